@@ -1,0 +1,21 @@
+#pragma once
+// The header line and the row frame of a CSV file.
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/csv/csv_file.hpp"
+#include "core/log/log_state.hpp"
+
+namespace strovik {
+
+// Writes the complete title line for the model, with `moduleColumns`
+// module-monitor titles per attribute, and resets the energy totals.
+void writeCompleteRowHeader(CsvFile& csvFile, int logSelectedBike, std::uint8_t moduleColumns);
+
+// Writes one row from the snapshot in state.logEntry, under the model the
+// state holds now.
+void writeCompleteRow(CsvFile& csvFile, const LogState& state, bool terminateRow, std::string_view vinText,
+                      float tripStartOdometer);
+
+}  // namespace strovik

@@ -1,0 +1,28 @@
+#pragma once
+// printf-exact number formatting without printf: the C locale's "." always,
+// correctly rounded (exact halves of the binary value to even), negative
+// zero and NaN spelled as glibc spells them.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace strovik {
+
+// "%<width>.<precision>f"
+void appendFixed(std::string& out, double value, int width, int precision);
+// "%d" / "%u"
+void appendInt(std::string& out, long long value);
+// "%0<digits>x" (lower case, at least `digits` digits; 0 means "%x")
+void appendHex(std::string& out, unsigned long long value, int digits);
+// "%0<digits>d" for non-negative values
+void appendZeroPadded(std::string& out, unsigned long long value, int digits);
+
+// A text cell: written as it is, unless it holds a comma, a double quote,
+// CR or LF; then it is enclosed in double quotes with inner quotes doubled,
+// so that every spreadsheet keeps the row's columns in place.
+void appendCsvText(std::string& out, std::string_view text);
+
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+}  // namespace strovik

@@ -1,0 +1,133 @@
+#include "core/log/log_file_parser.hpp"
+
+#include <fstream>
+
+#include "core/csv/csv_writer.hpp"
+#include "core/csv/model_layout.hpp"
+#include "core/log/aim_record.hpp"
+#include "core/log/bms_record.hpp"
+#include "core/log/dmc_record.hpp"
+#include "core/log/fault_record.hpp"
+#include "core/log/pms_record.hpp"
+#include "core/log/preamble.hpp"
+#include "core/log/record_stream.hpp"
+
+namespace strovik {
+
+namespace {
+
+// Kinds of the last record dispatched in the main loop; after an 'M'
+// record the kind is the module number plus 4 (5 to 11).
+constexpr std::int8_t kNoRecordYet = 0;
+constexpr std::int8_t kDmcRecord = 1;
+constexpr std::int8_t kBmsRecord = 2;
+constexpr std::int8_t kFaultRecord = 3;
+constexpr std::int8_t kAimRecord = 4;
+
+}  // namespace
+
+int parseAndWriteLogStream(LogState& state, std::istream& in, ParseMode mode, std::uint8_t& logKind,
+                           std::uint8_t& moduleColumns, CsvFile* csvFile, std::string& vinText) {
+    LogReader log(in);
+    TimestampText timestamp{};
+    std::int8_t lastRecordKind = kNoRecordYet;
+    float tripStartOdometer = 0.0f;
+    bool tripStartTaken = false;
+
+    std::int8_t tag = getTimestamp(log, timestamp);
+    if (tag == kDamagedLog) return kParseDamaged;
+    if (tag == kEndOfLog) return kParseCannotOpen;
+
+    if (tag == 'I') {
+        if (getCapabilitiesInfo(log, state.logCapabilitiesInfo, state.logSelectedBike) < 0) return kParseDamaged;
+        tag = getTimestamp(log, timestamp);
+    }
+    if (hasCapability(state.logCapabilitiesInfo, CAP_VIN_RECORD) && tag == 'V') {
+        if (getLogVinNumber(log, state.logVINNumber) < 0) return kParseDamaged;
+        tag = getTimestamp(log, timestamp);
+    }
+    if (mode == ParseMode::Vin) {
+        vinText.assign(state.logVINNumber.view());
+        return kParseOk;
+    }
+    if (tag != 'C') return kParseDamaged;
+    if (getFirmwareInfo(log, state.logSelectedBike, state.logFirmwareInfo) < 0) return kParseDamaged;
+
+    for (;;) {
+        tag = getTimestamp(log, timestamp);
+        if (tag == kDamagedLog) return kParseDamaged;
+        if (tag == kEndOfLog) return kParseOk;
+
+        int result = 0;
+        switch (tag) {
+            case 'D': {
+                result = getDMCInfo(log, state.logCapabilitiesInfo, state.logDmcInfo);
+                // A battery record directly before clears the fault record.
+                if (lastRecordKind == kBmsRecord) state.logFaultInfo = {};
+                if (mode == ParseMode::Scan) {
+                    if (lastRecordKind > kDmcRecord) {
+                        logKind = static_cast<std::uint8_t>(state.logBmsInfo.bmsMode & 0x03);
+                        moduleColumns = modelLayout(state.logSelectedBike).moduleMonitorColumns;
+                        return kParseOk;
+                    }
+                } else if (csvFile != nullptr) {
+                    // The row is written before the decoder's result is looked
+                    // at: a cut 'D' record still gives one row.
+                    if (!tripStartTaken && state.logDmcInfo.odometer > 0.0f) {
+                        tripStartOdometer = state.logDmcInfo.odometer;
+                        tripStartTaken = true;
+                    }
+                    LogEntry& entry = state.logEntry;
+                    entry.timestamp = timestamp;
+                    entry.faultInfo = state.logFaultInfo;
+                    entry.dmcInfo = state.logDmcInfo;
+                    entry.bmsInfo = state.logBmsInfo;
+                    entry.aimInfo = state.logAimInfo;
+                    entry.pmsInfo = state.logPmsInfo;
+                    const std::string_view ownVin = state.logVINNumber.view();
+                    const std::string_view rowVin = ownVin.size() == 17 ? ownVin : std::string_view(vinText);
+                    writeCompleteRow(*csvFile, state, true, rowVin, tripStartOdometer);
+                }
+                lastRecordKind = kDmcRecord;
+                break;
+            }
+            case 'B':
+                result = getBMSInfo(log, state.logSelectedBike, state.logCapabilitiesInfo, state.logBmsInfo);
+                lastRecordKind = kBmsRecord;
+                break;
+            case 'F':
+                result = getFaultInfo(log, state.logFaultInfo);
+                if (result == 0 && !hasCapability(state.logCapabilitiesInfo, CAP_SEPARATE_FAULT_RECORD)) {
+                    // Old layout: a drive-controller and a battery payload follow.
+                    result = getDMCInfo(log, state.logCapabilitiesInfo, state.logDmcInfo);
+                    if (result == 0)
+                        result = getBMSInfo(log, state.logSelectedBike, state.logCapabilitiesInfo,
+                                            state.junkLogBmsInfo);
+                }
+                lastRecordKind = kFaultRecord;
+                break;
+            case 'E':
+                result = getAimInfo(log, state.logAimInfo);
+                lastRecordKind = kAimRecord;
+                break;
+            case 'M':
+                result = getPMSInfo(log, state.logPmsInfo, lastRecordKind, state.highestModuleNumber);
+                break;
+            default:
+                result = kParseDamaged;
+                break;
+        }
+        if (result < 0) return kParseDamaged;
+    }
+}
+
+int parseAndWriteLogFile(LogState& state, const std::filesystem::path& logFilePath, ParseMode mode,
+                         std::uint8_t& logKind, std::uint8_t& moduleColumns, CsvFile* csvFile,
+                         std::string& vinText) {
+    state.resetForNewFile();
+    std::ifstream in(logFilePath, std::ios::binary);
+    if (!in.is_open()) return kParseCannotOpen;
+    return parseAndWriteLogStream(state, in, mode, logKind, moduleColumns, csvFile, vinText);
+}
+
+}  // namespace strovik

@@ -1,0 +1,55 @@
+#pragma once
+// Strictly forward, buffered byte reader over a log stream. Never seeks, so
+// it works on pipes and memory streams alike, and memory stays bounded.
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <span>
+#include <vector>
+
+namespace strovik {
+
+class LogReader {
+public:
+    explicit LogReader(std::istream& in, std::size_t bufferSize = 64 * 1024)
+        : in_(in), buffer_(bufferSize) {}
+
+    // The next byte (0 to 255), or -1 at the end of the stream.
+    int get() {
+        if (pos_ == len_ && !refill()) return -1;
+        return static_cast<unsigned char>(buffer_[pos_++]);
+    }
+
+    // Reads dest.size() bytes. False when the stream ends first; what was
+    // there has been consumed all the same.
+    bool read(std::span<std::uint8_t> dest) {
+        std::size_t done = 0;
+        while (done < dest.size()) {
+            if (pos_ == len_ && !refill()) return false;
+            std::size_t n = len_ - pos_;
+            if (n > dest.size() - done) n = dest.size() - done;
+            for (std::size_t i = 0; i < n; ++i)
+                dest[done + i] = static_cast<std::uint8_t>(buffer_[pos_ + i]);
+            pos_ += n;
+            done += n;
+        }
+        return true;
+    }
+
+private:
+    bool refill() {
+        if (!in_) return false;
+        in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        len_ = static_cast<std::size_t>(in_.gcount());
+        pos_ = 0;
+        return len_ > 0;
+    }
+
+    std::istream& in_;
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+};
+
+}  // namespace strovik
