@@ -1,0 +1,85 @@
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/csv/column_groups.hpp"
+#include "core/csv/field_format.hpp"
+#include "core/csv/number_format.hpp"
+
+namespace strovik {
+
+namespace {
+
+using AttributeWriter = void (*)(std::string&, const PmsModuleRecord&);
+
+void appendMillivoltsAsVolts(std::string& out, std::uint16_t millivolts) { appendFixed(out, millivolts / 1000.0, 6, 3); }
+
+void appendHex4(std::string& out, std::uint16_t value) {
+    out.append("0x");
+    appendHex(out, value, 4);
+}
+
+// One writer per attribute, in the order of the header's attribute titles.
+constexpr std::array<AttributeWriter, 25> attributeWriters = {
+    [](std::string& out, const PmsModuleRecord& r) {
+        appendZeroPadded(out, r.firmwareMajor, 2);
+        out.push_back('.');
+        appendZeroPadded(out, r.firmwareMinor, 2);
+        out.push_back('.');
+        appendZeroPadded(out, r.firmwarePatch, 2);
+    },
+    [](std::string& out, const PmsModuleRecord& r) { appendMillivoltsAsVolts(out, r.rs485Millivolts); },
+    [](std::string& out, const PmsModuleRecord& r) { appendInt(out, r.fanMilliamps); },
+    [](std::string& out, const PmsModuleRecord& r) { appendHexToBinary(out, r.heaterEnableDesired); },
+    [](std::string& out, const PmsModuleRecord& r) { appendHexToBinary(out, r.heaterEnableActual); },
+    [](std::string& out, const PmsModuleRecord& r) { appendMillivoltsAsVolts(out, r.heaterMillivolts); },
+    [](std::string& out, const PmsModuleRecord& r) { appendInt(out, r.heaterMilliamps); },
+    // Tenths of a kelvin to whole degrees Celsius; int division truncates
+    // toward zero, so -0.9 C reads as 0.
+    [](std::string& out, const PmsModuleRecord& r) { appendInt(out, (int{r.temperatureReference} - 2731) / 10); },
+    [](std::string& out, const PmsModuleRecord& r) { appendInt(out, r.relativeHumidity); },
+    [](std::string& out, const PmsModuleRecord& r) { appendInt(out, r.fanEnabled); },
+    [](std::string& out, const PmsModuleRecord& r) {
+        out.append("0x");
+        appendHex(out, r.bpmCommStatus, 8);
+    },
+    [](std::string& out, const PmsModuleRecord& r) { appendHex4(out, r.bqFetStatus); },
+    [](std::string& out, const PmsModuleRecord& r) { appendHex4(out, r.bqSafetyStatus); },
+    [](std::string& out, const PmsModuleRecord& r) { appendHex4(out, r.bqPermanentFailStatus); },
+    [](std::string& out, const PmsModuleRecord& r) { appendHex4(out, r.bqChargeStatus); },
+    [](std::string& out, const PmsModuleRecord& r) { appendInt(out, r.bqRebuildCount); },
+    [](std::string& out, const PmsModuleRecord& r) { appendHex4(out, r.bqSafetyFlags); },
+    [](std::string& out, const PmsModuleRecord& r) { appendHex4(out, r.bqSystemFlags); },
+    [](std::string& out, const PmsModuleRecord& r) { appendHex4(out, r.bqInternalFlags1); },
+    [](std::string& out, const PmsModuleRecord& r) { appendHex4(out, r.bqInternalFlags2); },
+    [](std::string& out, const PmsModuleRecord& r) { appendHex4(out, r.bpmSystemFlags); },
+    [](std::string& out, const PmsModuleRecord& r) { appendHexToBinary(out, r.heaterVoltageBadBits); },
+    [](std::string& out, const PmsModuleRecord& r) { appendHexToBinary(out, r.heaterCurrentBadBits); },
+    [](std::string& out, const PmsModuleRecord& r) { appendHexToBinary(out, r.heaterResistanceBadBits); },
+    [](std::string& out, const PmsModuleRecord& r) { appendInt(out, r.heaterErrorCount); },
+};
+
+}  // namespace
+
+bool writeModuleMonitorColumns(std::string& out, const PmsInfo& slots, std::uint32_t highestModuleNumber,
+                               std::uint8_t moduleColumns) {
+    // The header fixed the column count for the whole file; every row keeps
+    // to it so that values stay under their titles. Modules that have not
+    // reached the row's highest number yet leave their cells empty.
+    const std::uint32_t columns = moduleColumns;
+    const std::uint32_t printed = std::min({highestModuleNumber, columns, std::uint32_t{kModuleMonitorSlots}});
+
+    // A comma before every value: it opens the group after the previous one
+    // and leaves none after the last value, even when that value is empty.
+    for (AttributeWriter writeAttribute : attributeWriters) {
+        for (std::uint32_t m = 1; m <= columns; ++m) {
+            out.push_back(',');
+            if (m <= printed) writeAttribute(out, slots[m - 1]);
+        }
+    }
+    return highestModuleNumber > columns;
+}
+
+}  // namespace strovik
