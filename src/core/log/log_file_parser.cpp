@@ -28,6 +28,7 @@ constexpr std::int8_t kAimRecord = 4;
 
 int parseAndWriteLogStream(LogState& state, std::istream& in, ParseMode mode, std::uint8_t& logKind,
                            std::uint8_t& moduleColumns, CsvFile* csvFile, std::string& vinText) {
+    state.resetForNewFile();
     LogReader log(in);
     TimestampText timestamp{};
     std::int8_t lastRecordKind = kNoRecordYet;

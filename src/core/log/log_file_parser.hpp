@@ -33,7 +33,8 @@ int parseAndWriteLogFile(LogState& state, const std::filesystem::path& logFilePa
                          std::uint8_t& logKind, std::uint8_t& moduleColumns, CsvFile* csvFile,
                          std::string& vinText);
 
-// The same over an already open stream (the file opened in binary mode).
+// The same over an already open stream (opened in binary mode); state is
+// reset just the same.
 int parseAndWriteLogStream(LogState& state, std::istream& log, ParseMode mode, std::uint8_t& logKind,
                            std::uint8_t& moduleColumns, CsvFile* csvFile, std::string& vinText);
 

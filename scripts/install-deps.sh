@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what Strovik needs to build, test and show its window, from
+# Debian's packages. Does nothing when everything is already there.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev
+  qt6-base-dev qt6-tools-dev libqt6uitools6 libgl-dev
+  clang libclang-rt-14-dev
+  xvfb xauth fonts-dejavu-core
+  hyperfine time python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}" >&2
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+$SUDO apt-get update
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"

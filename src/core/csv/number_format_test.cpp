@@ -1,0 +1,102 @@
+#include "core/csv/number_format.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace strovik {
+namespace {
+
+std::string fixed(double v, int width, int precision) {
+    std::string out;
+    appendFixed(out, v, width, precision);
+    return out;
+}
+
+std::string printfFixed(double v, int width, int precision) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%*.*f", width, precision, v);
+    return buf;
+}
+
+TEST(NumberFormat, FixedSpellsSignsAndSpecialValuesAsPrintf) {
+    struct Case {
+        double value;
+        int width, precision;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-0.0, 6, 2, " -0.00"},
+        {0.0, 6, 2, "  0.00"},
+        {0.125, 0, 2, "0.12"},  // exact half of the binary value: to even
+        {0.375, 0, 2, "0.38"},
+        {2.5, 0, 0, "2"},
+        {12.125, 12, 2, "       12.12"},
+        {-1.5, 8, 2, "   -1.50"},
+        {65.535, 5, 3, "65.535"},  // the width is a minimum
+        {std::numeric_limits<double>::quiet_NaN(), 6, 2, "   nan"},
+        {-std::numeric_limits<double>::quiet_NaN(), 6, 2, "  -nan"},
+        {std::numeric_limits<double>::infinity(), 5, 1, "  inf"},
+        {-std::numeric_limits<double>::infinity(), 5, 1, " -inf"},
+        {3.4028234663852886e38, 12, 2, "340282346638528859811704183484516925440.00"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fixed(c.value, c.width, c.precision), c.text) << c.value;
+}
+
+TEST(NumberFormat, FixedAgreesWithPrintfOverManyValues) {
+    std::mt19937_64 rng(42);
+    std::uniform_real_distribution<double> wide(-1e6, 1e6);
+    std::uniform_int_distribution<int> precisions(0, 3);
+    for (int i = 0; i < 20000; ++i) {
+        // Include values on exact binary halves, which printf rounds to even.
+        const double v = (i % 2) ? wide(rng) : std::round(wide(rng) * 8.0) / 8.0 / 100.0;
+        const int p = precisions(rng);
+        ASSERT_EQ(fixed(v, 8, p), printfFixed(v, 8, p)) << v;
+    }
+}
+
+TEST(NumberFormat, IntegersAndHex) {
+    std::string out;
+    appendInt(out, -56);
+    out.push_back('|');
+    appendInt(out, 4294967295LL);
+    out.push_back('|');
+    out.append("0x");
+    appendHex(out, 0x1002C, 8);
+    out.push_back('|');
+    appendHex(out, 0xAB, 2);
+    out.push_back('|');
+    appendHex(out, 0x1234, 2);
+    out.push_back('|');
+    appendZeroPadded(out, 4, 2);
+    out.push_back('|');
+    appendZeroPadded(out, 255, 2);
+    EXPECT_EQ(out, "-56|4294967295|0x0001002c|ab|1234|04|255");
+}
+
+TEST(NumberFormat, TextCellsAreQuotedOnlyWhenNeeded) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"plain text ", "plain text "},
+        {"", ""},
+        {"Dash not connected, or not working", "\"Dash not connected, or not working\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"line\nbreak", "\"line\nbreak\""},
+        {"cr\rhere", "\"cr\rhere\""},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        appendCsvText(out, c.in);
+        EXPECT_EQ(out, c.out);
+    }
+}
+
+}  // namespace
+}  // namespace strovik

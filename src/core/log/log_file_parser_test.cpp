@@ -1,0 +1,312 @@
+#include "core/log/log_file_parser.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/csv/output_buffer.hpp"
+#include "testing/log_builder.hpp"
+
+namespace strovik {
+namespace {
+
+using testing::LogBuilder;
+using testing::Payload;
+using testing::RecordTime;
+
+constexpr std::uint8_t kSeparateFault = 0x20;
+constexpr std::uint8_t kVinRecord = 0x80;
+
+// A 13-byte 'D' payload with a speed (0.1 mph) and an odometer.
+Payload dmc(std::uint16_t speed, float odometer = 0.0f, std::uint8_t faultCode = 0) {
+    return Payload(13).be16(0, speed).u8(7, faultCode).f32(9, odometer);
+}
+// A battery payload of the model's length with the given mode bits.
+Payload bms(int model, std::uint8_t mode) { return Payload(model == 0 ? 184 : 144).u8(9, mode); }
+
+struct Outcome {
+    int result = 0;
+    std::uint8_t logKind = 0xEE;
+    std::uint8_t moduleColumns = 0xEE;
+    std::string vin;
+    std::vector<std::vector<std::string>> rows;  // cells of each row
+};
+
+std::vector<std::string> splitCells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::string cell;
+    for (char c : line) {
+        if (c == ',') {
+            cells.push_back(cell);
+            cell.clear();
+        } else {
+            cell.push_back(c);
+        }
+    }
+    cells.push_back(cell);
+    return cells;
+}
+
+Outcome run(LogState& state, const LogBuilder& log, ParseMode mode, std::string vinText = "USERVIN") {
+    Outcome o;
+    StringSink sink;
+    CsvFile csv(sink);
+    std::istringstream in(log.bytes());
+    o.vin = vinText;
+    o.result = parseAndWriteLogStream(state, in, mode, o.logKind, o.moduleColumns,
+                                      mode == ParseMode::Export ? &csv : nullptr, o.vin);
+    csv.out.flush();
+    std::size_t start = 0;
+    while (start < sink.data.size()) {
+        const std::size_t end = sink.data.find("\r\n", start);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "row without CR LF";
+            break;
+        }
+        o.rows.push_back(splitCells(sink.data.substr(start, end - start)));
+        start = end + 2;
+    }
+    return o;
+}
+
+Outcome run(const LogBuilder& log, ParseMode mode, std::string vinText = "USERVIN") {
+    LogState state;
+    return run(state, log, mode, std::move(vinText));
+}
+
+constexpr std::size_t kVinCol = 0, kTimeCol = 1, kFaultFlagCol = 2, kSpeedCol = 15, kTripCol = 25;
+
+TEST(Driver, EmptyOrMissingFileCannotBeOpened) {
+    for (ParseMode mode : {ParseMode::Export, ParseMode::Scan, ParseMode::Vin})
+        EXPECT_EQ(run(LogBuilder(), mode).result, kParseCannotOpen);
+
+    LogState state;
+    std::uint8_t kind = 0, columns = 0;
+    std::string vin;
+    EXPECT_EQ(parseAndWriteLogFile(state, "/nonexistent/dir/00000001.LOG", ParseMode::Scan, kind, columns,
+                                   nullptr, vin),
+              kParseCannotOpen);
+}
+
+TEST(Driver, PreambleProblems) {
+    LogBuilder onlyCaps;
+    onlyCaps.capabilities(kSeparateFault, 0, 0x01);
+    EXPECT_EQ(run(onlyCaps, ParseMode::Export).result, kParseDamaged);
+    EXPECT_EQ(run(onlyCaps, ParseMode::Scan).result, kParseDamaged);
+    const Outcome vinOnly = run(onlyCaps, ParseMode::Vin, "stale");
+    EXPECT_EQ(vinOnly.result, kParseOk);
+    EXPECT_EQ(vinOnly.vin, "");
+
+    // A 'V' record without its capability bit stands where 'C' is due.
+    LogBuilder strayVin;
+    strayVin.capabilities(kSeparateFault, 0, 0x01).vin("1ABCDEFGH12345678").firmware(1);
+    EXPECT_EQ(run(strayVin, ParseMode::Export).result, kParseDamaged);
+    EXPECT_EQ(run(strayVin, ParseMode::Scan).result, kParseDamaged);
+
+    LogBuilder cutCaps;
+    cutCaps.capabilities(0, 0, 0).truncate(3);
+    EXPECT_EQ(run(cutCaps, ParseMode::Vin).result, kParseDamaged);
+
+    LogBuilder cutFirmware;
+    cutFirmware.capabilities(0, 0, 0x01).firmware(1).truncate(1);
+    EXPECT_EQ(run(cutFirmware, ParseMode::Export).result, kParseDamaged);
+
+    LogBuilder badFirst;
+    badFirst.raw({0x3C, 0x12});
+    EXPECT_EQ(run(badFirst, ParseMode::Vin).result, kParseDamaged);
+}
+
+TEST(Driver, VinModeReadsOwnVin) {
+    LogBuilder log;
+    log.capabilities(kVinRecord | kSeparateFault, 0, 0x01).vin("1ABCDEFGH12345678X").firmware(1);
+    const Outcome o = run(log, ParseMode::Vin);
+    EXPECT_EQ(o.result, kParseOk);
+    EXPECT_EQ(o.vin, "1ABCDEFGH12345678");
+
+    // The header after 'V' may be missing: the preamble was read.
+    LogBuilder cut;
+    cut.capabilities(kVinRecord, 0, 0x01).vin("1ABCDEFGH12345678X").raw({0x3C});
+    EXPECT_EQ(run(cut, ParseMode::Vin).result, kParseOk);
+}
+
+TEST(Driver, RowVinIsOwnWhenSeventeenCharactersElseUsers) {
+    LogBuilder own;
+    own.capabilities(kVinRecord | kSeparateFault, 0, 0x01).vin("1ABCDEFGH12345678X").firmware(1).record('D', dmc(5));
+    EXPECT_EQ(run(own, ParseMode::Export).rows.at(0).at(kVinCol), "1ABCDEFGH12345678");
+
+    LogBuilder shortVin;
+    shortVin.capabilities(kVinRecord | kSeparateFault, 0, 0x01)
+        .record('V', Payload(18).text(0, "ABCDE").text(6, "GHJKLMNPRSTU"))
+        .firmware(1)
+        .record('D', dmc(5));
+    EXPECT_EQ(run(shortVin, ParseMode::Export).rows.at(0).at(kVinCol), "USERVIN");
+}
+
+TEST(Driver, ExportWritesOneRowPerDriveRecordWithItsTimestamp) {
+    LogBuilder log;
+    log.capabilities(kSeparateFault, 0, 0x01)
+        .firmware(1)
+        .record('D', dmc(655), RecordTime{12, 5, 3, 14, 22, 10})
+        .record('B', bms(1, 2))
+        .record('E', Payload(32))
+        .record('M', Payload(46).u8(0, '2'))
+        .record('D', dmc(5), RecordTime{12, 5, 3, 14, 22, 11});
+    const Outcome o = run(log, ParseMode::Export);
+    EXPECT_EQ(o.result, kParseOk);
+    ASSERT_EQ(o.rows.size(), 2u);
+    EXPECT_EQ(o.rows[0][kTimeCol], "2012-05-03 14:22:10");
+    EXPECT_EQ(o.rows[0][kSpeedCol], "65.5");
+    EXPECT_EQ(o.rows[1][kTimeCol], "2012-05-03 14:22:11");
+    EXPECT_EQ(o.rows[1][kSpeedCol], " 0.5");
+}
+
+TEST(Driver, CutDriveRecordRepeatsPreviousValuesThenFails) {
+    LogBuilder log;
+    log.capabilities(kSeparateFault, 0, 0x01)
+        .firmware(1)
+        .record('D', dmc(655), RecordTime{12, 5, 3, 14, 22, 10})
+        .record('D', dmc(100), RecordTime{12, 5, 3, 14, 22, 11})
+        .truncate(4);
+    const Outcome o = run(log, ParseMode::Export);
+    EXPECT_EQ(o.result, kParseDamaged);
+    ASSERT_EQ(o.rows.size(), 2u);
+    EXPECT_EQ(o.rows[1][kTimeCol], "2012-05-03 14:22:11");
+    EXPECT_EQ(o.rows[1][kSpeedCol], "65.5");
+}
+
+TEST(Driver, TripStartIsFirstPositiveOdometer) {
+    LogBuilder log;
+    log.capabilities(kSeparateFault, 0, 0x01)
+        .firmware(1)
+        .record('D', dmc(0, 0.0f))
+        .record('D', dmc(0, -3.0f))
+        .record('D', dmc(0, 1234.5f))
+        .record('D', dmc(0, 1250.75f))
+        .record('D', dmc(0, 1200.0f));
+    const Outcome o = run(log, ParseMode::Export);
+    ASSERT_EQ(o.rows.size(), 5u);
+    EXPECT_EQ(o.rows[0][kTripCol], "0.0");
+    EXPECT_EQ(o.rows[1][kTripCol], "0.0");
+    EXPECT_EQ(o.rows[2][kTripCol], "0.0");
+    EXPECT_EQ(o.rows[3][kTripCol], "       16.25");
+    EXPECT_EQ(o.rows[4][kTripCol], "0.0");
+}
+
+TEST(Driver, BatteryRecordBeforeDriveRecordClearsFaultRecord) {
+    const Payload fault = Payload(35).u8(0, 0x80);
+    LogBuilder log;
+    log.capabilities(kSeparateFault, 0, 0x01)
+        .firmware(1)
+        .record('F', fault)
+        .record('D', dmc(1))   // fault shown
+        .record('E', Payload(32))
+        .record('D', dmc(2))   // still shown: an 'E' came between
+        .record('B', bms(1, 2))
+        .record('D', dmc(3))   // cleared
+        .record('F', fault)
+        .record('B', bms(1, 2))
+        .record('E', Payload(32))
+        .record('D', dmc(4));  // not directly after 'B': kept
+    const Outcome o = run(log, ParseMode::Export);
+    ASSERT_EQ(o.rows.size(), 4u);
+    EXPECT_EQ(o.rows[0][kFaultFlagCol], "YES");
+    EXPECT_EQ(o.rows[1][kFaultFlagCol], "YES");
+    EXPECT_EQ(o.rows[2][kFaultFlagCol], " ");
+    EXPECT_EQ(o.rows[3][kFaultFlagCol], "YES");
+}
+
+TEST(Driver, OldLayoutFaultRecordCarriesDriveAndBatteryPayloads) {
+    LogBuilder log;
+    log.capabilities(0x00, 0, 0x00)
+        .firmware(0)
+        .record('B', bms(0, 1))
+        .header('F')
+        .raw(std::string(35, '\0'))
+        .raw(std::string("\x01\x00", 2) + std::string(11, '\0'))  // embedded D: speed 25.6
+        .raw(std::string(184, '\x02'))                               // embedded B: discarded
+        .record('D', dmc(7))
+        .header('F')
+        .raw(std::string(35, '\0'))
+        .raw(std::string("\x01\x00", 2) + std::string(11, '\0'))
+        .raw(std::string(184, '\0'))
+        .record('D', dmc(8));
+    LogState state;
+    const Outcome o = run(state, log, ParseMode::Export);
+    EXPECT_EQ(o.result, kParseOk);
+    ASSERT_EQ(o.rows.size(), 2u);
+    EXPECT_EQ(o.rows[0][kSpeedCol], " 0.7");
+    EXPECT_EQ(state.logBmsInfo.bmsMode, 1) << "the embedded battery payload must not replace the current one";
+    EXPECT_EQ(state.logDmcInfo.speed, 8);
+}
+
+TEST(Driver, UnknownOrRepeatedTagsAreDamageButFFIsEnd) {
+    for (char tag : {'X', 'I', 'V', 'C', '\xFE'}) {
+        LogBuilder log;
+        log.capabilities(kSeparateFault, 0, 0x01).firmware(1).record('D', dmc(1)).header(tag).raw(std::string(80, '\0'));
+        EXPECT_EQ(run(log, ParseMode::Export).result, kParseDamaged) << int(tag);
+    }
+    LogBuilder ended;
+    ended.capabilities(kSeparateFault, 0, 0x01).firmware(1).record('D', dmc(1)).header('\xFF').raw("junk");
+    EXPECT_EQ(run(ended, ParseMode::Export).result, kParseOk);
+
+    LogBuilder badModule;
+    badModule.capabilities(kSeparateFault, 0, 0x01).firmware(1).record('M', Payload(46).u8(0, '8'));
+    EXPECT_EQ(run(badModule, ParseMode::Export).result, kParseDamaged);
+}
+
+TEST(Driver, ScanDecidesAtFirstDriveRecordAfterAnotherKind) {
+    LogBuilder log;
+    log.capabilities(kSeparateFault, 0, 0x03)
+        .firmware(2)
+        .record('D', dmc(1))
+        .record('D', dmc(2))
+        .record('B', bms(2, 0x06))  // drive mode, equalize stage
+        .record('D', dmc(3))
+        .raw("garbage after the deciding record is never read");
+    const Outcome o = run(log, ParseMode::Scan);
+    EXPECT_EQ(o.result, kParseOk);
+    EXPECT_EQ(o.logKind, 2);
+    EXPECT_EQ(o.moduleColumns, 7);
+
+    LogBuilder charge;
+    charge.capabilities(kSeparateFault, 0, 0x01).firmware(1).record('E', Payload(32)).record('D', dmc(3));
+    const Outcome c = run(charge, ParseMode::Scan);
+    EXPECT_EQ(c.logKind, 0) << "no battery record yet: the zeroed one";
+    EXPECT_EQ(c.moduleColumns, 2);
+
+    LogBuilder onlyDrive;
+    onlyDrive.capabilities(kSeparateFault, 0, 0x01).firmware(1).record('D', dmc(1)).record('D', dmc(2));
+    const Outcome d = run(onlyDrive, ParseMode::Scan);
+    EXPECT_EQ(d.result, kParseOk);
+    EXPECT_EQ(d.logKind, 0xEE) << "outputs untouched without a deciding record";
+    EXPECT_EQ(d.moduleColumns, 0xEE);
+}
+
+TEST(Driver, FileWithoutCapabilitiesInheritsModelAndClearsTheRest) {
+    LogState state;
+    LogBuilder model1;
+    model1.capabilities(kSeparateFault, 0, 0x01)
+        .firmware(1)
+        .record('M', Payload(46).u8(0, '5'))
+        .record('B', bms(1, 2))
+        .record('D', dmc(1));
+    ASSERT_EQ(run(state, model1, ParseMode::Export).result, kParseOk);
+    EXPECT_EQ(state.highestModuleNumber, 5u);
+
+    // No 'I': model 1 carries over (9 firmware texts, 144-byte 'B'), while
+    // the capability bits read as clear (old fault layout, 13-byte 'D').
+    LogBuilder inherits;
+    inherits.firmware(1).record('B', bms(1, 1)).record('D', dmc(9));
+    const Outcome o = run(state, inherits, ParseMode::Export);
+    EXPECT_EQ(o.result, kParseOk);
+    EXPECT_EQ(state.logSelectedBike, 1);
+    EXPECT_EQ(state.highestModuleNumber, 0u);
+    EXPECT_EQ(state.logBmsInfo.bmsMode, 1);
+    ASSERT_EQ(o.rows.size(), 1u);
+    EXPECT_EQ(o.rows[0][kSpeedCol], " 0.9");
+}
+
+}  // namespace
+}  // namespace strovik
