@@ -53,7 +53,7 @@ TEST(PayloadLengths, FollowCapabilitiesAndModel) {
         std::uint8_t byte0;
         int dmcLength;
     };
-    for (const Case c : {Case{0x50, 17}, Case{0x40, 17}, Case{0x10, 15}, Case{0x00, 13}, Case{0xAF, 17}}) {
+    for (const Case c : {Case{0x50, 17}, Case{0x40, 17}, Case{0x10, 15}, Case{0x00, 13}, Case{0xEF, 17}, Case{0xAF, 13}}) {
         CapabilitiesInfo caps{};
         caps[0] = c.byte0;
         EXPECT_EQ(dmcPayloadLength(caps), c.dmcLength) << int(c.byte0);
