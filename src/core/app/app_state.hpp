@@ -1,0 +1,51 @@
+#pragma once
+// What the application knows between commands: the chosen log folder, the
+// file catalogue with its check marks, and the values that carry over from
+// one log read to the next. Front ends hold one AppState and pass it to
+// every command; nothing of it is global.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace strovik {
+
+inline constexpr std::size_t kMaxLogFiles = 2048;
+
+struct LogFileEntry {
+    // "DRV  " or "CHG  ", the modification date and time
+    // "YYYY-MM-DD hh:mm:ss", three blanks, the size and " bytes".
+    std::string label;
+    // The name upper-cased: what the list shows and what names are matched
+    // against. Always 12 characters.
+    std::string fileName;
+    // The name as it stands on disk, which is what the file is opened by
+    // (it differs from fileName on case-sensitive file systems).
+    std::filesystem::path diskName;
+    // Module-monitor titles per attribute that this file's header needs.
+    std::uint8_t moduleColumns = 0;
+    bool checked = false;
+};
+
+struct AppState {
+    // The scanned log folder; empty until a folder was chosen, and again
+    // after the folder pop-up was cancelled.
+    std::filesystem::path exportFilePathName;
+    // In display order (sorted by date and time); at most kMaxLogFiles.
+    std::vector<LogFileEntry> fileNameList;
+    // The largest moduleColumns of any file catalogued since start-up; it
+    // only grows, a new scan does not lower it. Batch headers use it.
+    std::uint8_t highestModuleNumberReported = 0;
+    // The vehicle model of the last log read (scan or conversion). A log
+    // without a capabilities record is read with it.
+    int logSelectedBike = 0;
+};
+
+// "%d File(s)" for the file count field.
+std::string fileCountText(const AppState& state);
+
+std::size_t checkedCount(const AppState& state);
+
+}  // namespace strovik

@@ -1,0 +1,53 @@
+#pragma once
+// The conversion commands: the checked log files into one CSV file each or
+// into one batch CSV file, in an output folder the user picks.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/app/app_state.hpp"
+#include "core/app/ui_port.hpp"
+
+namespace strovik {
+
+inline constexpr std::string_view kOutputFolderTitle = "Select Output Folder for Excel Format Log File(s)";
+
+struct ConversionOptions {
+    // For logs without a valid VIN of their own, and for the batch name.
+    std::string vinText;
+    // Single-mode naming choice 0, 1 or 2 (see output_names.hpp).
+    std::uint8_t naming = 0;
+    // Files converted at once in single mode; 0 and 1 both mean one at a
+    // time. The output, messages included, is the same for any value.
+    unsigned jobs = 1;
+};
+
+enum class RunStatus : std::uint8_t {
+    Completed,    // every checked file was gone through
+    Refused,      // a check failed before anything was written (pop-up shown)
+    Cancelled,    // stopped through the progress report
+    OutputError,  // an output file could not be opened or written (pop-up shown)
+};
+
+struct RunResult {
+    RunStatus status = RunStatus::Refused;
+    // Output files written completely and closed, in the order written.
+    std::vector<std::string> outputFiles;
+    // Logs that could not be opened, or whose rows end at damage.
+    std::size_t unreadableLogs = 0;
+    std::size_t damagedLogs = 0;
+    // Logs left out of a batch because their model differs from the header's.
+    std::size_t logsLeftOut = 0;
+
+    bool allLogsConverted() const { return unreadableLogs == 0 && damagedLogs == 0 && logsLeftOut == 0; }
+};
+
+// Converts the checked entries. batchMode false: one CSV file per log,
+// named by options.naming; true: all into "VIN<vin> BATCH.csv". The model
+// carried in state.logSelectedBike is read and updated in list order.
+RunResult processFiles(AppState& state, UiPort& port, bool batchMode, const ConversionOptions& options);
+
+}  // namespace strovik

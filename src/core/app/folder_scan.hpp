@@ -1,0 +1,47 @@
+#pragma once
+// The folder command: choose the log folder, find its log files, read the
+// start of each to learn its kind and module-monitor column count, and
+// rebuild the file catalogue sorted by date and time.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/app/app_state.hpp"
+#include "core/app/ui_port.hpp"
+
+namespace strovik {
+
+inline constexpr std::string_view kLogFolderTitle = "Select Log File Folder";
+
+enum class ScanOutcome : std::uint8_t {
+    Scanned,           // the catalogue holds the folder's log files (maybe none)
+    Cancelled,         // no folder chosen: catalogue and folder are empty
+    FolderUnreadable,  // the folder could not be listed: catalogue is empty
+};
+
+// Asks for the folder (no new folder may be made there) and scans it.
+ScanOutcome chooseAndScanFolder(AppState& state, UiPort& port);
+
+// Scans `folder` as if it had been chosen: sets exportFilePathName, rebuilds
+// the catalogue (nothing checked), raises highestModuleNumberReported and
+// leaves the last scanned file's model in state.logSelectedBike. Problems
+// with single files become message lines; the 2048-file limit a pop-up.
+ScanOutcome scanLogFolder(AppState& state, const std::filesystem::path& folder, UiPort& port);
+
+// True for an upper-cased name of exactly 12 characters that holds ".LOG",
+// ".DRV" or ".CHG" anywhere.
+bool isLogFileName(std::string_view upperCasedName);
+
+// The catalogue label for a log of the given kind ("DRV  " when logKind is
+// the drive kind, "CHG  " for any other), local modification time and size.
+std::string makeLogLabel(std::uint8_t logKind, const std::filesystem::file_time_type& modified,
+                         std::uintmax_t sizeBytes);
+
+// Sort order of the catalogue: the labels compared byte by byte from their
+// sixth character on (date, time, then the size text). Negative, 0 or
+// positive like strcmp.
+int myCompareString(const LogFileEntry& a, const LogFileEntry& b);
+
+}  // namespace strovik

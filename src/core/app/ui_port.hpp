@@ -1,0 +1,48 @@
+#pragma once
+// What the commands need from a front end: pop-ups, the folder chooser,
+// the message box and progress. The window and the command-line tool each
+// implement it; tests use a recording fake.
+//
+// Every call comes from the thread that runs the command, also when a
+// conversion converts several files at once.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace strovik {
+
+enum class MessageKind : std::uint8_t {
+    OutputName,  // the name of an output file, as it is opened
+    Problem,     // a log or output file that did not go as it should
+    Notice,      // how a run ended when it did not simply run to its end
+};
+
+class UiPort {
+public:
+    virtual ~UiPort() = default;
+
+    // Modal; returns when dismissed.
+    virtual void messagePopup(std::string_view title, std::string_view text) = 0;
+
+    // Folder chooser (cancel is always allowed). nullopt or an empty path
+    // means nothing was chosen.
+    virtual std::optional<std::filesystem::path> selectDirectory(std::string_view title, bool allowCreate) = 0;
+
+    // Appends text (each message ends with its own "\n") to the message box.
+    virtual void appendMessage(std::string_view text, MessageKind kind) = 0;
+
+    // Empties the message box.
+    virtual void resetMessages() = 0;
+
+    // Called before the conversion of file `index` (0-based) of `count`
+    // checked files starts, and once more with index == count and an empty
+    // name when the conversions are over. Returning false cancels the run:
+    // the files already written are complete, no further file is started.
+    // The return value of the final call is ignored.
+    virtual bool conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) = 0;
+};
+
+}  // namespace strovik
