@@ -2,6 +2,7 @@
 // One output CSV file as the writers see it: its buffered stream, the shape
 // its header line gave it, and the energy totals its rows accumulate.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/csv/output_buffer.hpp"
@@ -14,7 +15,8 @@ struct EnergyTotals {
 };
 
 struct CsvFile {
-    explicit CsvFile(ByteSink& sink) : out(sink) {}
+    explicit CsvFile(ByteSink& sink, std::size_t bufferCapacity = OutputBuffer::kDefaultCapacity)
+        : out(sink, bufferCapacity) {}
 
     OutputBuffer out;
     EnergyTotals totals;
