@@ -65,6 +65,8 @@ struct FaultInfo {
     std::uint8_t motorFanCurrent;
     std::uint8_t spareMeasurement;
     std::uint8_t vcuTemperature;
+
+    bool operator==(const FaultInfo&) const = default;
 };
 
 // ---- Drive controller ('D' record) --------------------------------------
@@ -80,6 +82,8 @@ struct DmcInfo {
     float odometer;                  // miles
     std::uint16_t motorRpm;
     std::uint16_t estimatedRange;    // 0.1 mile
+
+    bool operator==(const DmcInfo&) const = default;
 };
 
 // ---- Battery management ('B' record) ------------------------------------
@@ -117,6 +121,8 @@ struct BmsInfo {
     std::uint32_t insulationResistance;            // kOhm
     std::array<std::int16_t, 8> pcbaTemperature;   // 0.01 degC
     std::array<std::int16_t, 8> cellTemperature;   // 0.01 degC
+
+    bool operator==(const BmsInfo&) const = default;
 };
 
 // ---- Charger interface ('E' record) -------------------------------------
@@ -140,6 +146,8 @@ struct AimInfo {
     std::uint16_t eltekMaxPower;
     std::uint16_t eltekAvailablePower;
     std::array<std::uint8_t, 3> eltekErrors;
+
+    bool operator==(const AimInfo&) const = default;
 };
 
 // ---- Battery-module monitor ('M' record) --------------------------------
@@ -172,6 +180,8 @@ struct PmsModuleRecord {
     std::uint8_t heaterCurrentBadBits;
     std::uint8_t heaterResistanceBadBits;
     std::uint8_t heaterErrorCount;
+
+    bool operator==(const PmsModuleRecord&) const = default;
 };
 
 inline constexpr int kModuleMonitorSlots = 7;
