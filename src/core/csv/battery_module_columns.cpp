@@ -1,0 +1,39 @@
+#include <cstddef>
+
+#include "core/csv/column_groups.hpp"
+#include "core/csv/model_layout.hpp"
+#include "core/csv/number_format.hpp"
+
+namespace strovik {
+
+void writeBatteryModuleColumns(std::string& out, const BmsInfo& bms, int logSelectedBike) {
+    const ModelLayout layout = modelLayout(logSelectedBike);
+    const auto modules = static_cast<std::size_t>(layout.modulesPerPack);
+    const auto cellsPerModule = static_cast<std::size_t>(layout.cellsPerModule);
+
+    for (std::size_t m = 0; m < modules; ++m) {
+        appendFixed(out, bms.moduleSoc[m] / 2.55, 6, 2);  // 255 is 100 %
+        out.push_back(',');
+    }
+    for (std::size_t m = 0; m < modules; ++m) {
+        for (std::size_t c = 0; c < cellsPerModule; ++c) {
+            appendFixed(out, bms.cellMillivolts[m * cellsPerModule + c] / 1000.0, 5, 3);
+            out.push_back(',');
+        }
+    }
+    for (std::size_t m = 0; m < modules; ++m) {
+        appendFixed(out, bms.moduleCurrent[m] / 100.0, 8, 2);
+        out.push_back(',');
+    }
+    for (std::size_t m = 0; m < modules; ++m) {
+        appendFixed(out, bms.pcbaTemperature[m] / 100.0, 8, 2);
+        out.push_back(',');
+    }
+    // The last run may close the row, so its commas go between values.
+    for (std::size_t m = 0; m < modules; ++m) {
+        if (m > 0) out.push_back(',');
+        appendFixed(out, bms.cellTemperature[m] / 100.0, 8, 2);
+    }
+}
+
+}  // namespace strovik

@@ -1,0 +1,150 @@
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "core/csv/column_groups.hpp"
+#include "core/csv/field_format.hpp"
+#include "core/csv/model_layout.hpp"
+#include "core/csv/number_format.hpp"
+
+namespace strovik {
+
+namespace {
+
+constexpr std::string_view kBmsModeTexts[4] = {"Standby,", "Charge,", "Drive,", "N/A,"};
+constexpr std::string_view kChargeStageTexts[4] = {"Main,", "Equalize,", "Float,", "N/A,"};
+constexpr std::string_view kInsulationTexts[4] = {"Correct,", "In Progress,", "Fault,", "N/A,"};
+
+// Pack current (A) that counts as a C-rate of 1 for each model's battery.
+double cRateDivisor(int logSelectedBike) {
+    switch (logSelectedBike) {
+        case 1: return 70.0;
+        case 2: return 90.0;
+        default: return 40.0;
+    }
+}
+
+void appendIntCell(std::string& out, long long value) {
+    appendInt(out, value);
+    out.push_back(',');
+}
+
+void appendFixedCell(std::string& out, double value, int width, int precision) {
+    appendFixed(out, value, width, precision);
+    out.push_back(',');
+}
+
+void appendFlagCell(std::string& out, bool set, std::string_view whenSet, std::string_view whenClear) {
+    out.append(set ? whenSet : whenClear);
+}
+
+// Adds one second of operation at power P (kW) to the total it belongs to.
+// The sum is taken in double and stored back in single precision, so long
+// files round exactly as the totals' width dictates.
+void accumulateEnergy(EnergyTotals& totals, float power) {
+    if (power > 0.0f)
+        totals.totalEnergy = static_cast<float>(static_cast<double>(totals.totalEnergy) + power / 3600.0);
+    else if (power < 0.0f)
+        totals.totalRegenEnergy = static_cast<float>(static_cast<double>(totals.totalRegenEnergy) + power / 3600.0);
+}
+
+}  // namespace
+
+void writeBatteryPackColumns(std::string& out, const BmsInfo& bms, int logSelectedBike, EnergyTotals& totals) {
+    appendIntCell(out, bms.bmsMinSoc);
+    appendIntCell(out, bms.bqMinSoc);
+    out.append(kBmsModeTexts[bms.bmsMode & 0x03]);
+    out.append(kChargeStageTexts[(bms.bmsMode & 0x0C) >> 2]);
+
+    for (std::uint8_t faults : bms.bmsFaults) {
+        appendHexToBinary(out, faults);
+        out.append("  ");
+    }
+    out.push_back(',');
+
+    appendIntCell(out, bms.debug1);
+    appendIntCell(out, bms.debug2);
+    appendIntCell(out, bms.batteryVoltage);
+    appendIntCell(out, bms.batteryCurrent);
+
+    // Discharge (negative current) is a positive C-rate; zero current keeps
+    // the sign of the product and prints "-0.00".
+    appendFixedCell(out, -1.0 * (bms.batteryCurrent / cRateDivisor(logSelectedBike)), 5, 2);
+
+    // The product is an int, as both operands promote to int.
+    const int product = bms.batteryCurrent * bms.batteryVoltage;
+    const float power = static_cast<float>(product / -1000.0);
+    appendFixedCell(out, power, 6, 2);
+    accumulateEnergy(totals, power);
+    appendFixedCell(out, totals.totalEnergy, 6, 3);
+    appendFixedCell(out, totals.totalRegenEnergy, 6, 3);
+
+    appendIntCell(out, bms.maxDischargeCurrent);
+    appendIntCell(out, bms.maxRegenCurrent);
+
+    const std::uint8_t contactors = bms.contactorStatus;
+    appendFlagCell(out, contactors & 0x01, "Open,", "Closed,");
+    appendFlagCell(out, contactors & 0x02, "Closed,", "Open,");
+    appendFlagCell(out, contactors & 0x10, "Closed,", "Open,");
+    out.append(kInsulationTexts[(contactors & 0x0C) >> 2]);
+
+    appendIntCell(out, bms.chargeCurrentSetpoint);
+    appendIntCell(out, bms.chargeVoltageSetpoint);
+    appendFlagCell(out, bms.endOfCharge != 0, "Yes,", "No,");
+    appendIntCell(out, bms.interBalanceRequestNumber);
+    appendIntCell(out, bms.maxTemperature);
+    appendIntCell(out, bms.minTemperature);
+
+    // Positions come from the cell array itself, every cell of the model;
+    // the BMS's own extremes follow and need not agree with them.
+    const ModelLayout layout = modelLayout(logSelectedBike);
+    const auto cellCount = static_cast<std::size_t>(layout.modulesPerPack * layout.cellsPerModule);
+    std::array<std::int16_t, 28> cells{};
+    for (std::size_t i = 0; i < cellCount; ++i) cells[i] = static_cast<std::int16_t>(bms.cellMillivolts[i]);
+    const std::span<const std::int16_t> searched(cells.data(), cellCount);
+    std::uint8_t highPosition = 0;
+    std::uint8_t lowPosition = 0;
+    appendIntCell(out, getIntArrayMax(searched, highPosition, nullptr));
+    appendIntCell(out, getIntArrayMin(searched, lowPosition, nullptr));
+
+    appendFixedCell(out, bms.highCellMillivolts / 1000.0, 5, 3);
+    appendFixedCell(out, bms.lowCellMillivolts / 1000.0, 5, 3);
+    appendFixedCell(out, static_cast<double>(bms.highCellMillivolts) - static_cast<double>(bms.lowCellMillivolts), 5,
+                    0);
+
+    appendModuleHexToBinary(out, bms.moduleInterbalanceActive);
+    out.push_back(',');
+
+    for (std::size_t i = 0; i < bms.firmwareRev.size(); ++i) {
+        if (i > 0) out.push_back('.');
+        appendHex(out, bms.firmwareRev[i], 2);
+    }
+    out.push_back(',');
+
+    appendIntCell(out, bms.hardwareRev);
+    appendFlagCell(out, bms.highVoltage != 0, "Yes,", "No,");
+
+    std::size_t codeLength = 0;
+    while (codeLength < bms.customerCode.size() && bms.customerCode[codeLength] != '\0') ++codeLength;
+    appendCsvText(out, std::string_view(bms.customerCode.data(), codeLength));
+    out.push_back(',');
+
+    if (logSelectedBike == 0) {
+        // One byte per module, one mark per cell.
+        for (std::uint8_t module : bms.moduleIntrabalanceActive) {
+            appendCellHexToBinaryReverse(out, module);
+            out.push_back(' ');
+        }
+    } else {
+        appendModuleHexToBinary(out, bms.moduleIntrabalanceActive[0]);
+    }
+    out.push_back(',');
+
+    appendModuleHexToBinary(out, bms.moduleExists);
+    out.push_back(',');
+
+    appendIntCell(out, bms.insulationResistance);
+}
+
+}  // namespace strovik
