@@ -1,0 +1,26 @@
+#pragma once
+// The synthetic sample logs shipped with the project: one of each kind a
+// reader has to cope with, small enough to keep in the repository.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "log_generator.hpp"
+
+namespace strovik::loggen {
+
+struct SampleLog {
+    std::string fileName;  // 8.3
+    std::string description;
+    GeneratorOptions options;
+};
+
+std::vector<SampleLog> sampleSet();
+
+// Writes every sample log into `dir` (which must exist). Returns an empty
+// text, or what went wrong.
+std::string writeSampleSet(const std::filesystem::path& dir);
+
+}  // namespace strovik::loggen
