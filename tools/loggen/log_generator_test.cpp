@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -372,7 +375,7 @@ TEST(GeneratedValues, AChargeFillsTheBatteryAtRest) {
 
 // ---- Shipped samples ---------------------------------------------------------
 
-TEST(SampleSet, HoldsSmallLogsOfEveryKindUnder83Names) {
+TEST(SampleSet, ShippedFilesAreWhatTheGeneratorWrites) {
     const auto set = sampleSet();
     ASSERT_GE(set.size(), 6u);
     ASSERT_LE(set.size(), 8u);
@@ -380,11 +383,23 @@ TEST(SampleSet, HoldsSmallLogsOfEveryKindUnder83Names) {
         SCOPED_TRACE(s.fileName);
         EXPECT_EQ(s.fileName.size(), 12u);
         EXPECT_EQ(s.fileName[8], '.');
-        const std::string log = generate(s.options);
-        EXPECT_LT(log.size(), 200u * 1024u);
+        const std::filesystem::path path = std::filesystem::path(STROVIK_SAMPLES_DIR) / s.fileName;
+        std::ifstream file(path, std::ios::binary);
+        ASSERT_TRUE(file.is_open()) << path;
+        const std::string shipped{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        // A change to the generator must come with regenerated samples.
+        EXPECT_TRUE(shipped == generate(s.options)) << "regenerate the samples (samples/README.md)";
+        EXPECT_LT(shipped.size(), 200u * 1024u);
+
         // A log without capabilities is read with the model left by the
         // file before; the samples assume one of the same model.
-        const int result = readLog(log, ParseMode::Export, s.options.model).result;
+        LogState state;
+        state.logSelectedBike = s.options.model;
+        StringSink sink;
+        CsvFile csv(sink);
+        std::uint8_t kind = 0, columns = 0;
+        std::string vin;
+        const int result = parseAndWriteLogFile(state, path, ParseMode::Export, kind, columns, &csv, vin);
         EXPECT_EQ(result, s.options.damage == DamageKind::None ? kParseOk : kParseDamaged);
     }
 }

@@ -36,7 +36,7 @@ std::vector<SampleLog> sampleSet() {
     GeneratorOptions charge2 = sample(2, RideKind::Charge, 240, {2014, 3, 15, 21, 14, 3}, 104);
     charge2.vin = "STRVKSAMPLE000103";
     charge2.moduleMonitors = 7;
-    charge2.startSoc = 96.5;  // near full: the charge tapers and balances
+    charge2.startSoc = 92.0;  // near full: the charge tapers and balances
     set.push_back({"00000004.CHG", "model 2 charge near full, charger records every second", charge2});
 
     GeneratorOptions old0 = sample(0, RideKind::Drive, 180, {2012, 9, 2, 16, 0, 5}, 105);

@@ -30,7 +30,7 @@ double peakMotorWatts(int model) {
 PackLayout packLayout(int model) {
     switch (model) {
         case 1: return {2, 12, 70.0, 95.0, 30.0};
-        case 2: return {7, 4, 90.0, 120.0, 36.0};
+        case 2: return {7, 4, 90.0, 120.0, 28.0};
         default: return {6, 4, 40.0, 60.0, 20.0};
     }
 }
@@ -154,11 +154,11 @@ void VehicleSim::stepCharge(double dt) {
         // Constant current until the highest cell nears full, then a taper
         // that holds it there, then a trickle.
         const double setPoint = layout_.chargeCurrentA;
-        if (pack_.chargeStage == kStageMain && maxCell >= 4.10) pack_.chargeStage = kStageEqualize;
+        if (pack_.chargeStage == kStageMain && maxCell >= 4.15) pack_.chargeStage = kStageEqualize;
         if (pack_.chargeStage == kStageMain) {
             wanted = setPoint;
         } else {
-            wanted = setPoint * clampTo((4.17 - maxCell) / 0.07, 0.0, 1.0);
+            wanted = setPoint * clampTo((4.20 - maxCell) / 0.05, 0.0, 1.0);
             if (wanted < 1.0) {
                 pack_.chargeStage = kStageFloat;
                 pack_.endOfCharge = true;
