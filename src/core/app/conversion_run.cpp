@@ -1,0 +1,422 @@
+#include "core/app/conversion_run.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "core/app/output_names.hpp"
+#include "core/csv/csv_file.hpp"
+#include "core/csv/csv_writer.hpp"
+#include "core/csv/output_buffer.hpp"
+#include "core/log/log_file_parser.hpp"
+
+namespace strovik {
+
+namespace {
+
+constexpr std::string_view kOutputFolderError = "Output Folder Error";
+
+// What reading a log's preamble (VIN mode) tells: the model it is read
+// with from there on and its own VIN (empty when it has none).
+struct Preamble {
+    int model = 0;
+    std::string vin;
+};
+
+Preamble readPreamble(LogState& log, const std::filesystem::path& logPath) {
+    std::uint8_t unusedKind = 0;
+    std::uint8_t unusedColumns = 0;
+    Preamble preamble;
+    parseAndWriteLogFile(log, logPath, ParseMode::Vin, unusedKind, unusedColumns, nullptr, preamble.vin);
+    preamble.model = log.logSelectedBike;
+    return preamble;
+}
+
+// One run's view of the messages it adds and the counts it keeps.
+class Report {
+public:
+    Report(UiPort& port, RunResult& result) : port_(port), result_(result) {}
+
+    void outputOpened(const std::string& outputName) { port_.appendMessage(outputName + "\n", MessageKind::OutputName); }
+
+    void logRead(const std::string& fileName, int parseResult, bool modulesBeyondColumns, std::uint8_t columns) {
+        if (parseResult == kParseCannotOpen) {
+            ++result_.unreadableLogs;
+            problem("File " + fileName + " could not be opened or is empty; nothing of it was converted.\n");
+        } else if (parseResult == kParseDamaged) {
+            ++result_.damagedLogs;
+            problem("File " + fileName + " is damaged or truncated; its rows end where the damage starts.\n");
+        }
+        if (modulesBeyondColumns)
+            problem("File " + fileName + ": module monitors beyond the " + std::to_string(columns) +
+                    " column(s) of the header were left out.\n");
+    }
+
+    void leftOutOfBatch(const std::string& fileName, int model, int headerModel) {
+        ++result_.logsLeftOut;
+        problem("File " + fileName + " was left out of the batch: its vehicle model (" + std::to_string(model) +
+                ") differs from the model of the batch header (" + std::to_string(headerModel) + ").\n");
+    }
+
+    void openFailed(const std::string& outputName, std::string_view popupText) {
+        result_.status = RunStatus::OutputError;
+        problem("Output file " + outputName + " could not be opened.\n");
+        port_.messagePopup(kOutputFolderError, popupText);
+    }
+
+    void writeFailed(const std::string& outputName) {
+        result_.status = RunStatus::OutputError;
+        problem("Output file " + outputName + " could not be written completely; it is incomplete.\n");
+        port_.messagePopup(kOutputFolderError, "Output File Write Error");
+    }
+
+    void written(const std::string& outputName) { result_.outputFiles.push_back(outputName); }
+
+    void cancelled(std::size_t started, std::size_t count) {
+        result_.status = RunStatus::Cancelled;
+        port_.appendMessage("Conversion cancelled after " + std::to_string(started) + " of " +
+                                std::to_string(count) + " file(s).\n",
+                            MessageKind::Notice);
+    }
+
+private:
+    void problem(const std::string& text) { port_.appendMessage(text, MessageKind::Problem); }
+
+    UiPort& port_;
+    RunResult& result_;
+};
+
+// ---- Single mode --------------------------------------------------------
+
+struct PlannedFile {
+    std::string fileName;  // upper-cased, for messages
+    std::filesystem::path logPath;
+    int model = 0;  // the model the log is read with (after its own preamble)
+    std::uint8_t moduleColumns = 0;
+    std::string outputName;
+};
+
+struct FileOutcome {
+    bool opened = false;
+    bool written = false;
+    int parseResult = kParseOk;
+    bool modulesBeyondColumns = false;
+};
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+}
+
+// Two logs of one run that would get the same name must not overwrite one
+// another. Case is ignored so that every file system keeps both.
+std::string unusedName(const std::string& name, const std::vector<PlannedFile>& plan) {
+    auto taken = [&](const std::string& candidate) {
+        return std::any_of(plan.begin(), plan.end(),
+                           [&](const PlannedFile& p) { return sameNameIgnoringCase(p.outputName, candidate); });
+    };
+    if (!taken(name)) return name;
+    const std::string base = name.substr(0, name.size() - 4);  // every name ends in ".csv"
+    for (std::size_t n = 2;; ++n) {
+        std::string candidate = base + " (" + std::to_string(n) + ").csv";
+        if (!taken(candidate)) return candidate;
+    }
+}
+
+// Reads every checked log's preamble in list order: the model each is read
+// with (a log without a capabilities record takes the one before it) and
+// the VIN its name uses. This fixes everything a log's conversion depends
+// on, so that the logs can then be converted in any order or at once.
+std::vector<PlannedFile> planSingleRun(const AppState& state, const std::vector<std::size_t>& checked,
+                                       const ConversionOptions& options) {
+    std::vector<PlannedFile> plan;
+    auto log = std::make_unique<LogState>();
+    log->logSelectedBike = state.logSelectedBike;
+    for (std::size_t index : checked) {
+        const LogFileEntry& entry = state.fileNameList[index];
+        PlannedFile file;
+        file.fileName = entry.fileName;
+        file.logPath = state.exportFilePathName / entry.diskName;
+        const Preamble preamble = readPreamble(*log, file.logPath);
+        file.model = preamble.model;
+        file.moduleColumns = entry.moduleColumns;
+        file.outputName = unusedName(
+            singleOutputName(entry.label, chooseVin(preamble.vin, options.vinText), options.naming), plan);
+        plan.push_back(std::move(file));
+    }
+    return plan;
+}
+
+// One log into its own CSV file.
+class SingleConversion {
+public:
+    SingleConversion(const PlannedFile& file, const std::filesystem::path& outputFolder)
+        : file_(file), sink_(outputFolder / file.outputName) {}
+
+    bool opened() const { return sink_.isOpen(); }
+
+    FileOutcome convert(const std::string& userVin) {
+        FileOutcome outcome;
+        outcome.opened = true;
+        CsvFile csv(sink_);
+        auto log = std::make_unique<LogState>();
+        log->logSelectedBike = file_.model;
+        writeCompleteRowHeader(csv, file_.model, file_.moduleColumns);
+        std::uint8_t unusedKind = 0;
+        std::uint8_t unusedColumns = 0;
+        std::string vin = userVin;
+        outcome.parseResult =
+            parseAndWriteLogFile(*log, file_.logPath, ParseMode::Export, unusedKind, unusedColumns, &csv, vin);
+        outcome.modulesBeyondColumns = csv.modulesBeyondColumns;
+        outcome.written = csv.out.finish();
+        return outcome;
+    }
+
+private:
+    const PlannedFile& file_;
+    FileSink sink_;
+};
+
+FileOutcome openAndConvert(const PlannedFile& file, const std::filesystem::path& outputFolder,
+                           const std::string& userVin) {
+    SingleConversion conversion(file, outputFolder);
+    if (!conversion.opened()) return {};
+    return conversion.convert(userVin);
+}
+
+// Reports a finished file; false when the run has to stop.
+bool reportOutcome(Report& report, const PlannedFile& file, const FileOutcome& outcome) {
+    if (!outcome.opened) {
+        report.openFailed(file.outputName, "Output File Open Error");
+        return false;
+    }
+    report.logRead(file.fileName, outcome.parseResult, outcome.modulesBeyondColumns, file.moduleColumns);
+    if (!outcome.written) {
+        report.writeFailed(file.outputName);
+        return false;
+    }
+    report.written(file.outputName);
+    return true;
+}
+
+// Converts one file after another on the calling thread; returns the count
+// of files started.
+std::size_t convertInTurn(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
+                          const ConversionOptions& options, UiPort& port, Report& report) {
+    const std::size_t count = plan.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!port.conversionProgress(i, count, plan[i].fileName)) {
+            report.cancelled(i, count);
+            return i;
+        }
+        SingleConversion conversion(plan[i], outputFolder);
+        if (!conversion.opened()) {
+            reportOutcome(report, plan[i], FileOutcome{});
+            return i + 1;
+        }
+        report.outputOpened(plan[i].outputName);
+        if (!reportOutcome(report, plan[i], conversion.convert(options.vinText))) return i + 1;
+    }
+    return count;
+}
+
+// Converts up to `jobs` files at once. Workers take the files in list
+// order; the calling thread reports each in list order as it is done, so
+// the messages come out exactly as one file at a time would give them.
+class ParallelRun {
+public:
+    ParallelRun(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
+                const std::string& userVin, unsigned jobs)
+        : plan_(plan), outputFolder_(outputFolder), userVin_(userVin), outcomes_(plan.size()),
+          done_(plan.size(), false) {
+        for (unsigned j = 0; j < jobs; ++j) workers_.emplace_back([this] { work(); });
+    }
+    ~ParallelRun() { stopAndJoin(); }
+
+    const FileOutcome& waitFor(std::size_t i) {
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [&] { return done_[i]; });
+        return outcomes_[i];
+    }
+
+    // No file is started after this; those started are finished. Returns
+    // the count of files started (they are always the first ones).
+    std::size_t stopAndJoin() {
+        stop_ = true;
+        for (std::jthread& worker : workers_)
+            if (worker.joinable()) worker.join();
+        return std::min(next_.load(), plan_.size());
+    }
+
+    // Takes away what files after `last` left in the output folder, so that
+    // a stopped run leaves what a run of one file at a time would leave.
+    void removeOutputsAfter(std::size_t last) {
+        const std::size_t started = stopAndJoin();
+        for (std::size_t i = last + 1; i < started; ++i) {
+            if (!outcomes_[i].opened) continue;
+            std::error_code ec;
+            std::filesystem::remove(outputFolder_ / plan_[i].outputName, ec);
+        }
+    }
+
+private:
+    void work() {
+        while (!stop_) {
+            const std::size_t i = next_.fetch_add(1);
+            if (i >= plan_.size()) return;
+            FileOutcome outcome = openAndConvert(plan_[i], outputFolder_, userVin_);
+            {
+                std::lock_guard lock(mutex_);
+                outcomes_[i] = outcome;
+                done_[i] = true;
+            }
+            finished_.notify_all();
+        }
+    }
+
+    const std::vector<PlannedFile>& plan_;
+    const std::filesystem::path& outputFolder_;
+    const std::string& userVin_;
+    std::vector<FileOutcome> outcomes_;
+    std::vector<bool> done_;
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::vector<std::jthread> workers_;
+};
+
+std::size_t convertAtOnce(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
+                          const ConversionOptions& options, unsigned jobs, UiPort& port, Report& report) {
+    const std::size_t count = plan.size();
+    ParallelRun run(plan, outputFolder, options.vinText, jobs);
+    std::optional<std::size_t> cancelledAt;
+    std::size_t started = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!cancelledAt && !port.conversionProgress(i, count, plan[i].fileName)) {
+            cancelledAt = i;
+            started = run.stopAndJoin();
+        }
+        // After a cancel the files already under way are finished; they are
+        // complete, so they are reported like any other.
+        if (cancelledAt && i >= started) break;
+        const FileOutcome& outcome = run.waitFor(i);
+        if (outcome.opened) report.outputOpened(plan[i].outputName);
+        if (!reportOutcome(report, plan[i], outcome)) {
+            run.removeOutputsAfter(i);
+            return i + 1;
+        }
+    }
+    if (cancelledAt) report.cancelled(started, count);
+    return started;
+}
+
+RunResult runSingle(AppState& state, UiPort& port, const ConversionOptions& options,
+                    const std::filesystem::path& outputFolder, const std::vector<std::size_t>& checked) {
+    RunResult result;
+    result.status = RunStatus::Completed;
+    Report report(port, result);
+    const std::vector<PlannedFile> plan = planSingleRun(state, checked, options);
+
+    const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(std::max(options.jobs, 1u), plan.size()));
+    const std::size_t started = jobs <= 1 ? convertInTurn(plan, outputFolder, options, port, report)
+                                          : convertAtOnce(plan, outputFolder, options, jobs, port, report);
+    port.conversionProgress(plan.size(), plan.size(), {});
+    // The model carried on is that of the last log read in list order.
+    if (started > 0) state.logSelectedBike = plan[started - 1].model;
+    return result;
+}
+
+// ---- Batch mode ---------------------------------------------------------
+
+RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& options,
+                   const std::filesystem::path& outputFolder, const std::vector<std::size_t>& checked) {
+    RunResult result;
+    result.status = RunStatus::Completed;
+    Report report(port, result);
+    const std::string outputName = batchOutputName(options.vinText);
+
+    FileSink sink(outputFolder / outputName);
+    if (!sink.isOpen()) {
+        report.openFailed(outputName, "Output Batch File Open Error");
+        return result;
+    }
+    CsvFile csv(sink);
+    auto log = std::make_unique<LogState>();
+    log->logSelectedBike = state.logSelectedBike;
+
+    // The header follows the model of the first log, and only logs of that
+    // model go in: rows of another model would not fit its columns.
+    auto inputPath = [&](std::size_t index) {
+        return state.exportFilePathName / state.fileNameList[index].diskName;
+    };
+    const int headerModel = readPreamble(*log, inputPath(checked.front())).model;
+    writeCompleteRowHeader(csv, headerModel, state.highestModuleNumberReported);
+
+    const std::size_t count = checked.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const LogFileEntry& entry = state.fileNameList[checked[i]];
+        if (!port.conversionProgress(i, count, entry.fileName)) {
+            report.cancelled(i, count);
+            break;
+        }
+        const std::filesystem::path logPath = inputPath(checked[i]);
+        const int model = i == 0 ? headerModel : readPreamble(*log, logPath).model;
+        if (model != headerModel) {
+            report.leftOutOfBatch(entry.fileName, model, headerModel);
+            continue;
+        }
+        csv.modulesBeyondColumns = false;
+        std::uint8_t unusedKind = 0;
+        std::uint8_t unusedColumns = 0;
+        std::string vin = options.vinText;
+        const int parseResult =
+            parseAndWriteLogFile(*log, logPath, ParseMode::Export, unusedKind, unusedColumns, &csv, vin);
+        report.logRead(entry.fileName, parseResult, csv.modulesBeyondColumns, csv.moduleColumns);
+        if (!csv.out.flush()) break;
+    }
+    port.conversionProgress(count, count, {});
+    state.logSelectedBike = log->logSelectedBike;
+
+    if (!csv.out.finish()) {
+        report.writeFailed(outputName);
+    } else {
+        report.written(outputName);
+    }
+    return result;
+}
+
+}  // namespace
+
+RunResult processFiles(AppState& state, UiPort& port, bool batchMode, const ConversionOptions& options) {
+    RunResult refused;
+    refused.status = RunStatus::Refused;
+    if (state.exportFilePathName.empty()) {
+        port.messagePopup("Entry Missing", "A folder needs to be specified prior to selecting this action.");
+        return refused;
+    }
+    std::vector<std::size_t> checked;
+    for (std::size_t i = 0; i < state.fileNameList.size(); ++i)
+        if (state.fileNameList[i].checked) checked.push_back(i);
+    if (checked.empty()) {
+        port.messagePopup("No file Selected", "Please select at least one file from the list.");
+        return refused;
+    }
+    const std::optional<std::filesystem::path> outputFolder = port.selectDirectory(kOutputFolderTitle, true);
+    if (!outputFolder || outputFolder->empty()) {
+        port.messagePopup("No Output Folder Selected", "Operation Cancelled");
+        return refused;
+    }
+    port.resetMessages();
+    return batchMode ? runBatch(state, port, options, *outputFolder, checked)
+                     : runSingle(state, port, options, *outputFolder, checked);
+}
+
+}  // namespace strovik

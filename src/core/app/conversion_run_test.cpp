@@ -1,0 +1,471 @@
+#include "core/app/conversion_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/app/folder_scan.hpp"
+#include "core/app/selection.hpp"
+#include "core/csv/csv_file.hpp"
+#include "core/csv/csv_writer.hpp"
+#include "core/csv/output_buffer.hpp"
+#include "testing/fake_ui_port.hpp"
+#include "testing/file_times.hpp"
+#include "testing/sample_logs.hpp"
+#include "testing/temp_folder.hpp"
+
+namespace strovik {
+namespace {
+
+using testing::FakeUiPort;
+using testing::LocalDateTime;
+using testing::SampleLog;
+using testing::TempFolder;
+
+constexpr const char* kVin = "1ABCD23E4FG567890";
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> csvLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    if (start != text.size()) lines.push_back(text.substr(start));  // an unterminated tail
+    return lines;
+}
+
+std::string headerLine(int model, std::uint8_t moduleColumns) {
+    StringSink sink;
+    CsvFile csv(sink);
+    writeCompleteRowHeader(csv, model, moduleColumns);
+    csv.out.finish();
+    return sink.data.substr(0, sink.data.size() - 2);
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> folderContents(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = entry.is_directory() ? "<folder>" : readFile(entry.path());
+    return files;
+}
+
+class ConversionRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(logs);
+        std::filesystem::create_directories(out);
+    }
+
+    void addLog(const std::string& name, const SampleLog& log, const LocalDateTime& when) {
+        testing::writeSampleLog(logs / name, log);
+        testing::setModificationTime(logs / name, when);
+    }
+    void scanAndSelectAll() {
+        FakeUiPort scanPort;
+        ASSERT_EQ(scanLogFolder(state, logs, scanPort), ScanOutcome::Scanned);
+        selectAll(state);
+    }
+    RunResult run(bool batch, const ConversionOptions& options, const std::filesystem::path& folder) {
+        port.folderAnswers = {folder};
+        return processFiles(state, port, batch, options);
+    }
+    RunResult run(bool batch, const ConversionOptions& options = {}) { return run(batch, options, out); }
+
+    TempFolder root;
+    std::filesystem::path logs = root / "logs";
+    std::filesystem::path out = root / "out";
+    AppState state;
+    FakeUiPort port;
+};
+
+TEST_F(ConversionRunTest, ChecksRunInOrderAndRefuseWithTheirPopUps) {
+    addLog("00000001.DRV", SampleLog(), {});
+    port.messages = "kept\n";
+
+    // No folder (and nothing checked): only the missing folder is told.
+    EXPECT_EQ(run(false).status, RunStatus::Refused);
+    EXPECT_EQ(port.calls, std::vector<std::string>{"popup Entry Missing"});
+    EXPECT_EQ(port.popups.back().text, "A folder needs to be specified prior to selecting this action.");
+
+    FakeUiPort scanPort;
+    scanLogFolder(state, logs, scanPort);
+    port.calls.clear();
+    EXPECT_EQ(run(true).status, RunStatus::Refused);
+    EXPECT_EQ(port.calls, std::vector<std::string>{"popup No file Selected"});
+    EXPECT_EQ(port.popups.back().text, "Please select at least one file from the list.");
+
+    selectAll(state);
+    port.calls.clear();
+    port.folderAnswers = {std::nullopt};
+    EXPECT_EQ(processFiles(state, port, false, {}).status, RunStatus::Refused);
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"folder " + std::string(kOutputFolderTitle),
+                                                     "popup No Output Folder Selected"}));
+    EXPECT_EQ(port.popups.back().text, "Operation Cancelled");
+    EXPECT_TRUE(port.folderRequests.back().allowCreate);
+    EXPECT_EQ(port.folderRequests.back().title, "Select Output Folder for Excel Format Log File(s)");
+
+    EXPECT_EQ(port.messages, "kept\n");
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+}
+
+struct NamingCase {
+    std::uint8_t choice;
+    std::string userVin;
+    std::string driveName;   // of the log with its own VIN
+    std::string chargeName;  // of the log without one
+};
+
+class SingleNamingTest : public ConversionRunTest, public ::testing::WithParamInterface<NamingCase> {};
+
+TEST_P(SingleNamingTest, EachLogGetsItsOwnFileNamedByTheChoice) {
+    const NamingCase& c = GetParam();
+    addLog("00000001.DRV", SampleLog().ofModel(2).withVin(kVin), {2012, 5, 3, 14, 22, 10});
+    addLog("00000002.CHG", SampleLog().ofModel(1).charge(), {2012, 5, 3, 15, 0, 0});
+    scanAndSelectAll();
+
+    port.messages = "from the scan\n";
+    const RunResult result = run(false, {.vinText = c.userVin, .naming = c.choice, .jobs = 1});
+
+    EXPECT_EQ(result.status, RunStatus::Completed);
+    EXPECT_TRUE(result.allLogsConverted());
+    EXPECT_EQ(result.outputFiles, (std::vector<std::string>{c.driveName, c.chargeName}));
+    EXPECT_EQ(port.messages, c.driveName + "\n" + c.chargeName + "\n");
+    EXPECT_EQ(port.progress, (std::vector<std::string>{"0/2 00000001.DRV", "1/2 00000002.CHG", "2/2 "}));
+
+    const auto drive = csvLines(readFile(out / c.driveName));
+    ASSERT_EQ(drive.size(), 5u);  // header, the row before the battery record, 3 rows
+    EXPECT_EQ(drive[0], headerLine(2, 7));
+    for (std::size_t i = 1; i < drive.size(); ++i) EXPECT_EQ(drive[i].substr(0, 18), std::string(kVin) + ",");
+
+    const auto charge = csvLines(readFile(out / c.chargeName));
+    ASSERT_EQ(charge.size(), 5u);
+    EXPECT_EQ(charge[0], headerLine(1, 2));
+    for (std::size_t i = 1; i < charge.size(); ++i)
+        EXPECT_EQ(charge[i].substr(0, c.userVin.size() + 1), c.userVin + ",");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, SingleNamingTest,
+    ::testing::Values(
+        NamingCase{0, "USERVIN", "2012-05-03 14-22-10.csv", "2012-05-03 15-00-00.csv"},
+        NamingCase{1, "USERVIN", std::string(kVin) + " D 2012-05-03 14-22-10.csv", "USERVIN C 2012-05-03 15-00-00.csv"},
+        NamingCase{1, "", std::string(kVin) + " D 2012-05-03 14-22-10.csv", " C 2012-05-03 15-00-00.csv"},
+        NamingCase{2, "USERVIN", "VIN" + std::string(kVin) + " DRV  2012-05-03 14-22-10 Complete.csv",
+                   "VINUSERVIN CHG  2012-05-03 15-00-00 Complete.csv"},
+        NamingCase{2, "", "VIN" + std::string(kVin) + " DRV  2012-05-03 14-22-10 Complete.csv",
+                   "VIN CHG  2012-05-03 15-00-00 Complete.csv"}));
+
+TEST_F(ConversionRunTest, EqualNamesInOneRunAreNumberedAndOlderFilesReplaced) {
+    for (auto name : {"00000001.DRV", "00000002.DRV", "00000003.DRV"})
+        addLog(name, SampleLog().ofModel(0), {2012, 5, 3, 14, 22, 10});
+    scanAndSelectAll();
+    {
+        std::ofstream old(out / "2012-05-03 14-22-10.csv");
+        old << "left by an earlier run";
+    }
+    const std::vector<std::string> expected{"2012-05-03 14-22-10.csv", "2012-05-03 14-22-10 (2).csv",
+                                            "2012-05-03 14-22-10 (3).csv"};
+    for (int runs = 0; runs < 2; ++runs) {
+        const RunResult result = run(false);
+        EXPECT_EQ(result.outputFiles, expected);
+        for (const auto& name : expected) EXPECT_EQ(csvLines(readFile(out / name))[0], headerLine(0, 0)) << name;
+        EXPECT_EQ(folderContents(out).size(), 3u);
+    }
+}
+
+TEST_F(ConversionRunTest, NamesCaseInsensitivelyEqualAreNumberedToo) {
+    addLog("00000001.DRV", SampleLog().ofModel(0).withVin("abcdefghijklmnopq"), {});
+    addLog("00000002.DRV", SampleLog().ofModel(0).withVin("ABCDEFGHIJKLMNOPQ"), {});
+    scanAndSelectAll();
+    const RunResult result = run(false, {.vinText = "", .naming = 1, .jobs = 1});
+    EXPECT_EQ(result.outputFiles, (std::vector<std::string>{"abcdefghijklmnopq D 2012-05-03 14-22-10.csv",
+                                                             "ABCDEFGHIJKLMNOPQ D 2012-05-03 14-22-10 (2).csv"}));
+}
+
+TEST_F(ConversionRunTest, UnsafeVinCharactersStayInsideTheOutputFolder) {
+    addLog("00000001.DRV", SampleLog().ofModel(0), {});
+    scanAndSelectAll();
+    const RunResult batch = run(true, {.vinText = "../x", .naming = 0, .jobs = 1});
+    const RunResult single = run(false, {.vinText = "../../y", .naming = 2, .jobs = 1});
+    EXPECT_EQ(batch.outputFiles, std::vector<std::string>{"VIN.._x BATCH.csv"});
+    EXPECT_EQ(single.outputFiles, std::vector<std::string>{"VIN.._.._y DRV  2012-05-03 14-22-10 Complete.csv"});
+    EXPECT_EQ(folderContents(out).size(), 2u);
+    EXPECT_EQ(folderContents(root.path()).size(), 2u);  // logs and out, nothing beside them
+}
+
+TEST_F(ConversionRunTest, BatchHeaderFollowsTheFirstLogAndOtherModelsAreLeftOut) {
+    // Scanned by name (A, B, C), so the model carried out of the scan is
+    // C's, 2; the list by time is A, C, B.
+    addLog("A0000001.DRV", SampleLog().ofModel(1).withVin(kVin), {2012, 5, 3, 10, 0, 0});
+    addLog("B0000001.DRV", SampleLog().ofModel(1), {2012, 5, 3, 12, 0, 0});
+    addLog("C0000001.DRV", SampleLog().ofModel(2), {2012, 5, 3, 11, 0, 0});
+    scanAndSelectAll();
+    ASSERT_EQ(state.logSelectedBike, 2);
+    ASSERT_EQ(state.highestModuleNumberReported, 7);
+
+    port.messages = "from the scan\n";
+    const RunResult result = run(true, {.vinText = "USER", .naming = 0, .jobs = 1});
+
+    EXPECT_EQ(result.status, RunStatus::Completed);
+    EXPECT_EQ(result.logsLeftOut, 1u);
+    EXPECT_EQ(result.outputFiles, std::vector<std::string>{"VINUSER BATCH.csv"});
+    EXPECT_EQ(port.messages,
+              "File C0000001.DRV was left out of the batch: its vehicle model (2) differs from the model of the "
+              "batch header (1).\n");
+    const auto lines = csvLines(readFile(out / "VINUSER BATCH.csv"));
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0], headerLine(1, 7));
+    for (std::size_t i = 1; i <= 4; ++i) EXPECT_EQ(lines[i].substr(0, 18), std::string(kVin) + ",");
+    for (std::size_t i = 5; i <= 8; ++i) EXPECT_EQ(lines[i].substr(0, 5), "USER,");
+    EXPECT_EQ(folderContents(out).size(), 1u);
+    EXPECT_EQ(state.logSelectedBike, 1);  // B's, the last one read
+}
+
+TEST_F(ConversionRunTest, BatchEnergyTotalsRunOnAcrossLogs) {
+    addLog("00000001.DRV", SampleLog().ofModel(0), {2012, 5, 3, 10, 0, 0});
+    addLog("00000002.DRV", SampleLog().ofModel(0), {2012, 5, 3, 11, 0, 0});
+    scanAndSelectAll();
+    run(true);
+    const std::string batch = readFile(out / "VIN BATCH.csv");
+
+    state.fileNameList[1].checked = false;
+    const std::filesystem::path firstOnly = root / "first";
+    std::filesystem::create_directories(firstOnly);
+    run(true, {}, firstOnly);
+    const std::string single = readFile(firstOnly / "VIN BATCH.csv");
+
+    // The batch starts as the first log alone, and its second log's rows
+    // differ from the first's (same records) only by the totals run on.
+    ASSERT_EQ(batch.substr(0, single.size()), single);
+    const auto lines = csvLines(batch);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_NE(lines[5], lines[1]);
+}
+
+class JobsTest : public ConversionRunTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(JobsTest, ModelCarriesOverFromTheLogReadBefore) {
+    // Scan order A, B, C: B has no capabilities record and takes A's model
+    // 2; the scan leaves C's model 1. The list (by time) is A, B, C.
+    addLog("A0000001.LOG", SampleLog().ofModel(2), {2012, 5, 3, 10, 0, 0});
+    addLog("B0000001.LOG", SampleLog().ofModel(2).withoutCapabilities(), {2012, 5, 3, 11, 0, 0});
+    addLog("C0000001.LOG", SampleLog().ofModel(1), {2012, 5, 3, 12, 0, 0});
+    FakeUiPort scanPort;
+    scanLogFolder(state, logs, scanPort);
+    ASSERT_EQ(state.fileNameList[1].moduleColumns, 7);
+    ASSERT_EQ(state.logSelectedBike, 1);
+
+    // B alone: read with the model the scan left, C's.
+    state.fileNameList[1].checked = true;
+    run(false, {.vinText = "", .naming = 0, .jobs = GetParam()});
+    EXPECT_EQ(csvLines(readFile(out / "2012-05-03 11-00-00.csv"))[0], headerLine(1, 7));
+    EXPECT_EQ(state.logSelectedBike, 1);
+
+    // A then B: B is read with A's model.
+    state.fileNameList[0].checked = true;
+    run(false, {.vinText = "", .naming = 0, .jobs = GetParam()});
+    EXPECT_EQ(csvLines(readFile(out / "2012-05-03 11-00-00.csv"))[0], headerLine(2, 7));
+    EXPECT_EQ(state.logSelectedBike, 2);
+}
+
+TEST_P(JobsTest, OpenFailureStopsTheRunAndLeavesTheEarlierFilesComplete) {
+    for (int h = 10; h < 14; ++h) addLog("0000000" + std::to_string(h - 10) + ".DRV", SampleLog().ofModel(0), {2012, 5, 3, h, 0, 0});
+    scanAndSelectAll();
+    std::filesystem::create_directory(out / "2012-05-03 11-00-00.csv");
+
+    const RunResult result = run(false, {.vinText = "", .naming = 0, .jobs = GetParam()});
+
+    EXPECT_EQ(result.status, RunStatus::OutputError);
+    EXPECT_EQ(result.outputFiles, std::vector<std::string>{"2012-05-03 10-00-00.csv"});
+    EXPECT_EQ(port.popups, (std::vector<FakeUiPort::Popup>{{"Output Folder Error", "Output File Open Error"}}));
+    EXPECT_EQ(port.messages,
+              "2012-05-03 10-00-00.csv\nOutput file 2012-05-03 11-00-00.csv could not be opened.\n");
+    const auto files = folderContents(out);
+    EXPECT_EQ(files.size(), 2u);  // the first CSV and the folder in the way
+    EXPECT_EQ(csvLines(files.at("2012-05-03 10-00-00.csv")).size(), 5u);
+    EXPECT_EQ(state.logSelectedBike, 0);
+}
+
+TEST_P(JobsTest, WriteFailureStopsTheRunAndIsNotReportedAsConverted) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "needs a device that is always full";
+    for (int h = 10; h < 14; ++h) addLog("0000000" + std::to_string(h - 10) + ".DRV", SampleLog().ofModel(0), {2012, 5, 3, h, 0, 0});
+    scanAndSelectAll();
+    std::error_code ec;
+    std::filesystem::create_symlink("/dev/full", out / "2012-05-03 11-00-00.csv", ec);
+    if (ec) GTEST_SKIP() << "cannot make a symbolic link here";
+
+    const RunResult result = run(false, {.vinText = "", .naming = 0, .jobs = GetParam()});
+
+    EXPECT_EQ(result.status, RunStatus::OutputError);
+    EXPECT_EQ(result.outputFiles, std::vector<std::string>{"2012-05-03 10-00-00.csv"});
+    EXPECT_EQ(port.popups, (std::vector<FakeUiPort::Popup>{{"Output Folder Error", "Output File Write Error"}}));
+    EXPECT_EQ(port.messages,
+              "2012-05-03 10-00-00.csv\n2012-05-03 11-00-00.csv\n"
+              "Output file 2012-05-03 11-00-00.csv could not be written completely; it is incomplete.\n");
+    EXPECT_FALSE(std::filesystem::exists(out / "2012-05-03 12-00-00.csv"));
+    EXPECT_FALSE(std::filesystem::exists(out / "2012-05-03 13-00-00.csv"));
+}
+
+TEST_P(JobsTest, DamageUnreadableLogsAndMissingModuleColumnsAreReported) {
+    std::string cut = testing::sampleLogBytes(SampleLog().ofModel(0).withRows(5));
+    cut.resize(cut.size() - 3);  // inside the last drive-controller record
+    {
+        std::ofstream f(logs / "00000001.DRV", std::ios::binary);
+        f << cut;
+    }
+    testing::setModificationTime(logs / "00000001.DRV", {2012, 5, 3, 10, 0, 0});
+    addLog("00000002.DRV", SampleLog().ofModel(1).withModulesUpTo(5).withRows(4), {2012, 5, 3, 11, 0, 0});
+    addLog("00000003.DRV", SampleLog().ofModel(0), {2012, 5, 3, 12, 0, 0});
+    scanAndSelectAll();
+    std::filesystem::remove(logs / "00000003.DRV");  // gone since the scan
+
+    const RunResult result = run(false, {.vinText = "", .naming = 0, .jobs = GetParam()});
+
+    EXPECT_EQ(result.status, RunStatus::Completed);
+    EXPECT_EQ(result.damagedLogs, 1u);
+    EXPECT_EQ(result.unreadableLogs, 1u);
+    EXPECT_EQ(port.messages,
+              "2012-05-03 10-00-00.csv\n"
+              "File 00000001.DRV is damaged or truncated; its rows end where the damage starts.\n"
+              "2012-05-03 11-00-00.csv\n"
+              "File 00000002.DRV: module monitors beyond the 2 column(s) of the header were left out.\n"
+              "2012-05-03 12-00-00.csv\n"
+              "File 00000003.DRV could not be opened or is empty; nothing of it was converted.\n");
+    // Header, the row before the battery record, and 5 rows: the cut record
+    // still gives its row.
+    EXPECT_EQ(csvLines(readFile(out / "2012-05-03 10-00-00.csv")).size(), 7u);
+    // Its preamble could not be read either, so the model stays that of
+    // the log read before it.
+    EXPECT_EQ(csvLines(readFile(out / "2012-05-03 12-00-00.csv")), std::vector<std::string>{headerLine(1, 0)});
+}
+
+TEST_P(JobsTest, ManyFilesGiveTheSameBytesAndMessagesAsOneAtATime) {
+    // A mix: equal names, own and missing VINs, an inherited model, damage,
+    // module monitors beyond the columns.
+    addLog("00000001.DRV", SampleLog().ofModel(2).withVin(kVin).withRows(40), {2012, 5, 3, 10, 0, 0});
+    addLog("00000002.DRV", SampleLog().ofModel(2).withoutCapabilities(), {2012, 5, 3, 10, 0, 0});
+    addLog("00000003.CHG", SampleLog().ofModel(1).charge().withModulesUpTo(7), {2012, 5, 3, 11, 0, 0});
+    addLog("00000004.DRV", SampleLog().ofModel(0).withRows(100), {2012, 5, 3, 12, 0, 0});
+    std::string cut = testing::sampleLogBytes(SampleLog().ofModel(1).withRows(7));
+    cut.resize(cut.size() - 5);
+    {
+        std::ofstream f(logs / "00000005.LOG", std::ios::binary);
+        f << cut;
+    }
+    testing::setModificationTime(logs / "00000005.LOG", {2012, 5, 3, 13, 0, 0});
+    addLog("00000006.DRV", SampleLog().ofModel(2).withVin(kVin), {2012, 5, 3, 10, 0, 0});
+    scanAndSelectAll();
+    const AppState scanned = state;
+
+    const std::filesystem::path oneAtATime = root / "one";
+    std::filesystem::create_directories(oneAtATime);
+    FakeUiPort reference;
+    reference.folderAnswers = {oneAtATime};
+    const RunResult expected = processFiles(state, reference, false, {.vinText = "U", .naming = 1, .jobs = 1});
+    const int modelAfter = state.logSelectedBike;
+
+    state = scanned;
+    const RunResult result = run(false, {.vinText = "U", .naming = 1, .jobs = GetParam()});
+
+    EXPECT_EQ(result.outputFiles, expected.outputFiles);
+    EXPECT_EQ(result.damagedLogs, 1u);
+    EXPECT_EQ(port.messages, reference.messages);
+    EXPECT_EQ(port.progress, reference.progress);
+    EXPECT_EQ(folderContents(out), folderContents(oneAtATime));
+    EXPECT_EQ(state.logSelectedBike, modelAfter);
+}
+
+TEST_P(JobsTest, CancelLeavesOnlyCompleteFilesAndSaysSo) {
+    for (int h = 10; h < 16; ++h)
+        addLog("0000000" + std::to_string(h - 10) + ".DRV", SampleLog().ofModel(0).withRows(50), {2012, 5, 3, h, 0, 0});
+    scanAndSelectAll();
+    port.cancelBeforeFile = 2;
+
+    const RunResult result = run(false, {.vinText = "", .naming = 0, .jobs = GetParam()});
+
+    EXPECT_EQ(result.status, RunStatus::Cancelled);
+    const auto files = folderContents(out);
+    // One at a time stops before the third; at once, files already under way
+    // are finished too. Either way every file there is whole and reported.
+    ASSERT_GE(files.size(), 2u);
+    if (GetParam() <= 1) {
+        EXPECT_EQ(files.size(), 2u);
+    }
+    EXPECT_EQ(result.outputFiles.size(), files.size());
+    std::string expectedMessages;
+    for (const auto& name : result.outputFiles) {
+        expectedMessages += name + "\n";
+        EXPECT_EQ(csvLines(files.at(name)).size(), 52u) << name;
+    }
+    expectedMessages += "Conversion cancelled after " + std::to_string(files.size()) + " of 6 file(s).\n";
+    EXPECT_EQ(port.messages, expectedMessages);
+    EXPECT_EQ(port.progress.back(), "6/6 ");
+}
+
+INSTANTIATE_TEST_SUITE_P(OneAndSeveral, JobsTest, ::testing::Values(1u, 3u));
+
+TEST_F(ConversionRunTest, BatchOpenFailureAfterTheMessagesWereEmptied) {
+    addLog("00000001.DRV", SampleLog(), {});
+    scanAndSelectAll();
+    std::filesystem::create_directory(out / "VIN BATCH.csv");
+    port.messages = "from the scan\n";
+
+    const RunResult result = run(true);
+
+    EXPECT_EQ(result.status, RunStatus::OutputError);
+    EXPECT_EQ(port.popups, (std::vector<FakeUiPort::Popup>{{"Output Folder Error", "Output Batch File Open Error"}}));
+    EXPECT_EQ(port.calls.at(1), "reset");
+    EXPECT_TRUE(result.outputFiles.empty());
+}
+
+TEST_F(ConversionRunTest, BatchWriteFailureIsReported) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "needs a device that is always full";
+    addLog("00000001.DRV", SampleLog(), {});
+    scanAndSelectAll();
+    std::error_code ec;
+    std::filesystem::create_symlink("/dev/full", out / "VIN BATCH.csv", ec);
+    if (ec) GTEST_SKIP() << "cannot make a symbolic link here";
+
+    const RunResult result = run(true);
+
+    EXPECT_EQ(result.status, RunStatus::OutputError);
+    EXPECT_TRUE(result.outputFiles.empty());
+    EXPECT_EQ(port.popups, (std::vector<FakeUiPort::Popup>{{"Output Folder Error", "Output File Write Error"}}));
+    EXPECT_EQ(port.messages, "Output file VIN BATCH.csv could not be written completely; it is incomplete.\n");
+}
+
+TEST_F(ConversionRunTest, BatchCancelKeepsTheLogsWrittenSoFar) {
+    addLog("00000001.DRV", SampleLog().ofModel(0), {2012, 5, 3, 10, 0, 0});
+    addLog("00000002.DRV", SampleLog().ofModel(0), {2012, 5, 3, 11, 0, 0});
+    scanAndSelectAll();
+    port.cancelBeforeFile = 1;
+
+    const RunResult result = run(true);
+
+    EXPECT_EQ(result.status, RunStatus::Cancelled);
+    EXPECT_EQ(result.outputFiles, std::vector<std::string>{"VIN BATCH.csv"});
+    EXPECT_EQ(csvLines(readFile(out / "VIN BATCH.csv")).size(), 5u);
+    EXPECT_EQ(port.messages, "Conversion cancelled after 1 of 2 file(s).\n");
+}
+
+TEST_F(ConversionRunTest, BatchReportsModulesBeyondItsColumns) {
+    addLog("00000001.DRV", SampleLog().ofModel(1).withModulesUpTo(4), {});
+    scanAndSelectAll();
+    ASSERT_EQ(state.highestModuleNumberReported, 2);
+    run(true);
+    EXPECT_EQ(port.messages,
+              "File 00000001.DRV: module monitors beyond the 2 column(s) of the header were left out.\n");
+}
+
+}  // namespace
+}  // namespace strovik

@@ -1,0 +1,323 @@
+#include "core/app/folder_scan.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testing/fake_ui_port.hpp"
+#include "testing/file_times.hpp"
+#include "testing/sample_logs.hpp"
+#include "testing/temp_folder.hpp"
+
+namespace strovik {
+namespace {
+
+using testing::FakeUiPort;
+using testing::LocalDateTime;
+using testing::SampleLog;
+using testing::TempFolder;
+
+void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A sample log padded with bytes the scan never reaches, to a given size.
+void writeLogOfSize(const std::filesystem::path& path, const SampleLog& log, std::size_t size) {
+    std::string bytes = testing::sampleLogBytes(log);
+    if (bytes.size() > size) throw std::logic_error("sample log larger than the size asked for");
+    bytes.resize(size, 'x');
+    writeBytes(path, bytes);
+}
+
+std::vector<std::string> fileNames(const AppState& state) {
+    std::vector<std::string> names;
+    for (const LogFileEntry& e : state.fileNameList) names.push_back(e.fileName);
+    return names;
+}
+
+class FolderScanTest : public ::testing::Test {
+protected:
+    void write(const std::string& name, const SampleLog& log, const LocalDateTime& when) {
+        testing::writeSampleLog(folder / name, log);
+        testing::setModificationTime(folder / name, when);
+    }
+    std::size_t sizeOf(const std::string& name) { return std::filesystem::file_size(folder / name); }
+
+    TempFolder folder;
+    AppState state;
+    FakeUiPort port;
+};
+
+TEST_F(FolderScanTest, ListsLogFilesByNameFilterWithKindModulesAndLabel) {
+    write("00000012.DRV", SampleLog().ofModel(2), {2012, 5, 3, 14, 22, 10});
+    write("00000013.log", SampleLog().ofModel(1).charge(), {2012, 5, 3, 15, 0, 0});  // lower case on disk
+    write("A.LOGBOOK.XY", SampleLog().ofModel(0), {2012, 5, 3, 16, 0, 0});
+    write("0000012.DRV", SampleLog(), {});   // 11 characters
+    write("00000012.TXT", SampleLog(), {});  // no log extension
+    write("000000123.DRV", SampleLog(), {});  // 13 characters
+    std::filesystem::create_directory(folder / "00000014.DRV");
+
+    ASSERT_EQ(scanLogFolder(state, folder.path(), port), ScanOutcome::Scanned);
+
+    ASSERT_EQ(fileNames(state), (std::vector<std::string>{"00000012.DRV", "00000013.LOG", "A.LOGBOOK.XY"}));
+    const auto& list = state.fileNameList;
+    EXPECT_EQ(list[0].label, "DRV  2012-05-03 14:22:10   " + std::to_string(sizeOf("00000012.DRV")) + " bytes");
+    EXPECT_EQ(list[1].label, "CHG  2012-05-03 15:00:00   " + std::to_string(sizeOf("00000013.log")) + " bytes");
+    EXPECT_EQ(list[2].label.substr(0, 24), "DRV  2012-05-03 16:00:00");
+    // The lower-case file was opened under its own name: it was read to its
+    // deciding record, which gave its kind and model.
+    EXPECT_EQ(list[1].diskName, std::filesystem::path("00000013.log"));
+    EXPECT_EQ(list[0].moduleColumns, 7);
+    EXPECT_EQ(list[1].moduleColumns, 2);
+    EXPECT_EQ(list[2].moduleColumns, 0);
+    for (const auto& e : list) EXPECT_FALSE(e.checked);
+    EXPECT_EQ(state.highestModuleNumberReported, 7);
+    EXPECT_EQ(state.exportFilePathName, folder.path());
+    EXPECT_EQ(port.messages, "");
+    EXPECT_EQ(fileCountText(state), "3 File(s)");
+}
+
+TEST_F(FolderScanTest, EmptyAndDamagedFilesGiveTheirMessages) {
+    writeBytes(folder / "00000001.CHG", "");
+    write("00000002.DRV", SampleLog().ofModel(2), {});
+    // Cut inside its battery record, before the deciding record.
+    std::string cut = testing::sampleLogBytes(SampleLog().ofModel(2).withRows(0));
+    cut.resize(cut.size() - 20);
+    writeBytes(folder / "00000003.DRV", cut);
+
+    scanLogFolder(state, folder.path(), port);
+
+    EXPECT_EQ(port.messages, "Error opening file 00000001.CHG\nFile 00000003.DRV corrupted, truncated.\n");
+    EXPECT_EQ(fileNames(state), (std::vector<std::string>{"00000002.DRV", "00000003.DRV"}));
+}
+
+TEST_F(FolderScanTest, ScanWithoutDecidingRecordJudgesByWhatItRead) {
+    testing::LogBuilder driveThenCut;
+    driveThenCut.raw(testing::sampleLogBytes(SampleLog().ofModel(1).withRows(0)));
+    // sampleLogBytes ends with the battery record of a drive log; cut the
+    // last byte of it so that damage comes before any deciding record.
+    driveThenCut.truncate(1);
+    driveThenCut.writeTo(folder / "00000001.DRV");
+    testing::setModificationTime(folder / "00000001.DRV", {2012, 1, 1, 1, 0, 0});
+
+    // Only drive-controller records after the preamble: a clean end.
+    testing::LogBuilder onlyDmc;
+    onlyDmc.capabilities(0x20, 0, 0x07).firmware(2).record('D', testing::Payload(13));
+    onlyDmc.writeTo(folder / "00000002.DRV");
+    testing::setModificationTime(folder / "00000002.DRV", {2012, 1, 1, 2, 0, 0});
+
+    scanLogFolder(state, folder.path(), port);
+
+    ASSERT_EQ(state.fileNameList.size(), 2u);
+    // The first: the battery record before the damage is still zero (it
+    // was the one cut), so the kind is that of a zeroed record.
+    EXPECT_EQ(state.fileNameList[0].label.substr(0, 5), "CHG  ");
+    EXPECT_EQ(state.fileNameList[0].moduleColumns, 2);
+    EXPECT_EQ(state.fileNameList[1].label.substr(0, 5), "CHG  ");
+    EXPECT_EQ(state.fileNameList[1].moduleColumns, 7);
+    EXPECT_EQ(port.messages, "File 00000001.DRV corrupted, truncated.\n");
+}
+
+TEST_F(FolderScanTest, DamageAfterADriveBatteryRecordStillGivesADriveLog) {
+    testing::LogBuilder log;
+    log.raw(testing::sampleLogBytes(SampleLog().ofModel(1).withRows(0)));
+    log.raw("<garbage");
+    log.writeTo(folder / "00000001.DRV");
+
+    scanLogFolder(state, folder.path(), port);
+
+    ASSERT_EQ(state.fileNameList.size(), 1u);
+    EXPECT_EQ(state.fileNameList[0].label.substr(0, 5), "DRV  ");
+    EXPECT_EQ(port.messages, "File 00000001.DRV corrupted, truncated.\n");
+}
+
+TEST_F(FolderScanTest, EqualDateTimesSortBySizeTextThenKeepScanOrder) {
+    const LocalDateTime same{2013, 7, 1, 9, 30, 0};
+    const SampleLog drive = SampleLog().ofModel(0).withRows(1);
+    const SampleLog charge = SampleLog().ofModel(0).charge().withRows(1);
+    writeLogOfSize(folder / "C0000001.CHG", charge, 999);
+    writeLogOfSize(folder / "D0000001.DRV", drive, 1000);
+    writeLogOfSize(folder / "B0000002.DRV", drive, 1000);  // same label as D0000001, scanned first
+    writeLogOfSize(folder / "Z0000001.CHG", charge, 2000);
+    for (auto name : {"C0000001.CHG", "D0000001.DRV", "B0000002.DRV"})
+        testing::setModificationTime(folder / name, same);
+    testing::setModificationTime(folder / "Z0000001.CHG", {2013, 7, 1, 9, 29, 59});
+
+    scanLogFolder(state, folder.path(), port);
+
+    // Earlier time first; then the size texts compared as text, so that
+    // "1000" sorts before "999"; equal labels in scan (name) order.
+    EXPECT_EQ(fileNames(state),
+              (std::vector<std::string>{"Z0000001.CHG", "B0000002.DRV", "D0000001.DRV", "C0000001.CHG"}));
+}
+
+TEST_F(FolderScanTest, ModelCarriesOverInNameOrderNotListOrder) {
+    // Scan order is by name: A (model 1), B (no capabilities record: takes
+    // model 1), C (model 2), D (takes model 2). The list order, by time, is
+    // the reverse, which must not matter.
+    write("A0000001.LOG", SampleLog().ofModel(1), {2012, 1, 1, 4, 0, 0});
+    write("B0000001.LOG", SampleLog().ofModel(1).withoutCapabilities(), {2012, 1, 1, 3, 0, 0});
+    write("C0000001.LOG", SampleLog().ofModel(2), {2012, 1, 1, 2, 0, 0});
+    write("D0000001.LOG", SampleLog().ofModel(2).withoutCapabilities(), {2012, 1, 1, 1, 0, 0});
+    state.logSelectedBike = 0;
+
+    scanLogFolder(state, folder.path(), port);
+
+    ASSERT_EQ(fileNames(state),
+              (std::vector<std::string>{"D0000001.LOG", "C0000001.LOG", "B0000001.LOG", "A0000001.LOG"}));
+    EXPECT_EQ(state.fileNameList[0].moduleColumns, 7);
+    EXPECT_EQ(state.fileNameList[2].moduleColumns, 2);
+    EXPECT_EQ(port.messages, "");
+    EXPECT_EQ(state.logSelectedBike, 2);  // of D, the last one scanned
+}
+
+TEST_F(FolderScanTest, FirstFileWithoutCapabilitiesTakesTheModelFromBeforeTheScan) {
+    write("A0000001.LOG", SampleLog().ofModel(1).withoutCapabilities(), {});
+    state.logSelectedBike = 1;
+    scanLogFolder(state, folder.path(), port);
+    ASSERT_EQ(state.fileNameList.size(), 1u);
+    EXPECT_EQ(state.fileNameList[0].moduleColumns, 2);
+}
+
+TEST_F(FolderScanTest, HighestModuleCountSurvivesARescan) {
+    TempFolder model2;
+    TempFolder model1;
+    testing::writeSampleLog(model2 / "00000001.DRV", SampleLog().ofModel(2));
+    testing::writeSampleLog(model1 / "00000001.DRV", SampleLog().ofModel(1));
+
+    scanLogFolder(state, model2.path(), port);
+    scanLogFolder(state, model1.path(), port);
+
+    EXPECT_EQ(state.highestModuleNumberReported, 7);
+    ASSERT_EQ(state.fileNameList.size(), 1u);
+    EXPECT_EQ(state.fileNameList[0].moduleColumns, 2);
+}
+
+TEST_F(FolderScanTest, RescanDropsCheckMarksAndKeepsMessages) {
+    write("00000001.DRV", SampleLog(), {});
+    writeBytes(folder / "00000002.DRV", "");
+    scanLogFolder(state, folder.path(), port);
+    state.fileNameList[0].checked = true;
+    scanLogFolder(state, folder.path(), port);
+    EXPECT_FALSE(state.fileNameList[0].checked);
+    EXPECT_EQ(port.messages, "Error opening file 00000002.DRV\nError opening file 00000002.DRV\n");
+}
+
+TEST_F(FolderScanTest, ChooseAsksForAnExistingFolderAndCancelEmptiesTheCatalogue) {
+    write("00000001.DRV", SampleLog().ofModel(2), {});
+    port.folderAnswers = {folder.path(), std::nullopt};
+
+    EXPECT_EQ(chooseAndScanFolder(state, port), ScanOutcome::Scanned);
+    EXPECT_EQ(state.fileNameList.size(), 1u);
+
+    EXPECT_EQ(chooseAndScanFolder(state, port), ScanOutcome::Cancelled);
+    EXPECT_TRUE(state.fileNameList.empty());
+    EXPECT_TRUE(state.exportFilePathName.empty());
+    EXPECT_EQ(fileCountText(state), "0 File(s)");
+    EXPECT_EQ(state.highestModuleNumberReported, 7);
+
+    const FakeUiPort::FolderRequest expected{"Select Log File Folder", false};
+    EXPECT_EQ(port.folderRequests, (std::vector<FakeUiPort::FolderRequest>{expected, expected}));
+}
+
+TEST_F(FolderScanTest, EmptyPathFromThePopUpCountsAsCancel) {
+    port.folderAnswers = {std::filesystem::path()};
+    EXPECT_EQ(chooseAndScanFolder(state, port), ScanOutcome::Cancelled);
+}
+
+TEST_F(FolderScanTest, MissingFolderIsReportedAndLeavesAnEmptyCatalogue) {
+    state.fileNameList.push_back({});
+    EXPECT_EQ(scanLogFolder(state, folder / "absent", port), ScanOutcome::FolderUnreadable);
+    EXPECT_TRUE(state.fileNameList.empty());
+    EXPECT_NE(port.messages.find("Cannot read folder"), std::string::npos);
+}
+
+TEST_F(FolderScanTest, StopsAtTheFileLimitAndShowsThePopUpAlsoForExactlyThatMany) {
+    const std::string log = testing::sampleLogBytes(SampleLog().ofModel(0).withRows(0));
+    auto nameOf = [](std::size_t i) {
+        std::string digits = std::to_string(i);
+        return std::string(8 - digits.size(), '0') + digits + ".LOG";
+    };
+    for (std::size_t i = 0; i <= kMaxLogFiles; ++i) writeBytes(folder / nameOf(i), log);
+
+    scanLogFolder(state, folder.path(), port);
+    ASSERT_EQ(state.fileNameList.size(), kMaxLogFiles);
+    const FakeUiPort::Popup limit{"Max file limit", "Max number of files (2048) scanned.  The rest were ignored."};
+    EXPECT_EQ(port.popups, std::vector<FakeUiPort::Popup>{limit});
+    // The one left out is the last in scan order.
+    for (const auto& e : state.fileNameList) EXPECT_NE(e.fileName, nameOf(kMaxLogFiles));
+
+    std::filesystem::remove(folder / nameOf(0));
+    port.popups.clear();
+    scanLogFolder(state, folder.path(), port);
+    EXPECT_EQ(state.fileNameList.size(), kMaxLogFiles);
+    EXPECT_EQ(port.popups, std::vector<FakeUiPort::Popup>{limit});
+}
+
+TEST(MakeLogLabel, SizesBeyondFourGigabytesDoNotWrap) {
+    const auto when = testing::fileTimeFromLocal({2012, 5, 3, 14, 22, 10});
+    EXPECT_EQ(makeLogLabel(std::uint8_t{2}, when, 5000000000u), "DRV  2012-05-03 14:22:10   5000000000 bytes");
+    EXPECT_EQ(makeLogLabel(0, when, 9), "CHG  2012-05-03 14:22:10   9 bytes");
+    EXPECT_EQ(makeLogLabel(3, when, 9).substr(0, 5), "CHG  ");
+}
+
+// Sets TZ for the life of the object and restores it afterwards.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* tz) {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        set(tz);
+    }
+    ~ScopedTimeZone() { set(old_ ? old_->c_str() : nullptr); }
+
+private:
+    static void set(const char* tz) {
+#ifdef _WIN32
+        _putenv_s("TZ", tz ? tz : "");
+        _tzset();
+#else
+        if (tz) {
+            setenv("TZ", tz, 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+#endif
+    }
+    std::optional<std::string> old_;
+};
+
+TEST(MakeLogLabel, ShowsLocalTimeOfTheTimeZoneSetting) {
+    // 2012-05-03 11:22:10 UTC.
+    const auto utc = std::chrono::sys_days{std::chrono::year{2012} / 5 / 3} + std::chrono::hours{11} +
+                     std::chrono::minutes{22} + std::chrono::seconds{10};
+    const auto when = testing::fileTimeFromSystem(utc);
+    {
+        ScopedTimeZone zone("UTC0");
+        EXPECT_EQ(makeLogLabel(2, when, 1).substr(5, 19), "2012-05-03 11:22:10");
+    }
+    {
+        ScopedTimeZone zone("XYZ-3");  // three hours east of UTC
+        EXPECT_EQ(makeLogLabel(2, when, 1).substr(5, 19), "2012-05-03 14:22:10");
+    }
+}
+
+TEST(IsLogFileName, TakesTwelveCharacterNamesHoldingALogExtensionAnywhere) {
+    struct Case {
+        const char* name;
+        bool expected;
+    };
+    for (const Case& c : {Case{"00000012.DRV", true}, Case{"00000012.LOG", true}, Case{"00000012.CHG", true},
+                          Case{"A.LOGBOOK.XY", true}, Case{"0000012.DRV", false}, Case{"00000012.TXT", false},
+                          Case{"00000012.log", false}, Case{"000000012.DRV", false}})
+        EXPECT_EQ(isLogFileName(c.name), c.expected) << c.name;
+}
+
+}  // namespace
+}  // namespace strovik

@@ -1,0 +1,72 @@
+#pragma once
+// A front end that records what the commands ask of it and answers the
+// folder pop-ups from a list given in advance.
+
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/app/ui_port.hpp"
+
+namespace strovik::testing {
+
+class FakeUiPort final : public UiPort {
+public:
+    struct Popup {
+        std::string title;
+        std::string text;
+        bool operator==(const Popup&) const = default;
+    };
+    struct FolderRequest {
+        std::string title;
+        bool allowCreate;
+        bool operator==(const FolderRequest&) const = default;
+    };
+
+    // Answers for the folder pop-ups, in the order they come; nullopt is a
+    // cancelled pop-up, and so is any request beyond the list.
+    std::deque<std::optional<std::filesystem::path>> folderAnswers;
+    // The progress report before this file index answers "cancel".
+    std::optional<std::size_t> cancelBeforeFile;
+
+    std::vector<Popup> popups;
+    std::vector<FolderRequest> folderRequests;
+    std::string messages;  // the message box as it stands
+    std::vector<std::pair<MessageKind, std::string>> appended;
+    std::vector<std::string> progress;  // "i/n NAME"
+    // Every call in order, for the order of checks: "popup <title>",
+    // "folder <title>", "reset", "message <text>".
+    std::vector<std::string> calls;
+
+    void messagePopup(std::string_view title, std::string_view text) override {
+        popups.push_back({std::string(title), std::string(text)});
+        calls.push_back("popup " + std::string(title));
+    }
+    std::optional<std::filesystem::path> selectDirectory(std::string_view title, bool allowCreate) override {
+        folderRequests.push_back({std::string(title), allowCreate});
+        calls.push_back("folder " + std::string(title));
+        if (folderAnswers.empty()) return std::nullopt;
+        auto answer = folderAnswers.front();
+        folderAnswers.pop_front();
+        return answer;
+    }
+    void appendMessage(std::string_view text, MessageKind kind) override {
+        messages.append(text);
+        appended.emplace_back(kind, std::string(text));
+        calls.push_back("message " + std::string(text));
+    }
+    void resetMessages() override {
+        messages.clear();
+        calls.push_back("reset");
+    }
+    bool conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) override {
+        progress.push_back(std::to_string(index) + "/" + std::to_string(count) + " " + std::string(fileName));
+        return !(cancelBeforeFile && *cancelBeforeFile == index);
+    }
+};
+
+}  // namespace strovik::testing
