@@ -1,0 +1,19 @@
+#pragma once
+// The program's run from a loaded panel to the quit command.
+
+#include <QString>
+
+#include "gui/dialog_layer.hpp"
+
+namespace strovik::gui {
+
+// The panel file's name, looked for beside the executable.
+inline constexpr const char* kPanelFileName = "strovik.ui";
+
+// Loads the panel from panelFile and shows it; when startFolder is not
+// empty, scans it as if it had been chosen with the folder command. Runs
+// until the quit command and returns 0; returns -1 without showing or
+// saying anything when the panel cannot be loaded. Needs a QApplication.
+int runStrovik(const QString& panelFile, const QString& startFolder, DialogLayer& dialogs);
+
+}  // namespace strovik::gui

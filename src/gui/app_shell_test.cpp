@@ -1,0 +1,122 @@
+#include "gui/app_shell.hpp"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "gui/gui_test_support.hpp"
+
+namespace strovik::gui {
+
+using namespace testing;
+
+namespace {
+
+QByteArray realPanelText() {
+    QFile file(realPanelFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QWidget* shownPanel() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "strovikPanel" && w->isVisible()) return w;
+    return nullptr;
+}
+
+}  // namespace
+
+class AppShellTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void unusablePanelFileEndsStartUpWithMinusOne_data() {
+        QTest::addColumn<QByteArray>("panelText");  // empty: no panel file at all
+        const QByteArray real = realPanelText();
+        QVERIFY(real.contains("PANEL_LOGLIST"));
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not a panel file") << QByteArray("this is not XML");
+        QTest::newRow("a control missing") << QByteArray(real).replace("\"PANEL_LOGLIST\"", "\"someList\"");
+        QTest::newRow("a command without a button")
+            << QByteArray(real).replace("<string>QuitCmdCb</string>", "<string></string>");
+        QTest::newRow("a button for an unknown command")
+            << QByteArray(real).replace("<string>selectAllCb</string>", "<string>noSuchCb</string>");
+    }
+
+    void unusablePanelFileEndsStartUpWithMinusOne() {
+        QFETCH(QByteArray, panelText);
+        QTemporaryDir dir;
+        const QString panelFile = dir.filePath("strovik.ui");
+        if (!panelText.isEmpty()) {
+            QFile file(panelFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(panelText);
+        }
+        FakeDialogs dialogs;
+        QCOMPARE(runStrovik(panelFile, QString(), dialogs), -1);
+        QVERIFY(dialogs.popups.isEmpty() && dialogs.choosers.isEmpty());
+        QCOMPARE(shownPanel(), nullptr);
+    }
+
+    void programWithoutItsPanelFileExitsWithMinusOneSilently() {
+        // A copy of the program in a folder that holds no panel file.
+        QTemporaryDir dir;
+        const QString program = dir.filePath("strovik");
+        QVERIFY(QFile::copy(QStringLiteral(STROVIK_EXECUTABLE), program));
+        // Qt itself complains when the session's runtime folder is unset;
+        // a desktop session always has one.
+        QTemporaryDir runtimeDir;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, {});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 255);  // -1 as an exit status
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+    }
+
+    void quitCommandEndsTheRunWithZero() {
+        FakeDialogs dialogs;
+        QTimer::singleShot(0, [] {
+            if (QWidget* panel = shownPanel()) QTest::mouseClick(panel->findChild<QPushButton*>("PANEL_QUIT"), Qt::LeftButton);
+        });
+        QCOMPARE(runStrovik(realPanelFile(), QString(), dialogs), 0);
+        QCOMPARE(shownPanel(), nullptr);
+    }
+
+    void folderNamedAtStartUpIsListed() {
+        QTemporaryDir logs;
+        writeFixture(logs.path());
+        FakeDialogs dialogs;
+        QString countSeen;
+        QTimer poll;
+        int ticks = 0;
+        connect(&poll, &QTimer::timeout, [&] {
+            QWidget* panel = shownPanel();
+            if (panel == nullptr) return;
+            countSeen = panel->findChild<QLineEdit*>("PANEL_FILECOUNT")->text();
+            // Give up after some five seconds rather than hang.
+            if (countSeen == "3 File(s)" || ++ticks > 500)
+                QTest::mouseClick(panel->findChild<QPushButton*>("PANEL_QUIT"), Qt::LeftButton);
+        });
+        poll.start(10);
+        QCOMPARE(runStrovik(realPanelFile(), logs.path(), dialogs), 0);
+        QCOMPARE(countSeen, QStringLiteral("3 File(s)"));
+        QVERIFY(dialogs.choosers.isEmpty());
+    }
+};
+
+int runAppShellTests(int argc, char** argv) {
+    AppShellTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace strovik::gui
+
+#include "app_shell_test.moc"

@@ -1,0 +1,30 @@
+#pragma once
+// The modal pop-ups and the folder chooser, behind an interface so that the
+// tests can answer them without a person in front of the screen.
+
+#include <QString>
+
+class QWidget;
+
+namespace strovik::gui {
+
+class DialogLayer {
+public:
+    virtual ~DialogLayer() = default;
+
+    // Modal; returns when dismissed.
+    virtual void showMessage(QWidget* parent, const QString& title, const QString& text) = 0;
+
+    // Modal folder chooser, cancel always allowed. An empty result means
+    // nothing was chosen. allowCreate offers making a new folder in it.
+    virtual QString chooseDirectory(QWidget* parent, const QString& title, bool allowCreate) = 0;
+};
+
+// The real thing: QMessageBox and QFileDialog.
+class QtDialogLayer final : public DialogLayer {
+public:
+    void showMessage(QWidget* parent, const QString& title, const QString& text) override;
+    QString chooseDirectory(QWidget* parent, const QString& title, bool allowCreate) override;
+};
+
+}  // namespace strovik::gui

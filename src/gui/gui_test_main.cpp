@@ -1,0 +1,24 @@
+// Runs the window's test classes in one QApplication.
+
+#include <clocale>
+
+#include <QApplication>
+
+namespace strovik::gui {
+int runAppShellTests(int argc, char** argv);
+int runMainPanelTests(int argc, char** argv);
+}  // namespace strovik::gui
+
+int main(int argc, char* argv[]) {
+    // Labels show the local time; the fixtures' times are given in UTC.
+    qputenv("TZ", "UTC");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    int failures = 0;
+    failures += strovik::gui::runAppShellTests(argc, argv);
+    failures += strovik::gui::runMainPanelTests(argc, argv);
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,136 @@
+#pragma once
+// Shared by the window's tests: a dialog layer that answers from a script
+// and remembers what it was asked, and folders of small log files.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QList>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QWidget>
+
+#include "gui/dialog_layer.hpp"
+#include "testing/log_builder.hpp"
+
+namespace strovik::gui::testing {
+
+// The panel's command buttons by object name, with the command each runs.
+inline const QStringList& commandButtonNames() {
+    static const QStringList names = {"PANEL_BROWSE",        "PANEL_CONVERT_SINGLE", "PANEL_ONE_BIG_FILE",
+                                      "PANEL_QUIT",          "PANEL_CLEAR_ALL",      "PANEL_SELECT_ALL",
+                                      "PANEL_SELECT_CHARGE", "PANEL_SELECT_DRIVE",   "PANEL_CLEAR_SMALL"};
+    return names;
+}
+
+inline QString realPanelFile() { return QDir(QCoreApplication::applicationDirPath()).filePath("strovik.ui"); }
+
+// What a pop-up or chooser saw when it came up.
+struct DialogCall {
+    QString title;
+    QString text;           // pop-ups
+    bool allowCreate = false;  // choosers
+    bool onGuiThread = false;
+    // The folder/convert button at that moment: a command runs in the busy
+    // frame when it is dimmed.
+    bool commandsDimmed = false;
+    bool waitCursor = false;
+};
+
+class FakeDialogs final : public DialogLayer {
+public:
+    void showMessage(QWidget* parent, const QString& title, const QString& text) override {
+        popups.append(record(parent, title));
+        popups.last().text = text;
+    }
+    QString chooseDirectory(QWidget* parent, const QString& title, bool allowCreate) override {
+        choosers.append(record(parent, title));
+        choosers.last().allowCreate = allowCreate;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+
+    QList<DialogCall> popups;
+    QList<DialogCall> choosers;
+    // Answers for the next choosers, in order; none or "" is a cancel.
+    QStringList answers;
+
+private:
+    static DialogCall record(QWidget* parent, const QString& title) {
+        DialogCall call;
+        call.title = title;
+        call.onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        if (call.onGuiThread && parent != nullptr) {
+            const auto* browse = parent->findChild<QPushButton*>("PANEL_BROWSE");
+            call.commandsDimmed = browse != nullptr && !browse->isEnabled();
+            call.waitCursor = QApplication::overrideCursor() != nullptr &&
+                              QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        }
+        return call;
+    }
+};
+
+enum class LogKind { Drive, Charge };
+
+struct LogSpec {
+    const char* diskName;
+    LogKind kind;
+    const char* ownVin;  // "" for a log without a VIN record
+    int driveRecords;    // one CSV row each
+    int day, hour, minute, second;  // modification time, May 2012, UTC
+};
+
+// A model 1 log: capabilities, maybe a VIN, firmware, one battery record
+// whose mode tells the kind, then the drive-controller records.
+inline strovik::testing::LogBuilder buildLog(const LogSpec& spec) {
+    using strovik::testing::Payload;
+    const bool hasVin = std::string_view(spec.ownVin).size() > 0;
+    strovik::testing::LogBuilder log;
+    log.capabilities(static_cast<std::uint8_t>(0x20 | (hasVin ? 0x80 : 0)), 0, 0x01);
+    if (hasVin) log.vin(spec.ownVin);
+    log.firmware(1).record('B', Payload(144).u8(9, spec.kind == LogKind::Drive ? 2 : 1));
+    for (int i = 0; i < spec.driveRecords; ++i)
+        log.record('D', Payload(13).be16(0, static_cast<std::uint16_t>(100 + i)).f32(9, 1000.0f + static_cast<float>(i)));
+    return log;
+}
+
+inline void setModified(const std::filesystem::path& path, int day, int hour, int minute, int second) {
+    using namespace std::chrono;
+    const sys_seconds when = sys_days{year{2012} / May / day} + hours{hour} + minutes{minute} + seconds{second};
+#if defined(__cpp_lib_chrono) && __cpp_lib_chrono >= 201907L
+    std::filesystem::last_write_time(path, clock_cast<file_clock>(when));
+#else
+    std::filesystem::last_write_time(path, file_clock::from_sys(when));
+#endif
+}
+
+// Writes the log and returns its size in bytes.
+inline std::size_t writeLog(const QString& folder, const LogSpec& spec) {
+    const std::filesystem::path path = std::filesystem::path(folder.toStdString()) / spec.diskName;
+    const strovik::testing::LogBuilder log = buildLog(spec);
+    log.writeTo(path);
+    setModified(path, spec.day, spec.hour, spec.minute, spec.second);
+    return log.bytes().size();
+}
+
+// The standard fixture: listed oldest first as 00000003.LOG (drive, no
+// VIN), 00000001.DRV (drive, own VIN), 00000002.CHG (charge, no VIN, over
+// 1 kB); plus a file that is no log.
+inline constexpr LogSpec kFixtureLogs[] = {
+    {"00000001.DRV", LogKind::Drive, "1ABCDEFGH12345678", 3, 3, 14, 22, 10},
+    {"00000002.CHG", LogKind::Charge, "", 60, 4, 9, 0, 0},
+    {"00000003.log", LogKind::Drive, "", 2, 2, 8, 30, 0},
+};
+
+inline void writeFixture(const QString& folder) {
+    for (const LogSpec& spec : kFixtureLogs) writeLog(folder, spec);
+    strovik::testing::LogBuilder().raw("not a log").writeTo(std::filesystem::path(folder.toStdString()) / "notes.txt");
+}
+
+}  // namespace strovik::gui::testing

@@ -1,0 +1,27 @@
+// strovik [FOLDER]: the window; FOLDER, when given, is listed at start-up as
+// if it had been chosen with the folder command.
+
+#include <clocale>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "gui/app_shell.hpp"
+#include "gui/dialog_layer.hpp"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    // Qt takes the locale from the environment; CSV numbers must not.
+    std::setlocale(LC_NUMERIC, "C");
+    // The quit command alone ends the program (the close box goes through it).
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QStringList args = QApplication::arguments();
+    const QString startFolder = args.size() > 1 ? QFileInfo(args.at(1)).absoluteFilePath() : QString();
+
+    strovik::gui::QtDialogLayer dialogs;
+    const QString panelFile = QDir(QApplication::applicationDirPath()).filePath(strovik::gui::kPanelFileName);
+    return strovik::gui::runStrovik(panelFile, startFolder, dialogs);
+}

@@ -1,0 +1,353 @@
+#include "gui/main_panel.hpp"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMetaMethod>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QThread>
+#include <QUiLoader>
+#include <QUrl>
+
+#include "core/app/conversion_run.hpp"
+#include "core/app/folder_scan.hpp"
+#include "core/app/selection.hpp"
+#include "gui/busy_frame.hpp"
+
+namespace strovik::gui {
+
+namespace {
+
+// The commands a panel file must bind, each to at least one button.
+constexpr std::array<std::string_view, 9> kCommandNames = {
+    "browseButtonCb", "convertSingleCb",   "oneBigFileCb",     "QuitCmdCb",        "clearAllCb",
+    "selectAllCb",    "selectAllChargeCb", "selectAllDriveCb", "clearSmallFilesCb",
+};
+
+// The dynamic property through which the panel file names a button's command.
+constexpr const char* kCallbackProperty = "callback";
+
+// A panel file that cannot be used ends the start-up without a word, so the
+// loader's own complaints must not reach the console either.
+class QuietLoading {
+public:
+    QuietLoading() : previous_(qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {})) {}
+    ~QuietLoading() { qInstallMessageHandler(previous_); }
+    QuietLoading(const QuietLoading&) = delete;
+    QuietLoading& operator=(const QuietLoading&) = delete;
+
+private:
+    QtMessageHandler previous_;
+};
+
+QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString runSummary(const RunResult& result) {
+    const auto written = static_cast<int>(result.outputFiles.size());
+    switch (result.status) {
+        case RunStatus::Completed:
+            return result.allLogsConverted()
+                       ? MainPanel::tr("Done: %n CSV file(s) written", nullptr, written)
+                       : MainPanel::tr("Done: %n CSV file(s) written; some logs were damaged or unreadable", nullptr,
+                                       written);
+        case RunStatus::Cancelled:
+            return MainPanel::tr("Cancelled: %n CSV file(s) written", nullptr, written);
+        case RunStatus::OutputError:
+            return MainPanel::tr("Stopped: an output file could not be written");
+        case RunStatus::Refused:
+            break;
+    }
+    return MainPanel::tr("Ready");
+}
+
+}  // namespace
+
+std::optional<QString> droppedFolder(const QMimeData* mime) {
+    if (mime == nullptr || !mime->hasUrls()) return std::nullopt;
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QFileInfo info(url.toLocalFile());
+        if (info.isDir()) return info.absoluteFilePath();
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<MainPanel> MainPanel::load(const QString& panelFile, DialogLayer& dialogs) {
+    const QuietLoading quiet;
+    QFile file(panelFile);
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    QUiLoader loader;
+    std::unique_ptr<QWidget> window(loader.load(&file));
+    if (!window) return nullptr;
+    std::unique_ptr<MainPanel> panel(new MainPanel(std::move(window), dialogs));
+    if (!panel->bindControls() || !panel->bindCommandButtons()) return nullptr;
+    return panel;
+}
+
+MainPanel::MainPanel(std::unique_ptr<QWidget> window, DialogLayer& dialogs)
+    : window_(std::move(window)), dialogs_(dialogs) {}
+
+MainPanel::~MainPanel() {
+    if (window_) window_->removeEventFilter(this);
+}
+
+bool MainPanel::bindControls() {
+    QWidget* w = window_.get();
+    folder_ = w->findChild<QLineEdit*>("PANEL_FOLDER");
+    list_ = w->findChild<QListWidget*>("PANEL_LOGLIST");
+    messages_ = w->findChild<QPlainTextEdit*>("PANEL_MESSAGES");
+    vin_ = w->findChild<QLineEdit*>("PANEL_VIN");
+    naming_ = w->findChild<QComboBox*>("PANEL_NAMING");
+    minSize_ = w->findChild<QLineEdit*>("PANEL_MINSIZE");
+    fileCount_ = w->findChild<QLineEdit*>("PANEL_FILECOUNT");
+    progress_ = w->findChild<QProgressBar*>("PANEL_PROGRESS");
+    progressText_ = w->findChild<QLabel*>("PANEL_PROGRESS_TEXT");
+    cancel_ = w->findChild<QPushButton*>("PANEL_CANCEL");
+    if (!folder_ || !list_ || !messages_ || !vin_ || !naming_ || !minSize_ || !fileCount_ || !progress_ ||
+        !progressText_ || !cancel_)
+        return false;
+    // The naming choice is the item's position: 0, 1 or 2.
+    if (naming_->count() != 3) return false;
+
+    port_.emplace(PanelWidgets{w, messages_, progress_, progressText_}, dialogs_);
+    fileCount_->setText(fromUtf8(fileCountText(state_)));
+
+    w->installEventFilter(this);
+    connect(list_, &QListWidget::itemChanged, this, &MainPanel::takeCheckMark);
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        port_->requestCancel();
+        cancel_->setEnabled(false);
+        progressText_->setText(tr("Cancelling once the current file is written…"));
+    });
+    cancel_->setEnabled(false);
+    return true;
+}
+
+bool MainPanel::bindCommandButtons() {
+    std::array<bool, kCommandNames.size()> bound{};
+    for (QPushButton* button : window_->findChildren<QPushButton*>()) {
+        const QVariant callback = button->property(kCallbackProperty);
+        if (!callback.isValid()) continue;
+        const QByteArray name = callback.toString().toUtf8();
+        const auto known = std::find(kCommandNames.begin(), kCommandNames.end(),
+                                     std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
+        if (known == kCommandNames.end()) return false;
+        const int index = metaObject()->indexOfMethod(QMetaObject::normalizedSignature(name + "()"));
+        if (index < 0) return false;
+        const QMetaMethod method = metaObject()->method(index);
+        connect(button, &QPushButton::clicked, this, [this, method] {
+            int unused = 0;
+            method.invoke(this, Qt::DirectConnection, Q_RETURN_ARG(int, unused));
+        });
+        bound[static_cast<std::size_t>(known - kCommandNames.begin())] = true;
+        commandButtons_.push_back(button);
+    }
+    return std::all_of(bound.begin(), bound.end(), [](bool b) { return b; });
+}
+
+void MainPanel::setControls(std::int8_t dim) {
+    const bool enabled = dim == 0;
+    for (QPushButton* button : commandButtons_) button->setEnabled(enabled);
+    vin_->setEnabled(enabled);
+    naming_->setEnabled(enabled);
+}
+
+void MainPanel::setBusy(bool on) {
+    if (on) {
+        busy_ = true;
+        setControls(1);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+        setControls(0);
+        busy_ = false;
+    }
+}
+
+int MainPanel::browseButtonCb() {
+    const BusyFrame frame([this](bool on) { setBusy(on); });
+    chooseAndScanFolder(state_, *port_);
+    showCatalogue();
+    return 0;
+}
+
+void MainPanel::openFolderLater(const QString& folder) {
+    QMetaObject::invokeMethod(this, [this, folder] { openFolder(folder); }, Qt::QueuedConnection);
+}
+
+void MainPanel::openFolder(const QString& folder) {
+    if (busy_) return;
+    const BusyFrame frame([this](bool on) { setBusy(on); });
+    scanLogFolder(state_, toPath(folder), *port_);
+    showCatalogue();
+}
+
+int MainPanel::convertSingleCb() {
+    const BusyFrame frame([this](bool on) { setBusy(on); });
+    runConversion(false);
+    return 0;
+}
+
+int MainPanel::oneBigFileCb() {
+    const BusyFrame frame([this](bool on) { setBusy(on); });
+    runConversion(true);
+    return 0;
+}
+
+void MainPanel::runConversion(bool batchMode) {
+    ConversionOptions options;
+    options.vinText = vin_->text().toStdString();
+    options.naming = static_cast<std::uint8_t>(std::clamp(naming_->currentIndex(), 0, 2));
+    // The check list stays live during the run; the run works on its own
+    // copy, so marks changed meanwhile count from the next command on.
+    AppState work = state_;
+
+    RunResult result;
+    QString failure;
+    {
+        const BusyFrame cancellable([this](bool on) {
+            port_->clearCancel();
+            cancel_->setEnabled(on);
+            progress_->setEnabled(on);
+            progress_->setTextVisible(on);
+            if (on) {
+                progress_->setRange(0, 1);
+                progress_->setValue(0);
+                progressText_->setText(tr("Starting…"));
+            }
+        });
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            try {
+                result = processFiles(work, *port_, batchMode, options);
+            } catch (const std::exception& e) {
+                failure = QString::fromLocal8Bit(e.what());
+            }
+        }));
+        // Wait in an event loop: the window repaints, Cancel can be clicked,
+        // and the worker's calls to the port get run.
+        QEventLoop waiting;
+        connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+        worker->start();
+        waiting.exec();
+        worker->wait();
+    }
+    state_.logSelectedBike = work.logSelectedBike;
+    progressText_->setText(runSummary(result));
+    if (!failure.isEmpty()) dialogs_.showMessage(window_.get(), tr("Conversion Error"), failure);
+}
+
+int MainPanel::QuitCmdCb() {
+    emit quitRequested();
+    return 0;
+}
+
+int MainPanel::clearAllCb() {
+    clearAll(state_);
+    showCheckMarks();
+    return 0;
+}
+
+int MainPanel::selectAllCb() {
+    selectAll(state_);
+    showCheckMarks();
+    return 0;
+}
+
+int MainPanel::selectAllChargeCb() {
+    selectAllCharge(state_);
+    showCheckMarks();
+    return 0;
+}
+
+int MainPanel::selectAllDriveCb() {
+    selectAllDrive(state_);
+    showCheckMarks();
+    return 0;
+}
+
+int MainPanel::clearSmallFilesCb() {
+    clearSmallFiles(state_, minSize_->text().toStdString());
+    showCheckMarks();
+    return 0;
+}
+
+void MainPanel::showCatalogue() {
+    folder_->setText(fromPath(state_.exportFilePathName));
+    {
+        const QSignalBlocker quiet(list_);
+        list_->clear();
+        for (const LogFileEntry& entry : state_.fileNameList) {
+            auto* item = new QListWidgetItem(fromUtf8(entry.label), list_);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(entry.checked ? Qt::Checked : Qt::Unchecked);
+            item->setData(Qt::UserRole, fromUtf8(entry.fileName));
+        }
+    }
+    fileCount_->setText(fromUtf8(fileCountText(state_)));
+}
+
+void MainPanel::showCheckMarks() {
+    const QSignalBlocker quiet(list_);
+    const int count = std::min(list_->count(), static_cast<int>(state_.fileNameList.size()));
+    for (int i = 0; i < count; ++i)
+        list_->item(i)->setCheckState(state_.fileNameList[static_cast<std::size_t>(i)].checked ? Qt::Checked
+                                                                                             : Qt::Unchecked);
+}
+
+void MainPanel::takeCheckMark(QListWidgetItem* item) {
+    const int row = list_->row(item);
+    if (row < 0 || row >= static_cast<int>(state_.fileNameList.size())) return;
+    state_.fileNameList[static_cast<std::size_t>(row)].checked = item->checkState() == Qt::Checked;
+}
+
+bool MainPanel::handleDrag(QEvent* event) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    const std::optional<QString> folder = busy_ ? std::nullopt : droppedFolder(drop->mimeData());
+    if (!folder) {
+        drop->ignore();
+        return true;
+    }
+    drop->acceptProposedAction();
+    if (event->type() == QEvent::Drop) openFolderLater(*folder);
+    return true;
+}
+
+bool MainPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != window_.get()) return false;
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return handleDrag(event);
+        case QEvent::Close:
+            // The window's close box quits like the quit command, but not
+            // in the middle of a command.
+            if (busy_) {
+                event->ignore();
+                return true;
+            }
+            QuitCmdCb();
+            return false;
+        default:
+            return false;
+    }
+}
+
+}  // namespace strovik::gui

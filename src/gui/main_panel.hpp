@@ -1,0 +1,109 @@
+#pragma once
+// The main window: the panel loaded from its file, its controls bound to the
+// commands by the callback names the panel file gives its buttons, and the
+// application state the commands work on. All decisions are the core's; this
+// class moves values between the controls and the core.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "core/app/app_state.hpp"
+#include "gui/dialog_layer.hpp"
+#include "gui/panel_port.hpp"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMimeData;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace strovik::gui {
+
+class MainPanel final : public QObject {
+    Q_OBJECT
+
+public:
+    // Loads the panel file. Null when it is missing or unreadable, or when a
+    // control, or a button for one of the commands, is not in it.
+    static std::unique_ptr<MainPanel> load(const QString& panelFile, DialogLayer& dialogs);
+    ~MainPanel() override;
+
+    QWidget* window() const { return window_.get(); }
+    const AppState& state() const { return state_; }
+    bool busy() const { return busy_; }
+
+    // 1 dims, 0 undims the command buttons, the VIN entry and the naming
+    // choice; nothing else.
+    void setControls(std::int8_t dim);
+
+    // Scans folder as if it had been picked with the folder command; for a
+    // folder dropped on the window and the one named at start-up. Runs from
+    // the event loop, after the caller has returned.
+    void openFolderLater(const QString& folder);
+
+    // The commands, found by these names from the panel file's buttons.
+    // Each runs to its end and returns 0.
+    Q_INVOKABLE int browseButtonCb();
+    Q_INVOKABLE int convertSingleCb();
+    Q_INVOKABLE int oneBigFileCb();
+    Q_INVOKABLE int QuitCmdCb();
+    Q_INVOKABLE int clearAllCb();
+    Q_INVOKABLE int selectAllCb();
+    Q_INVOKABLE int selectAllChargeCb();
+    Q_INVOKABLE int selectAllDriveCb();
+    Q_INVOKABLE int clearSmallFilesCb();
+
+signals:
+    void quitRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    MainPanel(std::unique_ptr<QWidget> window, DialogLayer& dialogs);
+    bool bindControls();
+    bool bindCommandButtons();
+
+    void setBusy(bool on);
+    void openFolder(const QString& folder);
+    void runConversion(bool batchMode);
+    void showCatalogue();
+    void showCheckMarks();
+    void takeCheckMark(QListWidgetItem* item);
+    bool handleDrag(QEvent* event);
+
+    std::unique_ptr<QWidget> window_;
+    DialogLayer& dialogs_;
+    std::optional<PanelPort> port_;
+    AppState state_;
+    bool busy_ = false;
+    bool fillingList_ = false;
+
+    QLineEdit* folder_ = nullptr;
+    QListWidget* list_ = nullptr;
+    QPlainTextEdit* messages_ = nullptr;
+    QLineEdit* vin_ = nullptr;
+    QComboBox* naming_ = nullptr;
+    QLineEdit* minSize_ = nullptr;
+    QLineEdit* fileCount_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QLabel* progressText_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    // The buttons bound to the nine commands.
+    std::vector<QPushButton*> commandButtons_;
+};
+
+// A folder among the URLs of a drag, if there is one.
+std::optional<QString> droppedFolder(const QMimeData* mime);
+
+}  // namespace strovik::gui

@@ -1,0 +1,427 @@
+#include "gui/main_panel.hpp"
+
+#include <memory>
+
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "gui/gui_test_support.hpp"
+
+namespace strovik::gui {
+
+using namespace testing;
+
+namespace {
+
+constexpr const char* kNoFolderText = "A folder needs to be specified prior to selecting this action.";
+
+// The fixture's logs in list order, with their CSV rows.
+struct Listed {
+    const char* fileName;
+    int rows;
+};
+constexpr Listed kListed[] = {{"00000003.LOG", 2}, {"00000001.DRV", 3}, {"00000002.CHG", 60}};
+
+int csvLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray bytes = file.readAll();
+    return static_cast<int>(bytes.count("\r\n"));
+}
+
+}  // namespace
+
+class MainPanelTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> logs_;
+    std::unique_ptr<QTemporaryDir> out_;
+    std::unique_ptr<FakeDialogs> dialogs_;
+    std::unique_ptr<MainPanel> panel_;
+
+    template <class T>
+    T* widget(const char* name) const {
+        T* w = panel_->window()->findChild<T*>(name);
+        if (w == nullptr) qFatal("no control %s in the panel", name);
+        return w;
+    }
+    QPushButton* button(const QString& name) const { return widget<QPushButton>(name.toUtf8().constData()); }
+    void click(const QString& name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+    QListWidget* list() const { return widget<QListWidget>("PANEL_LOGLIST"); }
+    QString messages() const { return widget<QPlainTextEdit>("PANEL_MESSAGES")->toPlainText(); }
+    QString fileCount() const { return widget<QLineEdit>("PANEL_FILECOUNT")->text(); }
+
+    // The check marks as '1' and '0', as the list shows them and as the
+    // runs will see them; the two must agree.
+    QString checkMarks() const {
+        QString shown;
+        QString held;
+        for (int i = 0; i < list()->count(); ++i)
+            shown += list()->item(i)->checkState() == Qt::Checked ? '1' : '0';
+        for (const LogFileEntry& entry : panel_->state().fileNameList) held += entry.checked ? '1' : '0';
+        return shown == held ? shown : QStringLiteral("list %1 but state %2").arg(shown, held);
+    }
+    // As a person ticking the boxes would.
+    void tick(const QString& marks) const {
+        for (int i = 0; i < marks.size() && i < list()->count(); ++i)
+            list()->item(i)->setCheckState(marks.at(i) == '1' ? Qt::Checked : Qt::Unchecked);
+    }
+
+    void scanFixture() {
+        writeFixture(logs_->path());
+        dialogs_->answers << logs_->path();
+        click("PANEL_BROWSE");
+        QCOMPARE(fileCount(), QStringLiteral("3 File(s)"));
+        dialogs_->choosers.clear();
+    }
+
+    // Idle again: everything the busy frame and the run touched is back.
+    void verifyIdle() const {
+        for (const QString& name : commandButtonNames()) QVERIFY2(button(name)->isEnabled(), qPrintable(name));
+        QVERIFY(widget<QLineEdit>("PANEL_VIN")->isEnabled());
+        QVERIFY(widget<QComboBox>("PANEL_NAMING")->isEnabled());
+        QVERIFY(!widget<QPushButton>("PANEL_CANCEL")->isEnabled());
+        QVERIFY(!panel_->busy());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+private slots:
+    void init() {
+        logs_ = std::make_unique<QTemporaryDir>();
+        out_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(logs_->isValid() && out_->isValid());
+        dialogs_ = std::make_unique<FakeDialogs>();
+        panel_ = MainPanel::load(realPanelFile(), *dialogs_);
+        QVERIFY(panel_ != nullptr);
+        panel_->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel_->window()));
+    }
+
+    void cleanup() {
+        panel_.reset();
+        dialogs_.reset();
+        out_.reset();
+        logs_.reset();
+    }
+
+    void startsEmptyWithTheControlsThePanelFileDescribes() {
+        QCOMPARE(list()->count(), 0);
+        QCOMPARE(fileCount(), QStringLiteral("0 File(s)"));
+        QVERIFY(widget<QLineEdit>("PANEL_FOLDER")->text().isEmpty());
+        QVERIFY(widget<QLineEdit>("PANEL_FOLDER")->isReadOnly());
+        QVERIFY(widget<QPlainTextEdit>("PANEL_MESSAGES")->isReadOnly());
+        QCOMPARE(widget<QLineEdit>("PANEL_VIN")->maxLength(), 17);
+        QCOMPARE(widget<QLineEdit>("PANEL_MINSIZE")->maxLength(), 23);
+        QCOMPARE(widget<QComboBox>("PANEL_NAMING")->count(), 3);
+        verifyIdle();
+    }
+
+    void setControlsDimsExactlyTheCommandControls() {
+        panel_->setControls(1);
+        for (const QString& name : commandButtonNames()) QVERIFY2(!button(name)->isEnabled(), qPrintable(name));
+        QVERIFY(!widget<QLineEdit>("PANEL_VIN")->isEnabled());
+        QVERIFY(!widget<QComboBox>("PANEL_NAMING")->isEnabled());
+        for (const char* never : {"PANEL_FOLDER", "PANEL_MESSAGES", "PANEL_LOGLIST", "PANEL_MINSIZE", "PANEL_FILECOUNT"})
+            QVERIFY2(widget<QWidget>(never)->isEnabled(), never);
+        panel_->setControls(0);
+        verifyIdle();
+    }
+
+    void folderCommandListsLogsSortedByDateAndTime() {
+        writeFixture(logs_->path());
+        widget<QPlainTextEdit>("PANEL_MESSAGES")->setPlainText("kept\n");
+        dialogs_->answers << logs_->path();
+        click("PANEL_BROWSE");
+
+        QCOMPARE(dialogs_->choosers.size(), 1);
+        const DialogCall& chooser = dialogs_->choosers.first();
+        QCOMPARE(chooser.title, QStringLiteral("Select Log File Folder"));
+        QVERIFY(!chooser.allowCreate);
+        QVERIFY2(chooser.commandsDimmed && chooser.waitCursor, "the folder pop-up belongs inside the busy frame");
+
+        QCOMPARE(widget<QLineEdit>("PANEL_FOLDER")->text(), logs_->path());
+        QCOMPARE(fileCount(), QStringLiteral("3 File(s)"));
+        QCOMPARE(list()->count(), 3);
+        const QString expectedLabels[] = {
+            QStringLiteral("DRV  2012-05-02 08:30:00   %1 bytes").arg(buildLog(kFixtureLogs[2]).bytes().size()),
+            QStringLiteral("DRV  2012-05-03 14:22:10   %1 bytes").arg(buildLog(kFixtureLogs[0]).bytes().size()),
+            QStringLiteral("CHG  2012-05-04 09:00:00   %1 bytes").arg(buildLog(kFixtureLogs[1]).bytes().size()),
+        };
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(list()->item(i)->text(), expectedLabels[i]);
+            QCOMPARE(list()->item(i)->data(Qt::UserRole).toString(), QString::fromLatin1(kListed[i].fileName));
+            QVERIFY(list()->item(i)->flags() & Qt::ItemIsUserCheckable);
+        }
+        QCOMPARE(checkMarks(), QStringLiteral("000"));
+        QCOMPARE(messages(), QStringLiteral("kept\n"));
+        verifyIdle();
+    }
+
+    void cancelledFolderChoiceEmptiesTheList() {
+        scanFixture();
+        tick("111");
+        click("PANEL_BROWSE");  // no answer: cancelled
+        QCOMPARE(dialogs_->choosers.size(), 1);
+        QCOMPARE(list()->count(), 0);
+        QCOMPARE(fileCount(), QStringLiteral("0 File(s)"));
+        QVERIFY(widget<QLineEdit>("PANEL_FOLDER")->text().isEmpty());
+        verifyIdle();
+    }
+
+    void folderCommandReportsProblemFiles() {
+        writeLog(logs_->path(), kFixtureLogs[0]);
+        QFile(logs_->path() + "/00000004.DRV").open(QIODevice::WriteOnly);  // empty
+        strovik::testing::LogBuilder cut;
+        cut.capabilities(0x20, 0, 0x01);  // no firmware record follows
+        cut.writeTo(std::filesystem::path(logs_->path().toStdString()) / "00000005.DRV");
+
+        dialogs_->answers << logs_->path();
+        click("PANEL_BROWSE");
+        QCOMPARE(messages(), QStringLiteral("Error opening file 00000004.DRV\nFile 00000005.DRV corrupted, truncated.\n"));
+        QCOMPARE(fileCount(), QStringLiteral("2 File(s)"));
+        QVERIFY(dialogs_->popups.isEmpty());
+        verifyIdle();
+    }
+
+    void folderCommandPopsUpAtTheFileLimit() {
+        const strovik::testing::LogBuilder log = buildLog(kFixtureLogs[2]);
+        const std::filesystem::path folder(logs_->path().toStdString());
+        for (int i = 0; i < 2048; ++i)
+            log.writeTo(folder / QStringLiteral("%1.DRV").arg(i, 8, 10, QChar('0')).toStdString());
+        dialogs_->answers << logs_->path();
+        click("PANEL_BROWSE");
+
+        QCOMPARE(dialogs_->popups.size(), 1);
+        const DialogCall& popup = dialogs_->popups.first();
+        QCOMPARE(popup.title, QStringLiteral("Max file limit"));
+        QCOMPARE(popup.text, QStringLiteral("Max number of files (2048) scanned.  The rest were ignored."));
+        QVERIFY(popup.onGuiThread && popup.commandsDimmed);
+        QCOMPARE(fileCount(), QStringLiteral("2048 File(s)"));
+        QCOMPARE(list()->count(), 2048);
+        verifyIdle();
+    }
+
+    void selectionShortcuts_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("minSize");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        // List order: small drive log, drive log, charge log over 1 kB.
+        QTest::newRow("all") << "PANEL_SELECT_ALL" << "" << "010" << "111";
+        QTest::newRow("none") << "PANEL_CLEAR_ALL" << "" << "111" << "000";
+        QTest::newRow("drive only, charge log ticked by hand goes") << "PANEL_SELECT_DRIVE" << "" << "001" << "110";
+        QTest::newRow("charge only") << "PANEL_SELECT_CHARGE" << "" << "110" << "001";
+        QTest::newRow("small files: up to 1 kB") << "PANEL_CLEAR_SMALL" << "1" << "111" << "001";
+        QTest::newRow("small files: unticked stay unticked") << "PANEL_CLEAR_SMALL" << "1" << "010" << "000";
+        QTest::newRow("small files: empty threshold") << "PANEL_CLEAR_SMALL" << "" << "111" << "111";
+        QTest::newRow("small files: huge threshold") << "PANEL_CLEAR_SMALL" << "99999999999999999999999" << "111"
+                                                     << "000";
+    }
+
+    void selectionShortcuts() {
+        QFETCH(QString, command);
+        QFETCH(QString, minSize);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        scanFixture();
+        widget<QLineEdit>("PANEL_MINSIZE")->setText(minSize);
+        tick(before);
+        QCOMPARE(checkMarks(), before);
+        click(command);
+        QCOMPARE(checkMarks(), after);
+        QVERIFY(dialogs_->popups.isEmpty() && dialogs_->choosers.isEmpty());
+    }
+
+    void singleConversionWritesOneCsvPerCheckedLog_data() {
+        QTest::addColumn<int>("naming");
+        QTest::addColumn<QString>("vin");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("date and time") << 0 << ""
+                                       << QStringList{"2012-05-02 08-30-00.csv", "2012-05-03 14-22-10.csv",
+                                                      "2012-05-04 09-00-00.csv"};
+        QTest::newRow("VIN, kind, date and time")
+            << 1 << "USERVIN0000000001"
+            << QStringList{"USERVIN0000000001 D 2012-05-02 08-30-00.csv", "1ABCDEFGH12345678 D 2012-05-03 14-22-10.csv",
+                           "USERVIN0000000001 C 2012-05-04 09-00-00.csv"};
+        QTest::newRow("complete, no VIN typed")
+            << 2 << ""
+            << QStringList{"VIN DRV  2012-05-02 08-30-00 Complete.csv",
+                           "VIN1ABCDEFGH12345678 DRV  2012-05-03 14-22-10 Complete.csv",
+                           "VIN CHG  2012-05-04 09-00-00 Complete.csv"};
+    }
+
+    void singleConversionWritesOneCsvPerCheckedLog() {
+        QFETCH(int, naming);
+        QFETCH(QString, vin);
+        QFETCH(QStringList, names);
+        scanFixture();
+        tick("111");
+        widget<QLineEdit>("PANEL_VIN")->setText(vin);
+        widget<QComboBox>("PANEL_NAMING")->setCurrentIndex(naming);
+        dialogs_->answers << out_->path();
+        click("PANEL_CONVERT_SINGLE");
+
+        QCOMPARE(dialogs_->choosers.size(), 1);
+        const DialogCall& chooser = dialogs_->choosers.first();
+        QCOMPARE(chooser.title, QStringLiteral("Select Output Folder for Excel Format Log File(s)"));
+        QVERIFY(chooser.allowCreate);
+        QVERIFY2(chooser.onGuiThread, "the chooser must come up on the GUI thread");
+        QVERIFY(chooser.commandsDimmed);
+        QVERIFY(dialogs_->popups.isEmpty());
+
+        QStringList sortedNames = names;
+        sortedNames.sort();
+        QCOMPARE(QDir(out_->path()).entryList(QDir::Files, QDir::Name), sortedNames);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(csvLines(out_->path() + "/" + names.at(i)), 1 + kListed[i].rows);
+        QCOMPARE(messages(), names.join('\n') + '\n');
+        auto* progress = widget<QProgressBar>("PANEL_PROGRESS");
+        QCOMPARE(progress->maximum(), 3);
+        QCOMPARE(progress->value(), 3);
+        QVERIFY(widget<QLabel>("PANEL_PROGRESS_TEXT")->text().startsWith("Done"));
+        verifyIdle();
+    }
+
+    void batchConversionWritesTheCheckedLogsIntoOneFile() {
+        scanFixture();
+        click("PANEL_SELECT_DRIVE");
+        widget<QPlainTextEdit>("PANEL_MESSAGES")->setPlainText("from before\n");
+        dialogs_->answers << out_->path();
+        click("PANEL_ONE_BIG_FILE");
+
+        QCOMPARE(dialogs_->choosers.size(), 1);
+        QVERIFY(dialogs_->popups.isEmpty());
+        QCOMPARE(QDir(out_->path()).entryList(QDir::Files), QStringList{"VIN BATCH.csv"});
+        QCOMPARE(csvLines(out_->path() + "/VIN BATCH.csv"), 1 + kListed[0].rows + kListed[1].rows);
+        QCOMPARE(messages(), QString());
+        verifyIdle();
+    }
+
+    void refusedAndFailedRunsPopUpAndUndim_data() {
+        QTest::addColumn<bool>("scan");
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<QString>("outputAnswer");  // "cancel", or "file": a file where the folder should be
+        QTest::addColumn<int>("choosers");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no folder scanned") << false << false << "" << 0 << "Entry Missing" << kNoFolderText;
+        QTest::newRow("no folder scanned, batch") << false << true << "" << 0 << "Entry Missing" << kNoFolderText;
+        QTest::newRow("nothing ticked") << true << false << "" << 0 << "No file Selected"
+                                        << "Please select at least one file from the list.";
+        QTest::newRow("output folder cancelled") << true << true << "cancel" << 1 << "No Output Folder Selected"
+                                                 << "Operation Cancelled";
+        QTest::newRow("output file cannot be opened") << true << false << "file" << 1 << "Output Folder Error"
+                                                      << "Output File Open Error";
+        QTest::newRow("batch file cannot be opened") << true << true << "file" << 1 << "Output Folder Error"
+                                                     << "Output Batch File Open Error";
+    }
+
+    void refusedAndFailedRunsPopUpAndUndim() {
+        QFETCH(bool, scan);
+        QFETCH(bool, batch);
+        QFETCH(QString, outputAnswer);
+        QFETCH(int, choosers);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        if (scan) scanFixture();
+        if (!outputAnswer.isEmpty()) tick("111");
+        if (outputAnswer == "cancel") dialogs_->answers << QString();
+        if (outputAnswer == "file") {
+            const QString notAFolder = out_->path() + "/plain-file";
+            QFile(notAFolder).open(QIODevice::WriteOnly);
+            dialogs_->answers << notAFolder;
+        }
+        click(batch ? "PANEL_ONE_BIG_FILE" : "PANEL_CONVERT_SINGLE");
+
+        QCOMPARE(dialogs_->choosers.size(), choosers);
+        QCOMPARE(dialogs_->popups.size(), 1);
+        const DialogCall& popup = dialogs_->popups.first();
+        QCOMPARE(popup.title, title);
+        QCOMPARE(popup.text, text);
+        QVERIFY2(popup.onGuiThread, "pop-ups must come up on the GUI thread");
+        QVERIFY(popup.commandsDimmed);
+        verifyIdle();
+    }
+
+    void cancelStopsAfterTheFileBeingWritten() {
+        scanFixture();
+        tick("111");
+        dialogs_->answers << out_->path();
+        auto* progress = widget<QProgressBar>("PANEL_PROGRESS");
+        auto* progressText = widget<QLabel>("PANEL_PROGRESS_TEXT");
+        QString shownAtSecondFile;
+        bool dimmedWhileRunning = false;
+        bool listUsableWhileRunning = false;
+        connect(progress, &QProgressBar::valueChanged, this, [&](int value) {
+            if (value != 1) return;
+            shownAtSecondFile = progressText->text();
+            dimmedWhileRunning = !button("PANEL_CONVERT_SINGLE")->isEnabled() && panel_->busy();
+            listUsableWhileRunning = list()->isEnabled();
+            QTest::mouseClick(widget<QPushButton>("PANEL_CANCEL"), Qt::LeftButton);
+        });
+        click("PANEL_CONVERT_SINGLE");
+
+        QVERIFY2(shownAtSecondFile.contains("2 of 3"), qPrintable(shownAtSecondFile));
+        QVERIFY(dimmedWhileRunning);
+        QVERIFY(listUsableWhileRunning);
+        QCOMPARE(QDir(out_->path()).entryList(QDir::Files), QStringList{"2012-05-02 08-30-00.csv"});
+        QCOMPARE(csvLines(out_->path() + "/2012-05-02 08-30-00.csv"), 1 + kListed[0].rows);
+        QVERIFY2(messages().startsWith("2012-05-02 08-30-00.csv\n") && messages().count('\n') >= 2,
+                 qPrintable(messages()));
+        QVERIFY(progressText->text().startsWith("Cancelled"));
+        verifyIdle();
+
+        // The next run is not cancelled by the last one's click.
+        disconnect(progress, nullptr, this, nullptr);
+        dialogs_->answers << out_->path();
+        click("PANEL_CONVERT_SINGLE");
+        QCOMPARE(QDir(out_->path()).entryList(QDir::Files).size(), 3);
+    }
+
+    void droppedFolderIsScannedLikeAChosenOne() {
+        writeFixture(logs_->path());
+        QWidget* window = panel_->window();
+
+        QMimeData notAFolder;
+        notAFolder.setUrls({QUrl::fromLocalFile(logs_->path() + "/00000001.DRV")});
+        QDragEnterEvent refused(QPoint(20, 20), Qt::CopyAction, &notAFolder, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &refused);
+        QVERIFY(!refused.isAccepted());
+
+        QMimeData folder;
+        folder.setUrls({QUrl::fromLocalFile(logs_->path())});
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &folder, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &folder, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &drop);
+        QVERIFY(drop.isAccepted());
+
+        QTRY_COMPARE(fileCount(), QStringLiteral("3 File(s)"));
+        QCOMPARE(widget<QLineEdit>("PANEL_FOLDER")->text(), logs_->path());
+        QCOMPARE(list()->item(0)->data(Qt::UserRole).toString(), QStringLiteral("00000003.LOG"));
+        QVERIFY(dialogs_->choosers.isEmpty());
+        verifyIdle();
+    }
+};
+
+int runMainPanelTests(int argc, char** argv) {
+    MainPanelTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace strovik::gui
+
+#include "main_panel_test.moc"
