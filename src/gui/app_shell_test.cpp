@@ -90,6 +90,14 @@ private slots:
         QCOMPARE(shownPanel(), nullptr);
     }
 
+    void closeBoxQuitsLikeTheQuitCommand() {
+        FakeDialogs dialogs;
+        QTimer::singleShot(0, [] {
+            if (QWidget* panel = shownPanel()) panel->close();
+        });
+        QCOMPARE(runStrovik(realPanelFile(), QString(), dialogs), 0);
+    }
+
     void folderNamedAtStartUpIsListed() {
         QTemporaryDir logs;
         writeFixture(logs.path());

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
@@ -364,11 +365,15 @@ private slots:
         QString shownAtSecondFile;
         bool dimmedWhileRunning = false;
         bool listUsableWhileRunning = false;
+        bool closeRefusedWhileRunning = false;
         connect(progress, &QProgressBar::valueChanged, this, [&](int value) {
             if (value != 1) return;
             shownAtSecondFile = progressText->text();
             dimmedWhileRunning = !button("PANEL_CONVERT_SINGLE")->isEnabled() && panel_->busy();
             listUsableWhileRunning = list()->isEnabled();
+            QCloseEvent close;
+            QApplication::sendEvent(panel_->window(), &close);
+            closeRefusedWhileRunning = !close.isAccepted() && panel_->window()->isVisible();
             QTest::mouseClick(widget<QPushButton>("PANEL_CANCEL"), Qt::LeftButton);
         });
         click("PANEL_CONVERT_SINGLE");
@@ -376,6 +381,7 @@ private slots:
         QVERIFY2(shownAtSecondFile.contains("2 of 3"), qPrintable(shownAtSecondFile));
         QVERIFY(dimmedWhileRunning);
         QVERIFY(listUsableWhileRunning);
+        QVERIFY(closeRefusedWhileRunning);
         QCOMPARE(QDir(out_->path()).entryList(QDir::Files), QStringList{"2012-05-02 08-30-00.csv"});
         QCOMPARE(csvLines(out_->path() + "/2012-05-02 08-30-00.csv"), 1 + kListed[0].rows);
         QVERIFY2(messages().startsWith("2012-05-02 08-30-00.csv\n") && messages().count('\n') >= 2,
