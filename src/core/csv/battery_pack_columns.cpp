@@ -51,7 +51,7 @@ void accumulateEnergy(EnergyTotals& totals, float power) {
 
 }  // namespace
 
-void writeBatteryPackColumns(std::string& out, const BmsInfo& bms, int logSelectedBike, EnergyTotals& totals) {
+float writeBatteryPackHead(std::string& out, const BmsInfo& bms, int logSelectedBike) {
     appendIntCell(out, bms.bmsMinSoc);
     appendIntCell(out, bms.bqMinSoc);
     out.append(kBmsModeTexts[bms.bmsMode & 0x03]);
@@ -76,10 +76,16 @@ void writeBatteryPackColumns(std::string& out, const BmsInfo& bms, int logSelect
     const int product = bms.batteryCurrent * bms.batteryVoltage;
     const float power = static_cast<float>(product / -1000.0);
     appendFixedCell(out, power, 6, 2);
-    accumulateEnergy(totals, power);
+    return power;
+}
+
+void writeEnergyTotals(std::string& out, float batteryPower, EnergyTotals& totals) {
+    accumulateEnergy(totals, batteryPower);
     appendFixedCell(out, totals.totalEnergy, 6, 3);
     appendFixedCell(out, totals.totalRegenEnergy, 6, 3);
+}
 
+void writeBatteryPackTail(std::string& out, const BmsInfo& bms, int logSelectedBike) {
     appendIntCell(out, bms.maxDischargeCurrent);
     appendIntCell(out, bms.maxRegenCurrent);
 
@@ -145,6 +151,12 @@ void writeBatteryPackColumns(std::string& out, const BmsInfo& bms, int logSelect
     out.push_back(',');
 
     appendIntCell(out, bms.insulationResistance);
+}
+
+void writeBatteryPackColumns(std::string& out, const BmsInfo& bms, int logSelectedBike, EnergyTotals& totals) {
+    const float power = writeBatteryPackHead(out, bms, logSelectedBike);
+    writeEnergyTotals(out, power, totals);
+    writeBatteryPackTail(out, bms, logSelectedBike);
 }
 
 }  // namespace strovik

@@ -4,10 +4,14 @@
 // the fixed groups end every value with a comma, the closing groups begin
 // with (or separate by) commas so that no comma ends the row.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
-#include "core/csv/csv_file.hpp"
+#include "core/csv/energy_totals.hpp"
 #include "core/log/records.hpp"
 
 namespace strovik {
@@ -21,6 +25,14 @@ void writeDmcColumns(std::string& out, const DmcInfo& dmc, float tripStartOdomet
 // "Korvel Min SOC(%)" .. "Insulation Resistance (kOhm)": 38 values, each
 // with its comma; accumulates the energy totals.
 void writeBatteryPackColumns(std::string& out, const BmsInfo& bms, int logSelectedBike, EnergyTotals& totals);
+
+// The same group in its three parts. Only the two totals in the middle
+// change from row to row under one battery record, so a writer may keep the
+// text of the other two. The head runs to "Battery Power (kW)" and returns
+// that power; the totals accumulate it and print both; the tail is the rest.
+float writeBatteryPackHead(std::string& out, const BmsInfo& bms, int logSelectedBike);
+void writeEnergyTotals(std::string& out, float batteryPower, EnergyTotals& totals);
+void writeBatteryPackTail(std::string& out, const BmsInfo& bms, int logSelectedBike);
 
 // Per-module SOC, cells, currents, PCBA and cell temperatures; no comma
 // after the last value.
@@ -36,5 +48,31 @@ void writeChargerColumns(std::string& out, const AimInfo& aim);
 // highestModuleNumber exceeds moduleColumns (those modules have no column).
 bool writeModuleMonitorColumns(std::string& out, const PmsInfo& slots, std::uint32_t highestModuleNumber,
                                std::uint8_t moduleColumns);
+
+// How many module slots a row prints: highestModuleNumber, at most
+// moduleColumns (and the slot count).
+std::uint32_t printedModuleMonitors(std::uint32_t highestModuleNumber, std::uint8_t moduleColumns);
+
+inline constexpr std::size_t kModuleMonitorAttributes = 25;
+
+// The attribute cells of one module monitor, formatted once, so that a
+// writer can lay out a row from them while the module's record stays the
+// same (each 'M' record changes one slot only).
+struct ModuleMonitorCells {
+    std::string text;  // all cells, one after another, without commas
+    std::array<std::size_t, kModuleMonitorAttributes> ends{};
+
+    std::string_view cell(std::size_t attribute) const {
+        const std::size_t begin = attribute == 0 ? 0 : ends[attribute - 1];
+        return std::string_view(text).substr(begin, ends[attribute] - begin);
+    }
+};
+
+void formatModuleMonitorCells(const PmsModuleRecord& record, ModuleMonitorCells& cells);
+
+// writeModuleMonitorColumns from cells formatted beforehand; slot m-1
+// holds module m. Exactly the same text and result.
+bool writeModuleMonitorColumns(std::string& out, std::span<const ModuleMonitorCells, kModuleMonitorSlots> cells,
+                               std::uint32_t highestModuleNumber, std::uint8_t moduleColumns);
 
 }  // namespace strovik

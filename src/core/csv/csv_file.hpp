@@ -1,17 +1,21 @@
 #pragma once
 // One output CSV file as the writers see it: its buffered stream, the shape
-// its header line gave it, and the energy totals its rows accumulate.
+// its header line gave it, the energy totals its rows accumulate, and the
+// group texts its rows keep.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "core/csv/energy_totals.hpp"
 #include "core/csv/output_buffer.hpp"
+#include "core/csv/row_cache.hpp"
 
 namespace strovik {
 
-struct EnergyTotals {
-    float totalEnergy = 0.0f;       // kWh, sum of positive battery power
-    float totalRegenEnergy = 0.0f;  // kWh, sum of negative battery power
+// How a row writer turns the snapshot into text. Both give the same bytes.
+enum class RowFormatting : std::uint8_t {
+    Cached,  // a group's text is kept while what it depends on stays the same
+    Plain,   // every group formatted for every row: the reference
 };
 
 struct CsvFile {
@@ -26,6 +30,9 @@ struct CsvFile {
     // Set when a row met a module monitor beyond moduleColumns (its values
     // have no column); the conversion reports it and clears it per file.
     bool modulesBeyondColumns = false;
+
+    RowFormatting rowFormatting = RowFormatting::Cached;
+    RowCache rowCache;
 };
 
 }  // namespace strovik

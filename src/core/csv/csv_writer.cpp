@@ -1,5 +1,10 @@
 #include "core/csv/csv_writer.hpp"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <string>
+
 #include "core/csv/column_groups.hpp"
 #include "core/csv/column_titles.hpp"
 #include "core/csv/model_layout.hpp"
@@ -51,8 +56,10 @@ void writeCompleteRowHeader(CsvFile& csvFile, int logSelectedBike, std::uint8_t 
     csvFile.out.flushIfFull();
 }
 
-void writeCompleteRow(CsvFile& csvFile, const LogState& state, bool terminateRow, std::string_view vinText,
-                      float tripStartOdometer) {
+namespace {
+
+// Every group formatted from the snapshot, row after row.
+void writePlainRow(CsvFile& csvFile, const LogState& state, std::string_view vinText, float tripStartOdometer) {
     const LogEntry& entry = state.logEntry;
     const int model = state.logSelectedBike;
     std::string& out = csvFile.out.text();
@@ -69,8 +76,87 @@ void writeCompleteRow(CsvFile& csvFile, const LogState& state, bool terminateRow
     if (modelLayout(model).hasChargerColumns) writeChargerColumns(out, entry.aimInfo);
     if (writeModuleMonitorColumns(out, entry.pmsInfo, state.highestModuleNumber, csvFile.moduleColumns))
         csvFile.modulesBeyondColumns = true;
+}
 
-    if (terminateRow) out.append(kLineEnd);
+// The module-monitor group from each slot's kept cells; laid out again only
+// when a printed slot or the count of printed slots changed.
+const std::string& moduleMonitorText(RowCache& cache, const PmsInfo& slots, std::uint32_t highestModuleNumber,
+                                     std::uint8_t moduleColumns) {
+    bool changed = !cache.monitorGroupValid || cache.monitorHighest != highestModuleNumber ||
+                   cache.monitorColumns != moduleColumns;
+    const std::uint32_t printed = printedModuleMonitors(highestModuleNumber, moduleColumns);
+    for (std::uint32_t m = 0; m < printed; ++m) {
+        if (cache.monitorCellsValid[m] && cache.monitorCellRecords[m] == slots[m]) continue;
+        formatModuleMonitorCells(slots[m], cache.monitorCells[m]);
+        cache.monitorCellRecords[m] = slots[m];
+        cache.monitorCellsValid[m] = true;
+        changed = true;
+    }
+    if (changed) {
+        cache.monitorGroup.clear();
+        cache.monitorsBeyondColumns = writeModuleMonitorColumns(cache.monitorGroup, cache.monitorCells,
+                                                                highestModuleNumber, moduleColumns);
+        cache.monitorHighest = highestModuleNumber;
+        cache.monitorColumns = moduleColumns;
+        cache.monitorGroupValid = true;
+    }
+    return cache.monitorGroup;
+}
+
+std::uint32_t floatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+// The same text, each group taken from the cache while its inputs are
+// unchanged. The energy totals are the one part formatted at every row.
+void writeCachedRow(CsvFile& csvFile, const LogState& state, std::string_view vinText, float tripStartOdometer) {
+    const LogEntry& entry = state.logEntry;
+    const int model = state.logSelectedBike;
+    RowCache& cache = csvFile.rowCache;
+    std::string& out = csvFile.out.text();
+
+    out.append(cache.vin.get(
+        [&](std::string& text) {
+            appendCsvText(text, vinText);
+            text.push_back(',');
+        },
+        vinText));
+    out.append(entry.timestamp.data(), 19);
+    out.push_back(',');
+
+    out.append(cache.fault.get(
+        [&](std::string& text) { writeFaultColumns(text, entry.faultInfo, entry.dmcInfo, model); },
+        entry.dmcInfo.faultCode, model, entry.faultInfo));
+    out.append(cache.dmc.get([&](std::string& text) { writeDmcColumns(text, entry.dmcInfo, tripStartOdometer); },
+                             floatBits(entry.dmcInfo.odometer), floatBits(tripStartOdometer), entry.dmcInfo));
+
+    const BatteryTexts& battery = cache.battery.get(
+        [&](BatteryTexts& texts) {
+            texts.power = writeBatteryPackHead(texts.head, entry.bmsInfo, model);
+            writeBatteryPackTail(texts.tail, entry.bmsInfo, model);
+            writeBatteryModuleColumns(texts.tail, entry.bmsInfo, model);
+        },
+        model, entry.bmsInfo);
+    out.append(battery.head);
+    writeEnergyTotals(out, battery.power, csvFile.totals);
+    out.append(battery.tail);
+
+    if (modelLayout(model).hasChargerColumns)
+        out.append(cache.charger.get([&](std::string& text) { writeChargerColumns(text, entry.aimInfo); },
+                                     entry.aimInfo));
+
+    out.append(moduleMonitorText(cache, entry.pmsInfo, state.highestModuleNumber, csvFile.moduleColumns));
+    if (cache.monitorsBeyondColumns) csvFile.modulesBeyondColumns = true;
+}
+
+}  // namespace
+
+void writeCompleteRow(CsvFile& csvFile, const LogState& state, bool terminateRow, std::string_view vinText,
+                      float tripStartOdometer) {
+    if (csvFile.rowFormatting == RowFormatting::Plain) {
+        writePlainRow(csvFile, state, vinText, tripStartOdometer);
+    } else {
+        writeCachedRow(csvFile, state, vinText, tripStartOdometer);
+    }
+    if (terminateRow) csvFile.out.text().append(kLineEnd);
     csvFile.out.flushIfFull();
 }
 

@@ -22,7 +22,7 @@ void appendHex4(std::string& out, std::uint16_t value) {
 }
 
 // One writer per attribute, in the order of the header's attribute titles.
-constexpr std::array<AttributeWriter, 25> attributeWriters = {
+constexpr std::array<AttributeWriter, kModuleMonitorAttributes> attributeWriters = {
     [](std::string& out, const PmsModuleRecord& r) {
         appendZeroPadded(out, r.firmwareMajor, 2);
         out.push_back('.');
@@ -61,25 +61,51 @@ constexpr std::array<AttributeWriter, 25> attributeWriters = {
     [](std::string& out, const PmsModuleRecord& r) { appendInt(out, r.heaterErrorCount); },
 };
 
+// Attribute-major: for every attribute, `columns` cells each opened by a
+// comma, so that no comma ends the row even when the last cell is empty.
+// Modules up to `printed` fill their cell through appendCell(m, attribute).
+template <class AppendCell>
+void layOutModuleMonitorColumns(std::string& out, std::uint32_t printed, std::uint32_t columns,
+                                AppendCell appendCell) {
+    for (std::size_t attribute = 0; attribute < kModuleMonitorAttributes; ++attribute) {
+        for (std::uint32_t m = 1; m <= columns; ++m) {
+            out.push_back(',');
+            if (m <= printed) appendCell(m, attribute);
+        }
+    }
+}
+
 }  // namespace
 
-bool writeModuleMonitorColumns(std::string& out, const PmsInfo& slots, std::uint32_t highestModuleNumber,
-                               std::uint8_t moduleColumns) {
+std::uint32_t printedModuleMonitors(std::uint32_t highestModuleNumber, std::uint8_t moduleColumns) {
     // The header fixed the column count for the whole file; every row keeps
     // to it so that values stay under their titles. Modules that have not
     // reached the row's highest number yet leave their cells empty.
-    const std::uint32_t columns = moduleColumns;
-    const std::uint32_t printed = std::min({highestModuleNumber, columns, std::uint32_t{kModuleMonitorSlots}});
+    return std::min({highestModuleNumber, std::uint32_t{moduleColumns}, std::uint32_t{kModuleMonitorSlots}});
+}
 
-    // A comma before every value: it opens the group after the previous one
-    // and leaves none after the last value, even when that value is empty.
-    for (AttributeWriter writeAttribute : attributeWriters) {
-        for (std::uint32_t m = 1; m <= columns; ++m) {
-            out.push_back(',');
-            if (m <= printed) writeAttribute(out, slots[m - 1]);
-        }
+bool writeModuleMonitorColumns(std::string& out, const PmsInfo& slots, std::uint32_t highestModuleNumber,
+                               std::uint8_t moduleColumns) {
+    layOutModuleMonitorColumns(out, printedModuleMonitors(highestModuleNumber, moduleColumns), moduleColumns,
+                               [&](std::uint32_t m, std::size_t attribute) {
+                                   attributeWriters[attribute](out, slots[m - 1]);
+                               });
+    return highestModuleNumber > moduleColumns;
+}
+
+void formatModuleMonitorCells(const PmsModuleRecord& record, ModuleMonitorCells& cells) {
+    cells.text.clear();
+    for (std::size_t attribute = 0; attribute < kModuleMonitorAttributes; ++attribute) {
+        attributeWriters[attribute](cells.text, record);
+        cells.ends[attribute] = cells.text.size();
     }
-    return highestModuleNumber > columns;
+}
+
+bool writeModuleMonitorColumns(std::string& out, std::span<const ModuleMonitorCells, kModuleMonitorSlots> cells,
+                               std::uint32_t highestModuleNumber, std::uint8_t moduleColumns) {
+    layOutModuleMonitorColumns(out, printedModuleMonitors(highestModuleNumber, moduleColumns), moduleColumns,
+                               [&](std::uint32_t m, std::size_t attribute) { out.append(cells[m - 1].cell(attribute)); });
+    return highestModuleNumber > moduleColumns;
 }
 
 }  // namespace strovik

@@ -1,21 +1,71 @@
 #include "core/csv/number_format.hpp"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 
 namespace strovik {
 
 namespace {
 
 void padLeft(std::string& out, std::string_view digits, int width) {
-    for (int pad = width - static_cast<int>(digits.size()); pad > 0; --pad) out.push_back(' ');
+    const int pad = width - static_cast<int>(digits.size());
+    if (pad > 0) out.append(static_cast<std::size_t>(pad), ' ');
     out.append(digits);
+}
+
+constexpr std::array<std::uint64_t, 4> kPowersOfTen = {1, 10, 100, 1000};
+
+// The column formats use at most three decimals. A finite double is m * 2^e
+// exactly, with m below 2^53; m * 10^precision then stays below 2^63, so the
+// correctly rounded digits follow from one shift and the bits it drops (an
+// exact half rounds to even, as printf does). Returns false when the value
+// is too large for that (the general conversion takes over).
+bool appendSmallPrecisionFixed(std::string& out, double value, int width, int precision) {
+    if (precision < 0 || precision >= static_cast<int>(kPowersOfTen.size())) return false;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t m = biasedExponent == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+    const int e = biasedExponent == 0 ? -1074 : biasedExponent - 1075;
+    const std::uint64_t scaled = m * kPowersOfTen[static_cast<std::size_t>(precision)];
+
+    std::uint64_t q = 0;
+    if (e >= 0) {
+        if (e >= 11 || (scaled >> (63 - e)) != 0) return false;
+        q = scaled << e;
+    } else if (e > -64) {
+        const int shift = -e;
+        q = scaled >> shift;
+        const std::uint64_t dropped = scaled & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        if (dropped > half || (dropped == half && (q & 1) != 0)) ++q;
+    }
+    // else: below 2^-64 after scaling, far under one half of the last digit.
+
+    std::array<char, 32> buf{};
+    char* const end = buf.data() + buf.size();
+    char* cur = end;
+    for (int i = 0; i < precision; ++i) {
+        *--cur = static_cast<char>('0' + q % 10);
+        q /= 10;
+    }
+    if (precision > 0) *--cur = '.';
+    do {
+        *--cur = static_cast<char>('0' + q % 10);
+        q /= 10;
+    } while (q != 0);
+    if ((bits >> 63) != 0) *--cur = '-';  // negative zero and values rounding to zero keep it
+    padLeft(out, std::string_view(cur, static_cast<std::size_t>(end - cur)), width);
+    return true;
 }
 
 }  // namespace
 
 void appendFixed(std::string& out, double value, int width, int precision) {
+    if (std::isfinite(value) && appendSmallPrecisionFixed(out, value, width, precision)) return;
     std::array<char, 400> buf{};
     std::string_view text;
     if (std::isnan(value)) {

@@ -59,6 +59,37 @@ TEST(NumberFormat, FixedAgreesWithPrintfOverManyValues) {
     }
 }
 
+// The shapes the columns produce (raw counts scaled by a power of ten,
+// single-precision values widened, products of small integers), and the
+// edges of the exact integer conversion: tiny and subnormal values, and
+// magnitudes around where m * 10^precision stops fitting 64 bits.
+TEST(NumberFormat, FixedAgreesWithPrintfOverColumnShapesAndEdges) {
+    std::mt19937_64 rng(7);
+    std::uniform_int_distribution<int> raw(-70000, 70000);
+    std::uniform_int_distribution<int> precisions(0, 3);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponents(-1080, 70);
+    const auto check = [](double v, int width, int precision) {
+        ASSERT_EQ(fixed(v, width, precision), printfFixed(v, width, precision)) << v << " %." << precision;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const int n = raw(rng);
+        const int p = precisions(rng);
+        check(n / 10.0, 4, p);
+        check(n / 100.0, 8, p);
+        check(n / 1000.0, 5, p);
+        check(n / 2.55, 6, p);
+        check(static_cast<double>(n) * 0.001, 6, p);
+        check(static_cast<double>(static_cast<float>(unit(rng) * 1e5)), 12, p);
+        check(std::ldexp(unit(rng), exponents(rng)), 0, p);
+    }
+    for (const double v : {std::ldexp(1.0, -1074), -std::ldexp(1.0, -1074), std::ldexp(1.0, -1022), 0.0005,
+                           -0.0005, 0.00049999999999999995, 0.004999999999999999, 9007199254740991.0,
+                           9007199254740992.0, 9223372036854775.0, 1e16, 1.8446744073709552e19, -1e300,
+                           std::numeric_limits<double>::max()})
+        for (int p = 0; p <= 3; ++p) check(v, 6, p);
+}
+
 TEST(NumberFormat, IntegersAndHex) {
     std::string out;
     appendInt(out, -56);

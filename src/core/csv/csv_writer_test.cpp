@@ -1,0 +1,123 @@
+#include "core/csv/csv_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+namespace strovik {
+namespace {
+
+// What a row depends on besides the snapshot.
+struct RowArgs {
+    std::string vin = "STRVK000000000001";
+    float tripStart = 0.0f;
+    int newHeaderColumns = -1;  // >= 0: a header line with that many module-monitor columns first
+};
+
+struct Step {
+    const char* what;
+    void (*change)(LogState&, RowArgs&);
+};
+
+// Each step changes one input the kept group texts depend on; the rows
+// after it must read exactly as the plain writer writes them. Several of
+// these never occur in generated logs (a negative-zero odometer, a model
+// change within one output file).
+const Step kSteps[] = {
+    {"first rows", [](LogState&, RowArgs&) {}},
+    {"odometer -0.0", [](LogState& s, RowArgs&) { s.logEntry.dmcInfo.odometer = -0.0f; }},
+    {"odometer +0.0", [](LogState& s, RowArgs&) { s.logEntry.dmcInfo.odometer = 0.0f; }},
+    {"trip start taken",
+     [](LogState& s, RowArgs& a) {
+         s.logEntry.dmcInfo.odometer = 20.0f;
+         a.tripStart = 12.5f;
+     }},
+    {"trip start -0.0 (same odometer)", [](LogState&, RowArgs& a) { a.tripStart = -0.0f; }},
+    {"odometer NaN", [](LogState& s, RowArgs&) { s.logEntry.dmcInfo.odometer = std::numeric_limits<float>::quiet_NaN(); }},
+    {"fault code only", [](LogState& s, RowArgs&) { s.logEntry.dmcInfo.faultCode = 5; }},
+    {"fault record zeroed", [](LogState& s, RowArgs&) { s.logEntry.faultInfo = {}; }},
+    {"model 0", [](LogState& s, RowArgs&) { s.logSelectedBike = 0; }},
+    {"model 1", [](LogState& s, RowArgs&) { s.logSelectedBike = 1; }},
+    {"model 2", [](LogState& s, RowArgs&) { s.logSelectedBike = 2; }},
+    {"VIN", [](LogState&, RowArgs& a) { a.vin = "OTHER, \"VIN\""; }},
+    {"one module slot", [](LogState& s, RowArgs&) { s.logEntry.pmsInfo[1].fanMilliamps = 999; }},
+    {"unprinted module slot", [](LogState& s, RowArgs&) { s.logEntry.pmsInfo[6].fanMilliamps = 777; }},
+    {"highest module number", [](LogState& s, RowArgs&) { s.highestModuleNumber = 7; }},
+    {"header with fewer module columns", [](LogState&, RowArgs& a) { a.newHeaderColumns = 2; }},
+    {"header with no module columns", [](LogState&, RowArgs& a) { a.newHeaderColumns = 0; }},
+    {"header with all module columns", [](LogState&, RowArgs& a) { a.newHeaderColumns = 7; }},
+    {"charger record", [](LogState& s, RowArgs&) { s.logEntry.aimInfo.eltekErrors = {0x01, 0x02, 0x00}; }},
+    {"battery discharging",
+     [](LogState& s, RowArgs&) {
+         s.logEntry.bmsInfo.batteryCurrent = -35;
+         s.logEntry.bmsInfo.cellMillivolts[3] = 3950;
+     }},
+    {"battery zero current", [](LogState& s, RowArgs&) { s.logEntry.bmsInfo.batteryCurrent = 0; }},
+};
+
+LogState firstState() {
+    LogState s;
+    s.logSelectedBike = 2;
+    LogEntry& e = s.logEntry;
+    const TimestampText ts = {'2', '0', '1', '2', '-', '0', '5', '-', '0', '3', ' ',
+                              '1', '4', ':', '2', '2', ':', '1', '0', '\0'};
+    e.timestamp = ts;
+    e.faultInfo = {};
+    e.faultInfo.faultBytes[2] = 0x10;
+    e.faultInfo.vcu12V = 140;
+    e.dmcInfo = {};
+    e.dmcInfo.speed = 355;
+    e.dmcInfo.motorCurrent = 80;
+    e.dmcInfo.motorVoltage = 60;
+    e.bmsInfo = {};
+    e.bmsInfo.batteryVoltage = 110;
+    e.bmsInfo.batteryCurrent = 30;
+    e.bmsInfo.cellMillivolts.fill(3900);
+    e.aimInfo = {};
+    e.aimInfo.statusBits = 0x4008;
+    for (std::size_t m = 0; m < e.pmsInfo.size(); ++m) {
+        e.pmsInfo[m] = {};
+        e.pmsInfo[m].rs485Millivolts = static_cast<std::uint16_t>(12000 + m);
+        e.pmsInfo[m].temperatureReference = 2981;
+    }
+    s.highestModuleNumber = 3;
+    return s;
+}
+
+TEST(CompleteRow, KeptGroupTextsReadAsThePlainWriterAfterEveryChange) {
+    StringSink plainSink;
+    StringSink cachedSink;
+    CsvFile plain(plainSink);
+    CsvFile cached(cachedSink);
+    plain.rowFormatting = RowFormatting::Plain;
+    LogState state = firstState();
+    RowArgs args;
+    writeCompleteRowHeader(plain, state.logSelectedBike, 7);
+    writeCompleteRowHeader(cached, state.logSelectedBike, 7);
+
+    for (const Step& step : kSteps) {
+        step.change(state, args);
+        if (args.newHeaderColumns >= 0) {
+            writeCompleteRowHeader(plain, state.logSelectedBike, static_cast<std::uint8_t>(args.newHeaderColumns));
+            writeCompleteRowHeader(cached, state.logSelectedBike, static_cast<std::uint8_t>(args.newHeaderColumns));
+            args.newHeaderColumns = -1;
+        }
+        // Two rows: one after the change, one reusing what it left.
+        for (int row = 0; row < 2; ++row) {
+            writeCompleteRow(plain, state, true, args.vin, args.tripStart);
+            writeCompleteRow(cached, state, true, args.vin, args.tripStart);
+        }
+        plain.out.flush();
+        cached.out.flush();
+        ASSERT_EQ(cachedSink.data, plainSink.data) << "after: " << step.what;
+        EXPECT_EQ(cached.modulesBeyondColumns, plain.modulesBeyondColumns) << "after: " << step.what;
+        EXPECT_EQ(cached.totals.totalEnergy, plain.totals.totalEnergy) << "after: " << step.what;
+        EXPECT_EQ(cached.totals.totalRegenEnergy, plain.totals.totalRegenEnergy) << "after: " << step.what;
+    }
+    // The steps did reach the module-monitor finding.
+    EXPECT_TRUE(plain.modulesBeyondColumns);
+}
+
+}  // namespace
+}  // namespace strovik

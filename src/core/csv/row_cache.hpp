@@ -1,0 +1,84 @@
+#pragma once
+// The text of a row's column groups, kept between rows. Most of a row
+// repeats records that changed long before it (a battery record comes once
+// a second, a fault record once in a while, the drive-controller record at
+// every row); a group is formatted again only when what its text depends on
+// differs from the last time, compared by value.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <tuple>
+
+#include "core/csv/column_groups.hpp"
+#include "core/log/records.hpp"
+
+namespace strovik {
+
+// One kept value and the inputs it was made from.
+template <class Value, class... KeyParts>
+class CachedText {
+public:
+    // Makes the value again through format(value) unless `parts` equal the
+    // kept inputs. True when it was made again.
+    template <class Format, class... Parts>
+    bool refresh(Format&& format, const Parts&... parts) {
+        if (valid_ && key_ == std::tie(parts...)) return false;
+        value_.clear();
+        format(value_);
+        key_ = std::tie(parts...);
+        valid_ = true;
+        return true;
+    }
+
+    template <class Format, class... Parts>
+    const Value& get(Format&& format, const Parts&... parts) {
+        refresh(format, parts...);
+        return value_;
+    }
+
+    const Value& value() const { return value_; }
+
+private:
+    std::tuple<KeyParts...> key_{};
+    Value value_{};
+    bool valid_ = false;
+};
+
+// The battery pack and module groups around the energy totals.
+struct BatteryTexts {
+    std::string head;   // through "Battery Power (kW)"
+    float power = 0.0f;  // what the totals accumulate
+    std::string tail;   // the rest of the pack group and the module group
+
+    void clear() {
+        head.clear();
+        tail.clear();
+        power = 0.0f;
+    }
+};
+
+struct RowCache {
+    CachedText<std::string, std::string> vin;  // the VIN cell with its comma
+    // The fault group reads the drive controller's fault code and the
+    // model's fault table besides the fault record.
+    CachedText<std::string, std::uint8_t, int, FaultInfo> fault;
+    // Keyed also by the bit patterns of the two floats, since == holds
+    // between 0.0 and -0.0, which print differently.
+    CachedText<std::string, std::uint32_t, std::uint32_t, DmcInfo> dmc;
+    CachedText<BatteryTexts, int, BmsInfo> battery;
+    CachedText<std::string, AimInfo> charger;
+
+    // Module monitors: the cells of each slot, and the group laid out from
+    // the printed slots for the file's column count.
+    std::array<ModuleMonitorCells, kModuleMonitorSlots> monitorCells;
+    std::array<PmsModuleRecord, kModuleMonitorSlots> monitorCellRecords{};
+    std::array<bool, kModuleMonitorSlots> monitorCellsValid{};
+    std::string monitorGroup;
+    bool monitorsBeyondColumns = false;
+    std::uint32_t monitorHighest = 0;
+    std::uint8_t monitorColumns = 0;
+    bool monitorGroupValid = false;
+};
+
+}  // namespace strovik
