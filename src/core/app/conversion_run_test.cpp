@@ -268,13 +268,18 @@ TEST_P(JobsTest, ModelCarriesOverFromTheLogReadBefore) {
     // B alone: read with the model the scan left, C's.
     state.fileNameList[1].checked = true;
     run(false, {.vinText = "", .naming = 0, .jobs = GetParam()});
-    EXPECT_EQ(csvLines(readFile(out / "2012-05-03 11-00-00.csv"))[0], headerLine(1, 7));
+    auto lines = csvLines(readFile(out / "2012-05-03 11-00-00.csv"));
+    EXPECT_EQ(lines[0], headerLine(1, 7));
+    EXPECT_EQ(lines.size(), 5u);  // read in step: with model 0 it would be damaged
     EXPECT_EQ(state.logSelectedBike, 1);
 
     // A then B: B is read with A's model.
     state.fileNameList[0].checked = true;
     run(false, {.vinText = "", .naming = 0, .jobs = GetParam()});
-    EXPECT_EQ(csvLines(readFile(out / "2012-05-03 11-00-00.csv"))[0], headerLine(2, 7));
+    lines = csvLines(readFile(out / "2012-05-03 11-00-00.csv"));
+    EXPECT_EQ(lines[0], headerLine(2, 7));
+    EXPECT_EQ(lines.size(), 5u);
+    EXPECT_EQ(port.messages, "2012-05-03 10-00-00.csv\n2012-05-03 11-00-00.csv\n");
     EXPECT_EQ(state.logSelectedBike, 2);
 }
 
