@@ -7,7 +7,11 @@ scripts/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$jobs" --target strovik-cli strovik
+cmake --build build -j "$jobs" --target strovik-cli strovik strovik-loggen
+
+# A checkout stamps every sample with its own time; give them the times they
+# were recorded at, so that they list (and inherit models) in that order.
+build/tools/loggen/strovik-loggen --set-sample-times samples
 
 mkdir -p out/samples
 set +e

@@ -15,12 +15,12 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   command -v ninja >/dev/null && generator=(-G Ninja)
   cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTROVIK_BUILD_GUI=ON
 fi
-cmake --build "$build" -j 2 --target strovik
+cmake --build "$build" -j 2 --target strovik strovik-loggen
 
 if ! ls samples/*.DRV samples/*.CHG samples/*.LOG >/dev/null 2>&1; then
-  cmake --build "$build" -j 2 --target strovik-loggen
   "$build/tools/loggen/strovik-loggen" --samples samples
 fi
+"$build/tools/loggen/strovik-loggen" --set-sample-times samples
 
 mkdir -p docs
 export STROVIK_PROGRAM="$build/src/gui/strovik"

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
 
     std::string output;
     std::string samplesDir;
+    std::string sampleTimesDir;
     int model = 0;
     std::string kindText = "drive";
     double duration = 120.0;
@@ -42,7 +43,11 @@ int main(int argc, char** argv) {
     auto* out = app.add_option("-o,--output", output, "Log file to write");
     auto* samples = app.add_option("--samples", samplesDir, "Write the shipped sample set into this folder")
                         ->check(CLI::ExistingDirectory);
-    out->excludes(samples);
+    auto* times = app.add_option("--set-sample-times", sampleTimesDir,
+                                 "Give the sample logs in this folder the times they were recorded at")
+                      ->check(CLI::ExistingDirectory);
+    out->excludes(samples, times);
+    samples->excludes(times);
     app.add_option("--model", model, "Vehicle model")->check(CLI::Range(0, 2));
     app.add_option("--kind", kindText, "drive or charge")->check(CLI::IsMember({"drive", "charge"}));
     auto* durationOpt = app.add_option("--duration", duration, "Seconds of log")->check(CLI::PositiveNumber);
@@ -69,6 +74,14 @@ int main(int argc, char** argv) {
     tag->excludes(marker);
     CLI11_PARSE(app, argc, argv);
 
+    if (!sampleTimesDir.empty()) {
+        const std::string error = setSampleTimes(sampleTimesDir);
+        if (!error.empty()) {
+            std::cerr << error << '\n';
+            return 1;
+        }
+        return 0;
+    }
     if (!samplesDir.empty()) {
         const std::string error = writeSampleSet(samplesDir);
         if (!error.empty()) {

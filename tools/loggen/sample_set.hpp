@@ -23,4 +23,10 @@ std::vector<SampleLog> sampleSet();
 // text, or what went wrong.
 std::string writeSampleSet(const std::filesystem::path& dir);
 
+// Gives every sample log in `dir` the modification time its ride or charge
+// ended at (local time), so that a folder scan lists them in the order they
+// were recorded, whatever time a checkout gave them. Returns an empty text,
+// or what went wrong.
+std::string setSampleTimes(const std::filesystem::path& dir);
+
 }  // namespace strovik::loggen
