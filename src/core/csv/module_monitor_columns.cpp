@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "core/csv/column_groups.hpp"
@@ -63,14 +64,13 @@ constexpr std::array<AttributeWriter, kModuleMonitorAttributes> attributeWriters
 
 // Attribute-major: for every attribute, `columns` cells each opened by a
 // comma, so that no comma ends the row even when the last cell is empty.
-// Modules up to `printed` fill their cell through appendCell(m, attribute).
-template <class AppendCell>
-void layOutModuleMonitorColumns(std::string& out, std::uint32_t printed, std::uint32_t columns,
-                                AppendCell appendCell) {
+// Modules up to `printed` fill their cell through cell(m, attribute).
+template <class Comma, class Cell>
+void layOutModuleMonitorColumns(std::uint32_t printed, std::uint32_t columns, Comma comma, Cell cell) {
     for (std::size_t attribute = 0; attribute < kModuleMonitorAttributes; ++attribute) {
         for (std::uint32_t m = 1; m <= columns; ++m) {
-            out.push_back(',');
-            if (m <= printed) appendCell(m, attribute);
+            comma();
+            if (m <= printed) cell(m, attribute);
         }
     }
 }
@@ -86,10 +86,9 @@ std::uint32_t printedModuleMonitors(std::uint32_t highestModuleNumber, std::uint
 
 bool writeModuleMonitorColumns(std::string& out, const PmsInfo& slots, std::uint32_t highestModuleNumber,
                                std::uint8_t moduleColumns) {
-    layOutModuleMonitorColumns(out, printedModuleMonitors(highestModuleNumber, moduleColumns), moduleColumns,
-                               [&](std::uint32_t m, std::size_t attribute) {
-                                   attributeWriters[attribute](out, slots[m - 1]);
-                               });
+    layOutModuleMonitorColumns(
+        printedModuleMonitors(highestModuleNumber, moduleColumns), moduleColumns, [&] { out.push_back(','); },
+        [&](std::uint32_t m, std::size_t attribute) { attributeWriters[attribute](out, slots[m - 1]); });
     return highestModuleNumber > moduleColumns;
 }
 
@@ -103,8 +102,21 @@ void formatModuleMonitorCells(const PmsModuleRecord& record, ModuleMonitorCells&
 
 bool writeModuleMonitorColumns(std::string& out, std::span<const ModuleMonitorCells, kModuleMonitorSlots> cells,
                                std::uint32_t highestModuleNumber, std::uint8_t moduleColumns) {
-    layOutModuleMonitorColumns(out, printedModuleMonitors(highestModuleNumber, moduleColumns), moduleColumns,
-                               [&](std::uint32_t m, std::size_t attribute) { out.append(cells[m - 1].cell(attribute)); });
+    // Laid out whenever one module's record changes: sized once and copied
+    // in place, so the many short cells cost no appends of their own.
+    const std::uint32_t printed = printedModuleMonitors(highestModuleNumber, moduleColumns);
+    std::size_t size = kModuleMonitorAttributes * moduleColumns;
+    for (std::uint32_t m = 0; m < printed; ++m) size += cells[m].text.size();
+    const std::size_t start = out.size();
+    out.resize(start + size);
+    char* cur = out.data() + start;
+    layOutModuleMonitorColumns(
+        printed, moduleColumns, [&] { *cur++ = ','; },
+        [&](std::uint32_t m, std::size_t attribute) {
+            const std::string_view text = cells[m - 1].cell(attribute);
+            std::memcpy(cur, text.data(), text.size());
+            cur += text.size();
+        });
     return highestModuleNumber > moduleColumns;
 }
 

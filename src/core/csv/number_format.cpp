@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace strovik {
 
@@ -14,6 +15,45 @@ void padLeft(std::string& out, std::string_view digits, int width) {
     const int pad = width - static_cast<int>(digits.size());
     if (pad > 0) out.append(static_cast<std::size_t>(pad), ' ');
     out.append(digits);
+}
+
+// [begin, end) sits at the end of a buffer starting at `bufferStart`; the
+// blanks go in front of it when they fit there.
+void appendPadded(std::string& out, char* begin, char* end, char* bufferStart, int width) {
+    const std::ptrdiff_t pad = width - (end - begin);
+    if (pad > 0 && pad <= begin - bufferStart) {
+        begin -= pad;
+        std::memset(begin, ' ', static_cast<std::size_t>(pad));
+    } else if (pad > 0) {
+        out.append(static_cast<std::size_t>(pad), ' ');
+    }
+    out.append(begin, static_cast<std::size_t>(end - begin));
+}
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes q in decimal so that it ends just before `end`; returns its start.
+char* writeDigits(char* end, std::uint64_t q) {
+    char* cur = end;
+    while (q >= 100) {
+        const std::size_t pair = static_cast<std::size_t>(q % 100) * 2;
+        q /= 100;
+        cur -= 2;
+        cur[0] = kDigitPairs[pair];
+        cur[1] = kDigitPairs[pair + 1];
+    }
+    if (q >= 10) {
+        const std::size_t pair = static_cast<std::size_t>(q) * 2;
+        cur -= 2;
+        cur[0] = kDigitPairs[pair];
+        cur[1] = kDigitPairs[pair + 1];
+    } else {
+        *--cur = static_cast<char>('0' + q);
+    }
+    return cur;
 }
 
 constexpr std::array<std::uint64_t, 4> kPowersOfTen = {1, 10, 100, 1000};
@@ -45,7 +85,9 @@ bool appendSmallPrecisionFixed(std::string& out, double value, int width, int pr
     }
     // else: below 2^-64 after scaling, far under one half of the last digit.
 
-    std::array<char, 32> buf{};
+    // Digits from the right into a buffer that also has room for the
+    // padding, so the cell goes out in one append.
+    std::array<char, 64> buf;
     char* const end = buf.data() + buf.size();
     char* cur = end;
     for (int i = 0; i < precision; ++i) {
@@ -53,12 +95,9 @@ bool appendSmallPrecisionFixed(std::string& out, double value, int width, int pr
         q /= 10;
     }
     if (precision > 0) *--cur = '.';
-    do {
-        *--cur = static_cast<char>('0' + q % 10);
-        q /= 10;
-    } while (q != 0);
+    cur = writeDigits(cur, q);
     if ((bits >> 63) != 0) *--cur = '-';  // negative zero and values rounding to zero keep it
-    padLeft(out, std::string_view(cur, static_cast<std::size_t>(end - cur)), width);
+    appendPadded(out, cur, end, buf.data(), width);
     return true;
 }
 
@@ -83,23 +122,42 @@ void appendFixed(std::string& out, double value, int width, int precision) {
 }
 
 void appendInt(std::string& out, long long value) {
-    std::array<char, 24> buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    out.append(buf.data(), res.ptr);
+    std::array<char, 24> buf;
+    char* const end = buf.data() + buf.size();
+    // The magnitude as unsigned, so that the most negative value works too.
+    const auto magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    char* cur = writeDigits(end, magnitude);
+    if (value < 0) *--cur = '-';
+    out.append(cur, static_cast<std::size_t>(end - cur));
+}
+
+// Zeros in front of [begin, end) up to `digits` characters, then the lot.
+void appendZeroExtended(std::string& out, char* begin, char* end, char* bufferStart, int digits) {
+    const std::ptrdiff_t pad = digits - (end - begin);
+    if (pad > 0 && pad <= begin - bufferStart) {
+        begin -= pad;
+        std::memset(begin, '0', static_cast<std::size_t>(pad));
+    } else if (pad > 0) {
+        out.append(static_cast<std::size_t>(pad), '0');
+    }
+    out.append(begin, static_cast<std::size_t>(end - begin));
 }
 
 void appendHex(std::string& out, unsigned long long value, int digits) {
-    std::array<char, 24> buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, 16);
-    for (int pad = digits - static_cast<int>(res.ptr - buf.data()); pad > 0; --pad) out.push_back('0');
-    out.append(buf.data(), res.ptr);
+    std::array<char, 40> buf;
+    char* const end = buf.data() + buf.size();
+    char* cur = end;
+    do {
+        *--cur = "0123456789abcdef"[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    appendZeroExtended(out, cur, end, buf.data(), digits);
 }
 
 void appendZeroPadded(std::string& out, unsigned long long value, int digits) {
-    std::array<char, 24> buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    for (int pad = digits - static_cast<int>(res.ptr - buf.data()); pad > 0; --pad) out.push_back('0');
-    out.append(buf.data(), res.ptr);
+    std::array<char, 40> buf;
+    char* const end = buf.data() + buf.size();
+    appendZeroExtended(out, writeDigits(end, value), end, buf.data(), digits);
 }
 
 void appendCsvText(std::string& out, std::string_view text) {

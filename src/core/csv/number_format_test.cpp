@@ -106,7 +106,18 @@ TEST(NumberFormat, IntegersAndHex) {
     appendZeroPadded(out, 4, 2);
     out.push_back('|');
     appendZeroPadded(out, 255, 2);
-    EXPECT_EQ(out, "-56|4294967295|0x0001002c|ab|1234|04|255");
+    out.push_back('|');
+    appendInt(out, std::numeric_limits<long long>::min());
+    out.push_back('|');
+    appendInt(out, 0);
+    out.push_back('|');
+    appendHex(out, 0, 0);
+    out.push_back('|');
+    appendHex(out, 0xFFFFFFFFFFFFFFFFULL, 40);
+    out.push_back('|');
+    appendZeroPadded(out, 0, 3);
+    EXPECT_EQ(out, "-56|4294967295|0x0001002c|ab|1234|04|255|-9223372036854775808|0|0|"
+                   "000000000000000000000000ffffffffffffffff|000");
 }
 
 TEST(NumberFormat, TextCellsAreQuotedOnlyWhenNeeded) {
