@@ -15,24 +15,25 @@ void writeBatteryModuleColumns(std::string& out, const BmsInfo& bms, int logSele
         appendFixed(out, bms.moduleSoc[m] / 2.55, 6, 2);  // 255 is 100 %
         out.push_back(',');
     }
+    // The scaled cells are exact fixed-point quotients (appendDecimal).
     for (std::size_t m = 0; m < modules; ++m) {
         for (std::size_t c = 0; c < cellsPerModule; ++c) {
-            appendFixed(out, bms.cellMillivolts[m * cellsPerModule + c] / 1000.0, 5, 3);
+            appendDecimal(out, bms.cellMillivolts[m * cellsPerModule + c], 3, 5);  // mV / 1000.0, "%5.3f"
             out.push_back(',');
         }
     }
     for (std::size_t m = 0; m < modules; ++m) {
-        appendFixed(out, bms.moduleCurrent[m] / 100.0, 8, 2);
+        appendDecimal(out, bms.moduleCurrent[m], 2, 8);  // / 100.0, "%8.2f"
         out.push_back(',');
     }
     for (std::size_t m = 0; m < modules; ++m) {
-        appendFixed(out, bms.pcbaTemperature[m] / 100.0, 8, 2);
+        appendDecimal(out, bms.pcbaTemperature[m], 2, 8);
         out.push_back(',');
     }
     // The last run may close the row, so its commas go between values.
     for (std::size_t m = 0; m < modules; ++m) {
         if (m > 0) out.push_back(',');
-        appendFixed(out, bms.cellTemperature[m] / 100.0, 8, 2);
+        appendDecimal(out, bms.cellTemperature[m], 2, 8);
     }
 }
 

@@ -68,8 +68,9 @@ void appendMatchingNames(std::string& out, std::span<const StatusDef> defs, std:
     }
 }
 
+// value / 10.0, "%5.1f"
 void appendTenths(std::string& out, std::uint16_t value) {
-    appendFixed(out, value / 10.0, 5, 1);
+    appendDecimal(out, value, 1, 5);
     out.push_back(',');
 }
 

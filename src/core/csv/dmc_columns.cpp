@@ -18,9 +18,11 @@ void appendFixedCell(std::string& out, double value, int width, int precision) {
 }  // namespace
 
 void writeDmcColumns(std::string& out, const DmcInfo& dmc, float tripStartOdometer) {
-    appendFixedCell(out, dmc.speed / 10.0, 4, 1);
+    appendDecimal(out, dmc.speed, 1, 4);  // speed / 10.0, "%4.1f"
+    out.push_back(',');
     appendIntCell(out, dmc.motorRpm);
-    appendFixedCell(out, dmc.estimatedRange / 10.0, 5, 1);
+    appendDecimal(out, dmc.estimatedRange, 1, 5);  // estimatedRange / 10.0, "%5.1f"
+    out.push_back(',');
     appendIntCell(out, dmc.controllerTemperature);
     appendIntCell(out, dmc.motorTemperature);
     appendIntCell(out, dmc.motorVoltage);

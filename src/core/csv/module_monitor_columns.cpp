@@ -15,7 +15,8 @@ namespace {
 
 using AttributeWriter = void (*)(std::string&, const PmsModuleRecord&);
 
-void appendMillivoltsAsVolts(std::string& out, std::uint16_t millivolts) { appendFixed(out, millivolts / 1000.0, 6, 3); }
+// millivolts / 1000.0, "%6.3f"
+void appendMillivoltsAsVolts(std::string& out, std::uint16_t millivolts) { appendDecimal(out, millivolts, 3, 6); }
 
 void appendHex4(std::string& out, std::uint16_t value) {
     out.append("0x");

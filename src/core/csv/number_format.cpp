@@ -121,6 +121,21 @@ void appendFixed(std::string& out, double value, int width, int precision) {
     padLeft(out, text, width);
 }
 
+void appendDecimal(std::string& out, long long value, int decimals, int width) {
+    std::array<char, 64> buf;
+    char* const end = buf.data() + buf.size();
+    auto magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    char* cur = end;
+    for (int i = 0; i < decimals; ++i) {
+        *--cur = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    if (decimals > 0) *--cur = '.';
+    cur = writeDigits(cur, magnitude);
+    if (value < 0) *--cur = '-';
+    appendPadded(out, cur, end, buf.data(), width);
+}
+
 void appendInt(std::string& out, long long value) {
     std::array<char, 24> buf;
     char* const end = buf.data() + buf.size();

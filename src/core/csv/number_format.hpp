@@ -11,6 +11,12 @@ namespace strovik {
 
 // "%<width>.<precision>f"
 void appendFixed(std::string& out, double value, int width, int precision);
+// "%<width>.<decimals>f" of value / 10^decimals (decimals 0 to 3) for
+// 32-bit values, which printf prints as the integer with the decimal point
+// put in: the double nearest that quotient lies far closer to it than to any
+// other number of that many decimals. Integer work only, for the hot
+// fixed-point cells.
+void appendDecimal(std::string& out, long long value, int decimals, int width);
 // "%d" / "%u"
 void appendInt(std::string& out, long long value);
 // "%0<digits>x" (lower case, at least `digits` digits; 0 means "%x")

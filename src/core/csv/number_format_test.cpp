@@ -90,6 +90,23 @@ TEST(NumberFormat, FixedAgreesWithPrintfOverColumnShapesAndEdges) {
         for (int p = 0; p <= 3; ++p) check(v, 6, p);
 }
 
+TEST(NumberFormat, DecimalIsTheFixedFormOfTheScaledQuotient) {
+    const double divisors[] = {1.0, 10.0, 100.0, 1000.0};
+    for (int decimals = 0; decimals <= 3; ++decimals) {
+        for (long long n = -70000; n <= 70000; ++n) {
+            std::string out;
+            appendDecimal(out, n, decimals, 8);
+            const double quotient = static_cast<double>(n) / divisors[decimals];
+            ASSERT_EQ(out, printfFixed(quotient, 8, decimals)) << n << " / " << divisors[decimals];
+        }
+    }
+    for (const long long n : {2147483647LL, -2147483648LL, 4294967295LL}) {
+        std::string out;
+        appendDecimal(out, n, 3, 0);
+        EXPECT_EQ(out, printfFixed(static_cast<double>(n) / 1000.0, 0, 3));
+    }
+}
+
 TEST(NumberFormat, IntegersAndHex) {
     std::string out;
     appendInt(out, -56);

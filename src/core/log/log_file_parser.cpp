@@ -24,6 +24,26 @@ constexpr std::int8_t kBmsRecord = 2;
 constexpr std::int8_t kFaultRecord = 3;
 constexpr std::int8_t kAimRecord = 4;
 
+// The records that may differ from the row snapshot. Copying only those
+// leaves the snapshot equal to the current state, as a whole copy would,
+// without moving the large records at every row.
+struct SnapshotChanges {
+    bool fault = true;
+    bool bms = true;
+    bool aim = true;
+    std::uint8_t pmsSlots = 0x7F;  // bit n-1 for module n
+
+    void takeSnapshot(LogEntry& entry, const LogState& state) {
+        entry.dmcInfo = state.logDmcInfo;  // a row comes with every 'D' record
+        if (fault) entry.faultInfo = state.logFaultInfo;
+        if (bms) entry.bmsInfo = state.logBmsInfo;
+        if (aim) entry.aimInfo = state.logAimInfo;
+        for (std::size_t slot = 0; slot < entry.pmsInfo.size(); ++slot)
+            if ((pmsSlots >> slot) & 1U) entry.pmsInfo[slot] = state.logPmsInfo[slot];
+        *this = SnapshotChanges{false, false, false, 0};
+    }
+};
+
 }  // namespace
 
 int parseAndWriteLogStream(LogState& state, std::istream& in, ParseMode mode, std::uint8_t& logKind,
@@ -34,6 +54,7 @@ int parseAndWriteLogStream(LogState& state, std::istream& in, ParseMode mode, st
     std::int8_t lastRecordKind = kNoRecordYet;
     float tripStartOdometer = 0.0f;
     bool tripStartTaken = false;
+    SnapshotChanges changes;  // the snapshot may hold another file's rows
 
     std::int8_t tag = getTimestamp(log, timestamp);
     if (tag == kDamagedLog) return kParseDamaged;
@@ -64,7 +85,10 @@ int parseAndWriteLogStream(LogState& state, std::istream& in, ParseMode mode, st
             case 'D': {
                 result = getDMCInfo(log, state.logCapabilitiesInfo, state.logDmcInfo);
                 // A battery record directly before clears the fault record.
-                if (lastRecordKind == kBmsRecord) state.logFaultInfo = {};
+                if (lastRecordKind == kBmsRecord) {
+                    state.logFaultInfo = {};
+                    changes.fault = true;
+                }
                 if (mode == ParseMode::Scan) {
                     if (lastRecordKind > kDmcRecord) {
                         logKind = static_cast<std::uint8_t>(state.logBmsInfo.bmsMode & 0x03);
@@ -78,13 +102,8 @@ int parseAndWriteLogStream(LogState& state, std::istream& in, ParseMode mode, st
                         tripStartOdometer = state.logDmcInfo.odometer;
                         tripStartTaken = true;
                     }
-                    LogEntry& entry = state.logEntry;
-                    entry.timestamp = timestamp;
-                    entry.faultInfo = state.logFaultInfo;
-                    entry.dmcInfo = state.logDmcInfo;
-                    entry.bmsInfo = state.logBmsInfo;
-                    entry.aimInfo = state.logAimInfo;
-                    entry.pmsInfo = state.logPmsInfo;
+                    state.logEntry.timestamp = timestamp;
+                    changes.takeSnapshot(state.logEntry, state);
                     const std::string_view ownVin = state.logVINNumber.view();
                     const std::string_view rowVin = ownVin.size() == 17 ? ownVin : std::string_view(vinText);
                     writeCompleteRow(*csvFile, state, true, rowVin, tripStartOdometer);
@@ -94,10 +113,12 @@ int parseAndWriteLogStream(LogState& state, std::istream& in, ParseMode mode, st
             }
             case 'B':
                 result = getBMSInfo(log, state.logSelectedBike, state.logCapabilitiesInfo, state.logBmsInfo);
+                changes.bms = true;
                 lastRecordKind = kBmsRecord;
                 break;
             case 'F':
                 result = getFaultInfo(log, state.logFaultInfo);
+                changes.fault = true;
                 if (result == 0 && !hasCapability(state.logCapabilitiesInfo, CAP_SEPARATE_FAULT_RECORD)) {
                     // Old layout: a drive-controller and a battery payload follow.
                     result = getDMCInfo(log, state.logCapabilitiesInfo, state.logDmcInfo);
@@ -109,10 +130,15 @@ int parseAndWriteLogStream(LogState& state, std::istream& in, ParseMode mode, st
                 break;
             case 'E':
                 result = getAimInfo(log, state.logAimInfo);
+                changes.aim = true;
                 lastRecordKind = kAimRecord;
                 break;
             case 'M':
                 result = getPMSInfo(log, state.logPmsInfo, lastRecordKind, state.highestModuleNumber);
+                // The kind now names the module whose slot was written.
+                changes.pmsSlots |= lastRecordKind > kAimRecord
+                                        ? static_cast<std::uint8_t>(1U << (lastRecordKind - kAimRecord - 1))
+                                        : std::uint8_t{0x7F};
                 break;
             default:
                 result = kParseDamaged;

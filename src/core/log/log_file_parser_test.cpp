@@ -308,5 +308,46 @@ TEST(Driver, FileWithoutCapabilitiesInheritsModelAndClearsTheRest) {
     EXPECT_EQ(o.rows[0][kSpeedCol], " 0.9");
 }
 
+// The snapshot of the last row must equal the current records, whatever
+// came between rows and whatever an earlier file left in the snapshot.
+TEST(Driver, SnapshotHoldsTheCurrentRecordsAtTheRow) {
+    constexpr std::uint8_t kModel2 = 0x01 | 0x04;  // model-select bits for model 2
+    const auto model2 = [] {
+        LogBuilder log;
+        log.capabilities(kSeparateFault, 0, kModel2).firmware(2);
+        return log;
+    };
+    LogBuilder everyKind = model2();
+    everyKind.record('M', Payload(46).u8(0, '1').u8(3, 7))
+        .record('M', Payload(46).u8(0, '3').u8(3, 9))
+        .record('E', Payload(32).u8(2, 1))
+        .record('D', dmc(5))
+        .record('F', Payload(35).u8(0, 0x40))
+        .record('B', Payload(144).u8(9, 2).u8(16, 100))
+        .record('D', dmc(6))
+        .record('M', Payload(46).u8(0, '3').u8(3, 1))
+        .record('D', dmc(7));
+    LogBuilder onlyDrive = model2();
+    onlyDrive.record('D', dmc(8)).record('D', dmc(9));
+    LogBuilder faultAfterBattery = model2();
+    faultAfterBattery.record('B', Payload(144).u8(9, 1)).record('F', Payload(35).u8(1, 0x02)).record('D', dmc(3));
+
+    LogState state;
+    bool sawModule = false;
+    bool sawFault = false;
+    for (const LogBuilder* log : {&everyKind, &onlyDrive, &faultAfterBattery, &everyKind, &faultAfterBattery}) {
+        ASSERT_EQ(run(state, *log, ParseMode::Export).result, kParseOk);
+        const LogEntry& e = state.logEntry;
+        EXPECT_EQ(e.faultInfo, state.logFaultInfo);
+        EXPECT_EQ(e.dmcInfo, state.logDmcInfo);
+        EXPECT_EQ(e.bmsInfo, state.logBmsInfo);
+        EXPECT_EQ(e.aimInfo, state.logAimInfo);
+        EXPECT_EQ(e.pmsInfo, state.logPmsInfo);
+        sawModule = sawModule || state.logPmsInfo[2] != PmsModuleRecord{};
+        sawFault = sawFault || state.logFaultInfo != FaultInfo{};
+    }
+    EXPECT_TRUE(sawModule && sawFault) << "the logs did fill the records";
+}
+
 }  // namespace
 }  // namespace strovik

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <span>
 #include <vector>
@@ -29,8 +30,7 @@ public:
             if (pos_ == len_ && !refill()) return false;
             std::size_t n = len_ - pos_;
             if (n > dest.size() - done) n = dest.size() - done;
-            for (std::size_t i = 0; i < n; ++i)
-                dest[done + i] = static_cast<std::uint8_t>(buffer_[pos_ + i]);
+            std::memcpy(dest.data() + done, buffer_.data() + pos_, n);
             pos_ += n;
             done += n;
         }

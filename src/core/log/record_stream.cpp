@@ -1,16 +1,16 @@
 #include "core/log/record_stream.hpp"
 
 #include <array>
+#include <span>
 
 namespace strovik {
 
 std::int8_t getTimestamp(LogReader& log, TimestampText& timestampText) {
     std::array<std::uint8_t, 9> header{};
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        const int byte = log.get();
-        if (byte < 0) return i == 0 ? kEndOfLog : kDamagedLog;
-        header[i] = static_cast<std::uint8_t>(byte);
-    }
+    const int first = log.get();
+    if (first < 0) return kEndOfLog;
+    header[0] = static_cast<std::uint8_t>(first);
+    if (!log.read(std::span<std::uint8_t>(header).subspan(1))) return kDamagedLog;
     if (header[0] != '<' || header[7] != '>') return kDamagedLog;
 
     // "20XX-XX-XX XX:XX:XX": each X pair from one packed-BCD byte. Nibbles
