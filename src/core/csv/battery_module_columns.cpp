@@ -1,4 +1,6 @@
+#include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "core/csv/column_groups.hpp"
 #include "core/csv/model_layout.hpp"
@@ -6,35 +8,69 @@
 
 namespace strovik {
 
+namespace {
+
+constexpr std::size_t kSocWidth = 6;
+
+// "%6.2f" of soc / 2.55 for every byte value (255 is 100 %), formatted once:
+// at most "100.00", so always six characters.
+const std::array<std::array<char, kSocWidth>, 256>& socTexts() {
+    static const auto table = [] {
+        std::array<std::array<char, kSocWidth>, 256> texts{};
+        for (std::size_t soc = 0; soc < texts.size(); ++soc) {
+            std::string text;
+            appendFixed(text, static_cast<double>(soc) / 2.55, static_cast<int>(kSocWidth), 2);
+            std::memcpy(texts[soc].data(), text.data(), kSocWidth);
+        }
+        return texts;
+    }();
+    return table;
+}
+
+// The cells of the group with their commas: 56 for model 2, the most; no
+// cell is wider than 16 characters.
+constexpr std::size_t kMaxCells = 64;
+constexpr std::size_t kBufferSize = kMaxCells * 17 + kDecimalRoom;
+
+}  // namespace
+
+// Written at every battery record: the cells are assembled in a local buffer
+// and appended at once. The scaled cells are the exact fixed-point quotients
+// of the raw counts (writeDecimal): cell mV / 1000.0 as "%5.3f", module
+// current, PCBA and cell temperatures / 100.0 as "%8.2f".
 void writeBatteryModuleColumns(std::string& out, const BmsInfo& bms, int logSelectedBike) {
     const ModelLayout layout = modelLayout(logSelectedBike);
     const auto modules = static_cast<std::size_t>(layout.modulesPerPack);
     const auto cellsPerModule = static_cast<std::size_t>(layout.cellsPerModule);
 
+    std::array<char, kBufferSize> buffer;
+    char* at = buffer.data();
+    const auto& soc = socTexts();
     for (std::size_t m = 0; m < modules; ++m) {
-        appendFixed(out, bms.moduleSoc[m] / 2.55, 6, 2);  // 255 is 100 %
-        out.push_back(',');
+        std::memcpy(at, soc[bms.moduleSoc[m]].data(), kSocWidth);
+        at += kSocWidth;
+        *at++ = ',';
     }
-    // The scaled cells are exact fixed-point quotients (appendDecimal).
     for (std::size_t m = 0; m < modules; ++m) {
         for (std::size_t c = 0; c < cellsPerModule; ++c) {
-            appendDecimal(out, bms.cellMillivolts[m * cellsPerModule + c], 3, 5);  // mV / 1000.0, "%5.3f"
-            out.push_back(',');
+            at = writeDecimal(at, bms.cellMillivolts[m * cellsPerModule + c], 3, 5);
+            *at++ = ',';
         }
     }
     for (std::size_t m = 0; m < modules; ++m) {
-        appendDecimal(out, bms.moduleCurrent[m], 2, 8);  // / 100.0, "%8.2f"
-        out.push_back(',');
+        at = writeDecimal(at, bms.moduleCurrent[m], 2, 8);
+        *at++ = ',';
     }
     for (std::size_t m = 0; m < modules; ++m) {
-        appendDecimal(out, bms.pcbaTemperature[m], 2, 8);
-        out.push_back(',');
+        at = writeDecimal(at, bms.pcbaTemperature[m], 2, 8);
+        *at++ = ',';
     }
     // The last run may close the row, so its commas go between values.
     for (std::size_t m = 0; m < modules; ++m) {
-        if (m > 0) out.push_back(',');
-        appendDecimal(out, bms.cellTemperature[m], 2, 8);
+        if (m > 0) *at++ = ',';
+        at = writeDecimal(at, bms.cellTemperature[m], 2, 8);
     }
+    out.append(buffer.data(), static_cast<std::size_t>(at - buffer.data()));
 }
 
 }  // namespace strovik

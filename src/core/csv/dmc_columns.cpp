@@ -1,3 +1,6 @@
+#include <array>
+#include <cstdint>
+
 #include "core/csv/column_groups.hpp"
 #include "core/csv/number_format.hpp"
 
@@ -18,15 +21,22 @@ void appendFixedCell(std::string& out, double value, int width, int precision) {
 }  // namespace
 
 void writeDmcColumns(std::string& out, const DmcInfo& dmc, float tripStartOdometer) {
-    appendDecimal(out, dmc.speed, 1, 4);  // speed / 10.0, "%4.1f"
-    out.push_back(',');
-    appendIntCell(out, dmc.motorRpm);
-    appendDecimal(out, dmc.estimatedRange, 1, 5);  // estimatedRange / 10.0, "%5.1f"
-    out.push_back(',');
-    appendIntCell(out, dmc.controllerTemperature);
-    appendIntCell(out, dmc.motorTemperature);
-    appendIntCell(out, dmc.motorVoltage);
-    appendIntCell(out, dmc.motorCurrent);
+    // Written at every row: the first seven cells, all small integers or
+    // their tenths, are put together in a local buffer and appended at once.
+    std::array<char, 7 * 8 + kDecimalRoom> cells;
+    char* at = cells.data();
+    const auto cell = [&](std::int32_t value, int decimals, int width) {
+        at = writeDecimal(at, value, decimals, width);
+        *at++ = ',';
+    };
+    cell(dmc.speed, 1, 4);  // speed / 10.0, "%4.1f"
+    cell(dmc.motorRpm, 0, 0);
+    cell(dmc.estimatedRange, 1, 5);  // estimatedRange / 10.0, "%5.1f"
+    cell(dmc.controllerTemperature, 0, 0);
+    cell(dmc.motorTemperature, 0, 0);
+    cell(dmc.motorVoltage, 0, 0);
+    cell(dmc.motorCurrent, 0, 0);
+    out.append(cells.data(), static_cast<std::size_t>(at - cells.data()));
 
     // Multiplied as doubles, so a zero on one side and a negative value on
     // the other gives negative zero, which prints as "-0.00".

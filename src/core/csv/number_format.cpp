@@ -136,6 +136,27 @@ void appendDecimal(std::string& out, long long value, int decimals, int width) {
     appendPadded(out, cur, end, buf.data(), width);
 }
 
+char* writeDecimal(char* at, std::int32_t value, int decimals, int width) {
+    // The digits end 16 characters into the scratch buffer, so that the
+    // fixed-size copies below stay inside both buffers.
+    std::array<char, 32> scratch;
+    char* const end = scratch.data() + 16;
+    auto magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    char* cur = end;
+    for (int i = 0; i < decimals; ++i) {
+        *--cur = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    if (decimals > 0) *--cur = '.';
+    cur = writeDigits(cur, magnitude);
+    if (value < 0) *--cur = '-';
+    const std::ptrdiff_t length = end - cur;
+    const std::ptrdiff_t pad = width > length ? width - length : 0;
+    std::memset(at, ' ', 16);
+    std::memcpy(at + pad, cur, 16);
+    return at + pad + length;
+}
+
 void appendInt(std::string& out, long long value) {
     std::array<char, 24> buf;
     char* const end = buf.data() + buf.size();

@@ -3,6 +3,7 @@
 // correctly rounded (exact halves of the binary value to even), negative
 // zero and NaN spelled as glibc spells them.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ void appendFixed(std::string& out, double value, int width, int precision);
 // other number of that many decimals. Integer work only, for the hot
 // fixed-point cells.
 void appendDecimal(std::string& out, long long value, int decimals, int width);
+// appendDecimal for groups that assemble many cells in a buffer of their
+// own: writes at `at` and returns the end. Needs width <= 16 and room for
+// kDecimalRoom characters at `at`.
+inline constexpr std::size_t kDecimalRoom = 32;
+char* writeDecimal(char* at, std::int32_t value, int decimals, int width);
 // "%d" / "%u"
 void appendInt(std::string& out, long long value);
 // "%0<digits>x" (lower case, at least `digits` digits; 0 means "%x")

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -98,6 +99,19 @@ TEST(NumberFormat, DecimalIsTheFixedFormOfTheScaledQuotient) {
             appendDecimal(out, n, decimals, 8);
             const double quotient = static_cast<double>(n) / divisors[decimals];
             ASSERT_EQ(out, printfFixed(quotient, 8, decimals)) << n << " / " << divisors[decimals];
+        }
+    }
+    for (const std::int32_t n : {0, 7, -7, 65535, -32768, 2147483647, -2147483647 - 1}) {
+        for (int decimals = 0; decimals <= 3; ++decimals) {
+            for (int width : {0, 5, 8, 16}) {
+                std::string expected;
+                appendDecimal(expected, n, decimals, width);
+                std::array<char, kDecimalRoom + 8> buf;
+                buf.fill('#');
+                char* end = writeDecimal(buf.data() + 4, n, decimals, width);
+                EXPECT_EQ(std::string(buf.data() + 4, end), expected);
+                EXPECT_EQ(std::string(buf.data(), 4), "####") << "nothing before the cell";
+            }
         }
     }
     for (const long long n : {2147483647LL, -2147483648LL, 4294967295LL}) {

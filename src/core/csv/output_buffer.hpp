@@ -53,7 +53,9 @@ public:
 
 class OutputBuffer {
 public:
-    static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 20;
+    // Large enough that a write call costs nothing per row, small enough
+    // to stay in the processor's cache while the kernel copies it out.
+    static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 18;
 
     explicit OutputBuffer(ByteSink& sink, std::size_t capacity = kDefaultCapacity)
         : sink_(sink), capacity_(capacity) {
