@@ -1,6 +1,7 @@
 #include "core/log/log_file_parser.hpp"
 
 #include <fstream>
+#include <system_error>
 
 #include "core/csv/csv_writer.hpp"
 #include "core/csv/model_layout.hpp"
@@ -78,7 +79,9 @@ int parseAndWriteLogStream(LogState& state, std::istream& in, ParseMode mode, st
     for (;;) {
         tag = getTimestamp(log, timestamp);
         if (tag == kDamagedLog) return kParseDamaged;
-        if (tag == kEndOfLog) return kParseOk;
+        // A read error ends the stream as the file's end would; the rows
+        // then stop short, and that must not pass for a whole log.
+        if (tag == kEndOfLog) return in.bad() ? kParseDamaged : kParseOk;
 
         int result = 0;
         switch (tag) {
@@ -152,6 +155,10 @@ int parseAndWriteLogFile(LogState& state, const std::filesystem::path& logFilePa
                          std::uint8_t& logKind, std::uint8_t& moduleColumns, CsvFile* csvFile,
                          std::string& vinText) {
     state.resetForNewFile();
+    // Only plain files (links to them followed): a pipe or device named
+    // like a log would block the open or never end.
+    std::error_code typeError;
+    if (!std::filesystem::is_regular_file(logFilePath, typeError)) return kParseCannotOpen;
     std::ifstream in(logFilePath, std::ios::binary);
     if (!in.is_open()) return kParseCannotOpen;
     return parseAndWriteLogStream(state, in, mode, logKind, moduleColumns, csvFile, vinText);

@@ -16,7 +16,7 @@ namespace strovik {
 enum class ParseMode : std::uint8_t { Export = 0, Scan = 1, Vin = 2 };
 
 inline constexpr int kParseOk = 0;
-inline constexpr int kParseCannotOpen = -1;  // cannot be opened, or empty
+inline constexpr int kParseCannotOpen = -1;  // cannot be opened, not a plain file, or empty
 inline constexpr int kParseDamaged = -2;     // damaged or truncated
 
 // Battery mode bits of a drive log, as the scan reports them in logKind.
@@ -34,7 +34,8 @@ int parseAndWriteLogFile(LogState& state, const std::filesystem::path& logFilePa
                          std::string& vinText);
 
 // The same over an already open stream (opened in binary mode); state is
-// reset just the same.
+// reset just the same. A stream that fails (bad) where a record would start
+// gives kParseDamaged, not a clean end.
 int parseAndWriteLogStream(LogState& state, std::istream& log, ParseMode mode, std::uint8_t& logKind,
                            std::uint8_t& moduleColumns, CsvFile* csvFile, std::string& vinText);
 

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ios>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "core/csv/output_buffer.hpp"
+#include "core/log/log_reader.hpp"
 #include "testing/log_builder.hpp"
+#include "testing/special_files.hpp"
+#include "testing/temp_folder.hpp"
 
 namespace strovik {
 namespace {
@@ -88,6 +94,94 @@ TEST(Driver, EmptyOrMissingFileCannotBeOpened) {
     EXPECT_EQ(parseAndWriteLogFile(state, "/nonexistent/dir/00000001.LOG", ParseMode::Scan, kind, columns,
                                    nullptr, vin),
               kParseCannotOpen);
+}
+
+// Serves its bytes up to a point and then fails as a read error of the
+// file system does: the stream goes bad.
+class FailingReadBuffer final : public std::streambuf {
+public:
+    FailingReadBuffer(std::string bytes, std::size_t failAt) : bytes_(std::move(bytes)) { bytes_.resize(failAt); }
+
+protected:
+    int_type underflow() override {
+        if (served_ || bytes_.empty()) throw std::ios_base::failure("read error");
+        served_ = true;
+        setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+        return traits_type::to_int_type(bytes_[0]);
+    }
+
+private:
+    std::string bytes_;
+    bool served_ = false;
+};
+
+TEST(Driver, ReadErrorIsDamageAndNotTheEndOfTheLog) {
+    // The driver's first read ends exactly between two records, and the
+    // read after it fails: to the reader that looks like a clean end.
+    LogBuilder log;
+    log.capabilities(kSeparateFault, 0, 0x01).firmware(1);
+    constexpr std::size_t kDrive = 9 + 13, kCharger = 9 + 32;
+    const std::size_t room = LogReader::kDefaultBufferSize - log.bytes().size();
+    std::size_t chargers = 0;
+    while ((room - chargers * kCharger) % kDrive != 0) ++chargers;
+    const std::size_t rowsInFirstRead = (room - chargers * kCharger) / kDrive;
+    for (std::size_t i = 0; i < rowsInFirstRead; ++i) log.record('D', dmc(100));
+    for (std::size_t i = 0; i < chargers; ++i) log.record('E', Payload(32));
+    ASSERT_EQ(log.bytes().size(), LogReader::kDefaultBufferSize);
+    for (int i = 0; i < 10; ++i) log.record('D', dmc(200));
+
+    for (std::size_t failAt : {std::size_t{0}, std::size_t{LogReader::kDefaultBufferSize}}) {
+        FailingReadBuffer buffer(log.bytes(), failAt);
+        std::istream in(&buffer);
+        LogState state;
+        StringSink sink;
+        CsvFile csv(sink);
+        std::uint8_t kind = 0, columns = 0;
+        std::string vin;
+        const int result = parseAndWriteLogStream(state, in, ParseMode::Export, kind, columns, &csv, vin);
+        csv.out.flush();
+        const auto rows = static_cast<std::size_t>(std::count(sink.data.begin(), sink.data.end(), '\n'));
+        if (failAt == 0) {
+            EXPECT_EQ(result, kParseCannotOpen);
+            EXPECT_EQ(rows, 0u);
+        } else {
+            EXPECT_EQ(result, kParseDamaged);
+            EXPECT_EQ(rows, rowsInFirstRead);
+        }
+    }
+    const Outcome whole = run(log, ParseMode::Export);
+    EXPECT_EQ(whole.result, kParseOk);
+    EXPECT_EQ(whole.rows.size(), rowsInFirstRead + 10);
+}
+
+TEST(Driver, OnlyPlainFilesAreOpened) {
+    testing::TempFolder folder;
+    LogBuilder log;
+    log.capabilities(kSeparateFault, 0, 0x01).firmware(1).record('D', dmc(100)).writeTo(folder / "plain.bin");
+    std::filesystem::create_directory(folder / "00000001.LOG");
+    const bool pipe = testing::makeFifo(folder / "00000002.LOG");
+    const bool link = testing::makeSymlink(folder / "plain.bin", folder / "00000003.LOG");
+    struct Case {
+        const char* name;
+        int result;
+    };
+    for (const Case& c : {Case{"00000001.LOG", kParseCannotOpen}, Case{"00000002.LOG", kParseCannotOpen},
+                          Case{"00000003.LOG", kParseOk}}) {
+        for (ParseMode mode : {ParseMode::Export, ParseMode::Scan, ParseMode::Vin}) {
+            LogState state;
+            StringSink sink;
+            CsvFile csv(sink);
+            std::uint8_t kind = 0, columns = 0;
+            std::string vin;
+            // A pipe must be refused before it is opened: opening it would wait
+            // for a writer forever.
+            EXPECT_EQ(parseAndWriteLogFile(state, folder / c.name, mode, kind, columns,
+                                           mode == ParseMode::Export ? &csv : nullptr, vin),
+                      std::filesystem::exists(folder / c.name) ? c.result : kParseCannotOpen)
+                << c.name;
+        }
+    }
+    if (!pipe || !link) GTEST_SKIP() << "no named pipes or symbolic links here";
 }
 
 TEST(Driver, PreambleProblems) {

@@ -13,7 +13,10 @@ namespace strovik {
 
 class LogReader {
 public:
-    explicit LogReader(std::istream& in, std::size_t bufferSize = 64 * 1024)
+    // Bytes asked of the stream at a time.
+    static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
+
+    explicit LogReader(std::istream& in, std::size_t bufferSize = kDefaultBufferSize)
         : in_(in), buffer_(bufferSize) {}
 
     // The next byte (0 to 255), or -1 at the end of the stream.
