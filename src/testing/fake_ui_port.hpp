@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ public:
     std::deque<std::optional<std::filesystem::path>> folderAnswers;
     // The progress report before this file index answers "cancel".
     std::optional<std::size_t> cancelBeforeFile;
+    // Runs at the progress report before file `index`, to change the world
+    // while a run is under way (a folder taken away, a log replaced).
+    std::function<void(std::size_t index)> beforeFile;
 
     std::vector<Popup> popups;
     std::vector<FolderRequest> folderRequests;
@@ -65,6 +69,7 @@ public:
     }
     bool conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) override {
         progress.push_back(std::to_string(index) + "/" + std::to_string(count) + " " + std::string(fileName));
+        if (beforeFile && index < count) beforeFile(index);
         return !(cancelBeforeFile && *cancelBeforeFile == index);
     }
 };

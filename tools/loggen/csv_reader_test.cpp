@@ -1,9 +1,12 @@
-#include "csv_reader.hpp"
+#include "testing/csv_reader.hpp"
 
 #include <gtest/gtest.h>
 
 namespace strovik::loggen {
 namespace {
+
+using strovik::testing::CsvTable;
+using strovik::testing::readCsv;
 
 TEST(CsvReader, SplitsCellsAndKeepsQuotedCommas) {
     const CsvTable t = readCsv("a,b,,c\r\n\"x, y\",\"say \"\"hi\"\"\",\"two\r\nlines\"\r\n");

@@ -13,11 +13,14 @@
 #include "core/csv/csv_writer.hpp"
 #include "core/csv/model_layout.hpp"
 #include "core/log/log_file_parser.hpp"
-#include "csv_reader.hpp"
+#include "testing/csv_reader.hpp"
 #include "sample_set.hpp"
 
 namespace strovik::loggen {
 namespace {
+
+using strovik::testing::CsvTable;
+using strovik::testing::readCsv;
 
 std::string generate(const GeneratorOptions& o, GenerationSummary* summary = nullptr) {
     EXPECT_EQ(validateOptions(o), "");

@@ -11,11 +11,14 @@
 
 #include "core/csv/csv_writer.hpp"
 #include "core/log/log_file_parser.hpp"
-#include "csv_reader.hpp"
+#include "testing/csv_reader.hpp"
 #include "log_generator.hpp"
 
 namespace strovik::loggen {
 namespace {
+
+using strovik::testing::CsvTable;
+using strovik::testing::readCsv;
 
 struct AlignmentCase {
     int model;

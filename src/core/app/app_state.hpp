@@ -19,7 +19,8 @@ struct LogFileEntry {
     // "YYYY-MM-DD hh:mm:ss", three blanks, the size and " bytes".
     std::string label;
     // The name upper-cased: what the list shows and what names are matched
-    // against. Always 12 characters.
+    // against. Always 12 characters (UTF-8; ASCII letters upper-cased,
+    // the others left as they are).
     std::string fileName;
     // The name as it stands on disk, which is what the file is opened by
     // (it differs from fileName on case-sensitive file systems).

@@ -4,9 +4,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -154,11 +157,11 @@ std::vector<PlannedFile> planSingleRun(const AppState& state, const std::vector<
     return plan;
 }
 
-// One log into its own CSV file.
+// One log into its own CSV file at `outputPath`.
 class SingleConversion {
 public:
-    SingleConversion(const PlannedFile& file, const std::filesystem::path& outputFolder)
-        : file_(file), sink_(outputFolder / file.outputName) {}
+    SingleConversion(const PlannedFile& file, const std::filesystem::path& outputPath)
+        : file_(file), sink_(outputPath) {}
 
     bool opened() const { return sink_.isOpen(); }
 
@@ -184,11 +187,57 @@ private:
     FileSink sink_;
 };
 
-FileOutcome openAndConvert(const PlannedFile& file, const std::filesystem::path& outputFolder,
+FileOutcome openAndConvert(const PlannedFile& file, const std::filesystem::path& outputPath,
                            const std::string& userVin) {
-    SingleConversion conversion(file, outputFolder);
+    SingleConversion conversion(file, outputPath);
     if (!conversion.opened()) return {};
     return conversion.convert(userVin);
+}
+
+// Where a worker of a parallel run writes a file before the files ahead of
+// it in the list are done: beside its own name, which it takes only when
+// its turn comes (see placeOutput).
+std::filesystem::path partialPath(const std::filesystem::path& outputFolder, const std::string& outputName) {
+    return outputFolder / (outputName + ".strovik-partial");
+}
+
+// Copies a finished file into an output that exists already, through its
+// name as a run of one file at a time would write it: a link is followed,
+// a folder in the way cannot be opened, a full device fails the write.
+FileOutcome copyOver(const std::filesystem::path& partial, const std::filesystem::path& final, FileOutcome outcome) {
+    FileSink sink(final);
+    if (!sink.isOpen()) return {};
+    std::ifstream in(partial, std::ios::binary);
+    std::string chunk(OutputBuffer::kDefaultCapacity, '\0');
+    bool copied = in.is_open();
+    while (copied && in) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        const auto count = static_cast<std::size_t>(in.gcount());
+        if (count > 0 && !sink.write(std::string_view(chunk.data(), count))) copied = false;
+    }
+    copied = copied && !in.bad();
+    outcome.written = sink.finish() && copied && outcome.written;
+    return outcome;
+}
+
+// Gives a worker's finished file its own name, in list order. A name not
+// taken yet is simply moved to; one that is (an older file, a link, a
+// folder) is met only now, when a run of one file at a time would meet it,
+// so that a run that stops before it leaves it as it was.
+FileOutcome placeOutput(const std::filesystem::path& outputFolder, const std::string& outputName,
+                        const FileOutcome& outcome) {
+    if (!outcome.opened) return outcome;
+    const std::filesystem::path partial = partialPath(outputFolder, outputName);
+    const std::filesystem::path final = outputFolder / outputName;
+    std::error_code ec;
+    bool moved = false;
+    if (std::filesystem::symlink_status(final, ec).type() == std::filesystem::file_type::not_found) {
+        std::filesystem::rename(partial, final, ec);
+        moved = !ec;
+    }
+    const FileOutcome placed = moved ? outcome : copyOver(partial, final, outcome);
+    std::filesystem::remove(partial, ec);
+    return placed;
 }
 
 // Reports a finished file; false when the run has to stop.
@@ -216,7 +265,7 @@ std::size_t convertInTurn(const std::vector<PlannedFile>& plan, const std::files
             report.cancelled(i, count);
             return i;
         }
-        SingleConversion conversion(plan[i], outputFolder);
+        SingleConversion conversion(plan[i], outputFolder / plan[i].outputName);
         if (!conversion.opened()) {
             reportOutcome(report, plan[i], FileOutcome{});
             return i + 1;
@@ -228,8 +277,9 @@ std::size_t convertInTurn(const std::vector<PlannedFile>& plan, const std::files
 }
 
 // Converts up to `jobs` files at once. Workers take the files in list
-// order; the calling thread reports each in list order as it is done, so
-// the messages come out exactly as one file at a time would give them.
+// order; the calling thread puts each in place and reports it in list order
+// as it is done, so that the messages and the output folder come out
+// exactly as one file at a time would leave them.
 class ParallelRun {
 public:
     ParallelRun(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
@@ -238,12 +288,25 @@ public:
           done_(plan.size(), false) {
         for (unsigned j = 0; j < jobs; ++j) workers_.emplace_back([this] { work(); });
     }
-    ~ParallelRun() { stopAndJoin(); }
+    // Takes away what the files not put in place left beside their names.
+    ~ParallelRun() {
+        const std::size_t started = stopAndJoin();
+        for (std::size_t i = placed_; i < started; ++i) {
+            if (!outcomes_[i].opened) continue;
+            std::error_code ec;
+            std::filesystem::remove(partialPath(outputFolder_, plan_[i].outputName), ec);
+        }
+    }
 
-    const FileOutcome& waitFor(std::size_t i) {
-        std::unique_lock lock(mutex_);
-        finished_.wait(lock, [&] { return done_[i]; });
-        return outcomes_[i];
+    // Waits for file i (the one after those placed so far) and gives it its
+    // own name.
+    FileOutcome place(std::size_t i) {
+        {
+            std::unique_lock lock(mutex_);
+            finished_.wait(lock, [&] { return done_[i]; });
+        }
+        placed_ = i + 1;
+        return placeOutput(outputFolder_, plan_[i].outputName, outcomes_[i]);
     }
 
     // No file is started after this; those started are finished. Returns
@@ -255,23 +318,13 @@ public:
         return std::min(next_.load(), plan_.size());
     }
 
-    // Takes away what files after `last` left in the output folder, so that
-    // a stopped run leaves what a run of one file at a time would leave.
-    void removeOutputsAfter(std::size_t last) {
-        const std::size_t started = stopAndJoin();
-        for (std::size_t i = last + 1; i < started; ++i) {
-            if (!outcomes_[i].opened) continue;
-            std::error_code ec;
-            std::filesystem::remove(outputFolder_ / plan_[i].outputName, ec);
-        }
-    }
-
 private:
     void work() {
         while (!stop_) {
             const std::size_t i = next_.fetch_add(1);
             if (i >= plan_.size()) return;
-            FileOutcome outcome = openAndConvert(plan_[i], outputFolder_, userVin_);
+            FileOutcome outcome =
+                openAndConvert(plan_[i], partialPath(outputFolder_, plan_[i].outputName), userVin_);
             {
                 std::lock_guard lock(mutex_);
                 outcomes_[i] = outcome;
@@ -290,6 +343,7 @@ private:
     std::condition_variable finished_;
     std::atomic<std::size_t> next_{0};
     std::atomic<bool> stop_{false};
+    std::size_t placed_ = 0;  // files given their own names; only the calling thread
     std::vector<std::jthread> workers_;
 };
 
@@ -307,12 +361,9 @@ std::size_t convertAtOnce(const std::vector<PlannedFile>& plan, const std::files
         // After a cancel the files already under way are finished; they are
         // complete, so they are reported like any other.
         if (cancelledAt && i >= started) break;
-        const FileOutcome& outcome = run.waitFor(i);
+        const FileOutcome outcome = run.place(i);
         if (outcome.opened) report.outputOpened(plan[i].outputName);
-        if (!reportOutcome(report, plan[i], outcome)) {
-            run.removeOutputsAfter(i);
-            return i + 1;
-        }
+        if (!reportOutcome(report, plan[i], outcome)) return i + 1;
     }
     if (cancelledAt) report.cancelled(started, count);
     return started;

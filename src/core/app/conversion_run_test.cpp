@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,12 @@
 #include "core/csv/csv_file.hpp"
 #include "core/csv/csv_writer.hpp"
 #include "core/csv/output_buffer.hpp"
+#include "testing/csv_reader.hpp"
 #include "testing/fake_ui_port.hpp"
 #include "testing/file_times.hpp"
 #include "testing/sample_logs.hpp"
+#include "testing/scratch_mount.hpp"
+#include "testing/special_files.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace strovik {
@@ -417,6 +422,126 @@ TEST_P(JobsTest, CancelLeavesOnlyCompleteFilesAndSaysSo) {
     EXPECT_EQ(port.progress.back(), "6/6 ");
 }
 
+TEST_P(JobsTest, FilesOfAnEarlierRunAfterTheStopAreLeftAsTheyWere) {
+    // The first log is long, so that with several jobs the later ones are
+    // under way before the run meets the folder in the way of the second.
+    addLog("00000000.DRV", SampleLog().ofModel(0).withRows(3000), {2012, 5, 3, 10, 0, 0});
+    for (int h = 11; h < 14; ++h)
+        addLog("0000000" + std::to_string(h - 10) + ".DRV", SampleLog().ofModel(0), {2012, 5, 3, h, 0, 0});
+    scanAndSelectAll();
+    std::filesystem::create_directory(out / "2012-05-03 11-00-00.csv");
+    for (const char* name : {"2012-05-03 12-00-00.csv", "2012-05-03 13-00-00.csv"})
+        std::ofstream(out / name) << "kept from an earlier run";
+
+    const RunResult result = run(false, {.vinText = "", .naming = 0, .jobs = GetParam()});
+
+    EXPECT_EQ(result.status, RunStatus::OutputError);
+    EXPECT_EQ(result.outputFiles, std::vector<std::string>{"2012-05-03 10-00-00.csv"});
+    const auto files = folderContents(out);
+    EXPECT_EQ(files.size(), 4u);  // nothing half-made left beside them
+    EXPECT_EQ(csvLines(files.at("2012-05-03 10-00-00.csv")).size(), 3002u);
+    EXPECT_EQ(files.at("2012-05-03 11-00-00.csv"), "<folder>");
+    EXPECT_EQ(files.at("2012-05-03 12-00-00.csv"), "kept from an earlier run");
+    EXPECT_EQ(files.at("2012-05-03 13-00-00.csv"), "kept from an earlier run");
+}
+
+TEST_P(JobsTest, DiskFillingUpKeepsTheEarlierFilesWholeAndPassesNoCutFileAsWritten) {
+    addLog("00000000.DRV", SampleLog().ofModel(2), {2012, 5, 3, 10, 0, 0});
+    addLog("00000001.CHG", SampleLog().ofModel(2).charge(), {2012, 5, 3, 11, 0, 0});
+    addLog("00000002.DRV", SampleLog().ofModel(2).withRows(2000), {2012, 5, 3, 12, 0, 0});
+    addLog("00000003.DRV", SampleLog().ofModel(2), {2012, 5, 3, 13, 0, 0});
+    scanAndSelectAll();
+    const AppState scanned = state;
+    // What each file holds when there is room for it.
+    const std::filesystem::path roomy = root / "roomy";
+    std::filesystem::create_directories(roomy);
+    FakeUiPort reference;
+    reference.folderAnswers = {roomy};
+    ASSERT_EQ(processFiles(state, reference, false, {}).status, RunStatus::Completed);
+    const auto whole = folderContents(roomy);
+    state = scanned;
+
+    // Room for the first two files and a few pages more, not for the third.
+    const auto pages = [](std::size_t bytes) { return (bytes + 4095) / 4096; };
+    const std::size_t room =
+        (pages(whole.at("2012-05-03 10-00-00.csv").size()) + pages(whole.at("2012-05-03 11-00-00.csv").size()) + 4) *
+        4096;
+    ASSERT_GT(whole.at("2012-05-03 12-00-00.csv").size(), room);
+    testing::ScratchMount disk(out, room, false);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+
+    const RunResult result = run(false, {.vinText = "", .naming = 0, .jobs = GetParam()});
+
+    EXPECT_EQ(result.status, RunStatus::OutputError);
+    EXPECT_EQ(port.popups, (std::vector<FakeUiPort::Popup>{{"Output Folder Error", "Output File Write Error"}}));
+    // Every file reported as written is whole; the one cut short is said to
+    // be so and is the only other file there. One at a time, the disk runs
+    // full in the third; at once, any of them may be the one to meet it.
+    const auto files = folderContents(out);
+    for (const std::string& name : result.outputFiles) EXPECT_EQ(files.at(name), whole.at(name)) << name;
+    ASSERT_EQ(files.size(), result.outputFiles.size() + 1);
+    for (const auto& [name, bytes] : files) {
+        if (std::find(result.outputFiles.begin(), result.outputFiles.end(), name) != result.outputFiles.end())
+            continue;
+        EXPECT_LT(bytes.size(), whole.at(name).size()) << name;
+        EXPECT_NE(port.messages.find("Output file " + name + " could not be written completely; it is incomplete.\n"),
+                  std::string::npos)
+            << port.messages;
+    }
+    if (GetParam() <= 1) {
+        EXPECT_EQ(result.outputFiles, (std::vector<std::string>{"2012-05-03 10-00-00.csv", "2012-05-03 11-00-00.csv"}));
+        EXPECT_EQ(files.count("2012-05-03 12-00-00.csv"), 1u);
+    }
+}
+
+TEST_P(JobsTest, LogsChangedSinceTheScanAreReportedAndGiveWhatIsLeftOfThem) {
+    for (int h = 10; h < 16; ++h)
+        addLog("0000000" + std::to_string(h - 10) + ".DRV", SampleLog().ofModel(0).withRows(5), {2012, 5, 3, h, 0, 0});
+    scanAndSelectAll();
+    const auto log = [&](int i) { return logs / ("0000000" + std::to_string(i) + ".DRV"); };
+    std::filesystem::resize_file(log(0), std::filesystem::file_size(log(0)) - 3);  // inside its last record
+    std::filesystem::resize_file(log(1), 0);
+    std::filesystem::remove(log(2));
+    std::filesystem::create_directory(log(2));
+    std::filesystem::remove(log(3));
+    // Opening a pipe waits for a writer: it must not be opened at all. Where
+    // there are no pipes, a log gone since the scan stands in for it.
+    const bool pipe = testing::makeFifo(log(3));
+    std::filesystem::remove(log(4));
+    const bool link = testing::makeDirectorySymlink(root.path(), log(4));
+    {
+        std::mt19937 random(4);
+        std::string noise(5000, '\0');
+        for (char& c : noise) c = static_cast<char>(random());
+        noise[0] = '<';
+        std::ofstream(log(5), std::ios::binary | std::ios::trunc) << noise;
+    }
+
+    const RunResult result = run(false, {.vinText = "", .naming = 0, .jobs = GetParam()});
+
+    EXPECT_EQ(result.status, RunStatus::Completed);
+    EXPECT_EQ(result.damagedLogs, 2u);
+    EXPECT_EQ(result.unreadableLogs, 4u);
+    const auto unreadable = [](int i) {
+        return "File 0000000" + std::to_string(i) + ".DRV could not be opened or is empty; nothing of it was converted.\n";
+    };
+    EXPECT_EQ(port.messages,
+              "2012-05-03 10-00-00.csv\n"
+              "File 00000000.DRV is damaged or truncated; its rows end where the damage starts.\n"
+              "2012-05-03 11-00-00.csv\n" + unreadable(1) + "2012-05-03 12-00-00.csv\n" + unreadable(2) +
+                  "2012-05-03 13-00-00.csv\n" + unreadable(3) + "2012-05-03 14-00-00.csv\n" + unreadable(4) +
+                  "2012-05-03 15-00-00.csv\n"
+                  "File 00000005.DRV is damaged or truncated; its rows end where the damage starts.\n");
+    EXPECT_EQ(result.outputFiles.size(), 6u);
+    // Header, the row before the battery record and 5 rows; the cut record
+    // still gives its row.
+    EXPECT_EQ(csvLines(readFile(out / "2012-05-03 10-00-00.csv")).size(), 7u);
+    for (const char* name : {"2012-05-03 11-00-00.csv", "2012-05-03 12-00-00.csv", "2012-05-03 13-00-00.csv",
+                             "2012-05-03 14-00-00.csv", "2012-05-03 15-00-00.csv"})
+        EXPECT_EQ(csvLines(readFile(out / name)), std::vector<std::string>{headerLine(0, 0)}) << name;
+    if (!pipe || !link) GTEST_SKIP() << "no named pipes or symbolic links here; gone logs stood in for them";
+}
+
 INSTANTIATE_TEST_SUITE_P(OneAndSeveral, JobsTest, ::testing::Values(1u, 3u));
 
 TEST_F(ConversionRunTest, BatchOpenFailureAfterTheMessagesWereEmptied) {
@@ -470,6 +595,121 @@ TEST_F(ConversionRunTest, BatchReportsModulesBeyondItsColumns) {
     run(true);
     EXPECT_EQ(port.messages,
               "File 00000001.DRV: module monitors beyond the 2 column(s) of the header were left out.\n");
+}
+
+TEST_F(ConversionRunTest, OutputFolderMissingOrTakenAwayIsAnOpenErrorAndKeepsWhatWasWritten) {
+    for (int h = 10; h < 13; ++h)
+        addLog("0000000" + std::to_string(h - 10) + ".DRV", SampleLog().ofModel(0), {2012, 5, 3, h, 0, 0});
+    scanAndSelectAll();
+
+    // A folder that is not there is not made by the run.
+    for (bool batch : {false, true}) {
+        port.popups.clear();
+        const RunResult result = run(batch, {}, root / "absent");
+        EXPECT_EQ(result.status, RunStatus::OutputError);
+        EXPECT_TRUE(result.outputFiles.empty());
+        EXPECT_EQ(port.popups, (std::vector<FakeUiPort::Popup>{
+                                   {"Output Folder Error", batch ? "Output Batch File Open Error" : "Output File Open Error"}}));
+        EXPECT_FALSE(std::filesystem::exists(root / "absent"));
+    }
+
+    // Taken away after the first file was written.
+    port.popups.clear();
+    port.beforeFile = [&](std::size_t index) {
+        if (index == 1) std::filesystem::rename(out, root / "moved");
+    };
+    const RunResult result = run(false, {.vinText = "", .naming = 0, .jobs = 1});
+
+    EXPECT_EQ(result.status, RunStatus::OutputError);
+    EXPECT_EQ(result.outputFiles, std::vector<std::string>{"2012-05-03 10-00-00.csv"});
+    EXPECT_EQ(port.popups, (std::vector<FakeUiPort::Popup>{{"Output Folder Error", "Output File Open Error"}}));
+    EXPECT_EQ(port.messages, "2012-05-03 10-00-00.csv\nOutput file 2012-05-03 11-00-00.csv could not be opened.\n");
+    EXPECT_FALSE(std::filesystem::exists(out));
+    const auto moved = folderContents(root / "moved");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(csvLines(moved.at("2012-05-03 10-00-00.csv")).size(), 5u);
+}
+
+TEST_F(ConversionRunTest, ReadOnlyOutputFolderIsAnOpenError) {
+    addLog("00000001.DRV", SampleLog().ofModel(0), {});
+    scanAndSelectAll();
+    std::optional<testing::ScratchMount> readOnly;
+    if (testing::permissionBitsBind()) {
+        using std::filesystem::perms;
+        std::filesystem::permissions(out, perms::owner_read | perms::owner_exec | perms::group_read |
+                                              perms::group_exec | perms::others_read | perms::others_exec);
+    } else {
+        readOnly.emplace(out, 16 * 4096, true);
+        if (!readOnly->mounted())
+            GTEST_SKIP() << "root writes into a folder whatever its permission bits, and " << readOnly->whyNot();
+    }
+    for (bool batch : {false, true}) {
+        port.popups.clear();
+        const RunResult result = run(batch);
+        EXPECT_EQ(result.status, RunStatus::OutputError);
+        EXPECT_EQ(port.popups, (std::vector<FakeUiPort::Popup>{
+                                   {"Output Folder Error", batch ? "Output Batch File Open Error" : "Output File Open Error"}}));
+        EXPECT_TRUE(std::filesystem::is_empty(out));
+    }
+    if (!readOnly) std::filesystem::permissions(out, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+}
+
+// VINs, typed or read from a log, that would take a file name out of the
+// output folder or break the CSV: the files stay in the folder, their names
+// have the unsafe characters replaced, and every row keeps its columns.
+TEST_F(ConversionRunTest, HostileVinsStayInsideTheFolderAndKeepTheCsvWellFormed) {
+    struct Case {
+        std::string vin;   // 17 characters: also the log's own VIN
+        std::string safe;  // as it shows in file names
+    };
+    const std::vector<Case> cases{
+        {"../../../../tmp/x", ".._.._.._.._tmp_x"},
+        {"..\\..\\C:\\x*?<>|\"y", ".._.._C__x______y"},
+        {"a,b\"c\r\nd\te\x01" "f\x7Fgh,i", "a,b_c__d_e_f_gh,i"},
+        {"..", ".."},  // a typed one; no log holds a VIN this short
+        {"\xC3\x84\xC3\x96/..", "\xC3\x84\xC3\x96_.."},
+    };
+    const std::filesystem::path outputs = root / "outputs";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("case " + std::to_string(i));
+        std::filesystem::remove_all(logs);
+        std::filesystem::create_directories(logs);
+        addLog("00000001.DRV", SampleLog().ofModel(2).withVin(c.vin.substr(0, 17)), {2012, 5, 3, 10, 0, 0});
+        addLog("00000002.CHG", SampleLog().ofModel(2).charge(), {2012, 5, 3, 11, 0, 0});
+        scanAndSelectAll();
+        const std::filesystem::path folder = outputs / std::to_string(i);
+        std::filesystem::create_directories(folder);
+
+        // Naming 1 puts the VIN first, where "../" would count.
+        const RunResult single = run(false, {.vinText = c.vin, .naming = 1, .jobs = 1}, folder);
+        const RunResult batch = run(true, {.vinText = c.vin, .naming = 0, .jobs = 1}, folder);
+
+        EXPECT_EQ(single.outputFiles, (std::vector<std::string>{c.safe + " D 2012-05-03 10-00-00.csv",
+                                                                 c.safe + " C 2012-05-03 11-00-00.csv"}));
+        if (c.safe != c.vin) {
+            EXPECT_FALSE(std::filesystem::exists((folder / (c.vin + " D 2012-05-03 10-00-00.csv")).lexically_normal()));
+        }
+        EXPECT_EQ(batch.outputFiles, std::vector<std::string>{"VIN" + c.safe + " BATCH.csv"});
+        const auto files = folderContents(folder);
+        ASSERT_EQ(files.size(), 3u);
+        for (const auto& [name, text] : files) {
+            const testing::CsvTable table = testing::readCsv(text);
+            ASSERT_EQ(table.error, "") << name;
+            ASSERT_EQ(table.rows.size(), name.ends_with("BATCH.csv") ? 9u : 5u) << name;
+            for (std::size_t r = 1; r < table.rows.size(); ++r) {
+                EXPECT_EQ(table.rows[r].size(), table.rows[0].size()) << name << " row " << r;
+                EXPECT_EQ(table.rows[r][0], c.vin) << name << " row " << r;
+            }
+        }
+    }
+    // Nothing landed beside the output folders, nor anywhere above them.
+    std::vector<std::string> besideOutputs;
+    for (const auto& entry : std::filesystem::directory_iterator(root.path()))
+        besideOutputs.push_back(entry.path().filename().string());
+    std::sort(besideOutputs.begin(), besideOutputs.end());
+    EXPECT_EQ(besideOutputs, (std::vector<std::string>{"logs", "out", "outputs"}));
+    EXPECT_EQ(folderContents(outputs).size(), cases.size());
 }
 
 }  // namespace

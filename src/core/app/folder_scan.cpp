@@ -62,7 +62,12 @@ bool listLogFiles(const std::filesystem::path& folder, std::vector<Candidate>& f
 }  // namespace
 
 bool isLogFileName(std::string_view upperCasedName) {
-    if (upperCasedName.size() != 12) return false;
+    // Characters, not bytes: an 8.3 name may hold letters beyond ASCII (one
+    // byte each on the stick), which reach us as two or more UTF-8 bytes.
+    const auto characters = std::count_if(upperCasedName.begin(), upperCasedName.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // not a continuation byte
+    });
+    if (characters != 12) return false;
     for (std::string_view ext : {".LOG", ".DRV", ".CHG"})
         if (upperCasedName.find(ext) != std::string_view::npos) return true;
     return false;

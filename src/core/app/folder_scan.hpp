@@ -30,8 +30,9 @@ ScanOutcome chooseAndScanFolder(AppState& state, UiPort& port);
 // with single files become message lines; the 2048-file limit a pop-up.
 ScanOutcome scanLogFolder(AppState& state, const std::filesystem::path& folder, UiPort& port);
 
-// True for an upper-cased name of exactly 12 characters that holds ".LOG",
-// ".DRV" or ".CHG" anywhere.
+// True for an upper-cased name of exactly 12 characters (UTF-8 code
+// points, so letters beyond ASCII count once) that holds ".LOG", ".DRV" or
+// ".CHG" anywhere.
 bool isLogFileName(std::string_view upperCasedName);
 
 // The catalogue label for a log of the given kind ("DRV  " when logKind is

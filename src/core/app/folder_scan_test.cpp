@@ -6,12 +6,15 @@
 #include <ctime>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "core/app/selection.hpp"
 #include "testing/fake_ui_port.hpp"
 #include "testing/file_times.hpp"
 #include "testing/sample_logs.hpp"
+#include "testing/special_files.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace strovik {
@@ -135,6 +138,87 @@ TEST_F(FolderScanTest, DamageAfterADriveBatteryRecordStillGivesADriveLog) {
     ASSERT_EQ(state.fileNameList.size(), 1u);
     EXPECT_EQ(state.fileNameList[0].label.substr(0, 5), "DRV  ");
     EXPECT_EQ(port.messages, "File 00000001.DRV corrupted, truncated.\n");
+}
+
+// Whatever a folder holds under log names, the scan neither stops nor
+// hangs: what is no plain file is passed over, what cannot be read or is
+// not a log says so in its line, and names beyond ASCII keep their letters.
+TEST_F(FolderScanTest, HostileFolderEntriesArePassedOverOrReported) {
+    std::filesystem::create_directory(folder / "00000001.LOG");
+    write("target.bin", SampleLog().ofModel(1), {2012, 5, 3, 10, 0, 0});
+    const bool links = testing::makeSymlink(folder / "absent.bin", folder / "00000002.LOG") &&
+                       testing::makeDirectorySymlink(folder / "00000001.LOG", folder / "00000003.LOG") &&
+                       testing::makeSymlink(folder / "target.bin", folder / "00000004.LOG");
+    const bool pipe = testing::makeFifo(folder / "00000005.LOG");
+    {
+        std::mt19937 random(7);
+        std::string noise(5000, '\0');
+        for (char& c : noise) c = static_cast<char>(random());
+        writeBytes(folder / "00000006.LOG", noise);
+        testing::setModificationTime(folder / "00000006.LOG", {2012, 5, 3, 11, 0, 0});
+    }
+    writeBytes(folder / "00000007.LOG", "");
+    // Twelve characters, fourteen bytes; and the lower-case ones stay so.
+    write("\xC3\x84\xC3\x96" "000008.log", SampleLog().ofModel(2), {2012, 5, 3, 12, 0, 0});
+    write("\xC3\xA4\xC3\xB6" "000009.Drv", SampleLog().ofModel(0).charge(), {2012, 5, 3, 13, 0, 0});
+    write("\xC3\xA4\xC3\xB6" "0000010.DRV", SampleLog(), {});  // thirteen characters
+
+    ASSERT_EQ(scanLogFolder(state, folder.path(), port), ScanOutcome::Scanned);
+
+    std::vector<std::string> expected;
+    if (links) expected.push_back("00000004.LOG");
+    for (const char* name : {"00000006.LOG", "\xC3\x84\xC3\x96" "000008.LOG", "\xC3\xA4\xC3\xB6" "000009.DRV"})
+        expected.push_back(name);
+    EXPECT_EQ(fileNames(state), expected);
+    EXPECT_EQ(port.messages, "File 00000006.LOG corrupted, truncated.\nError opening file 00000007.LOG\n");
+    const auto& list = state.fileNameList;
+    // A link is listed with what it leads to.
+    if (links) {
+        EXPECT_EQ(list[0].label, "DRV  2012-05-03 10:00:00   " + std::to_string(sizeOf("target.bin")) + " bytes");
+    }
+    const std::size_t utf8 = links ? 2 : 1;
+    EXPECT_EQ(list[utf8].label.substr(0, 24), "DRV  2012-05-03 12:00:00");
+    EXPECT_EQ(list[utf8].diskName, std::filesystem::path("\xC3\x84\xC3\x96" "000008.log"));
+    EXPECT_EQ(list[utf8].moduleColumns, 7);
+    EXPECT_EQ(list[utf8 + 1].label.substr(0, 24), "CHG  2012-05-03 13:00:00");
+    if (!links || !pipe) GTEST_SKIP() << "no symbolic links or named pipes here; the rest was checked";
+}
+
+TEST_F(FolderScanTest, LogsBeyondFourGigabytesKeepTheirWholeSize) {
+    write("00000001.DRV", SampleLog().ofModel(0), {2012, 5, 3, 10, 0, 0});
+    // Sparse: the tail reads as zeros and takes no room on disk. The scan
+    // has decided long before it.
+    const std::uintmax_t size = (std::uintmax_t{5} << 30) + 123;
+    try {
+        std::filesystem::resize_file(folder / "00000001.DRV", size);
+    } catch (const std::filesystem::filesystem_error& e) {
+        GTEST_SKIP() << "cannot make a sparse file of 5 GiB here: " << e.what();
+    }
+    testing::setModificationTime(folder / "00000001.DRV", {2012, 5, 3, 10, 0, 0});
+
+    scanLogFolder(state, folder.path(), port);
+
+    ASSERT_EQ(state.fileNameList.size(), 1u);
+    EXPECT_EQ(state.fileNameList[0].label, "DRV  2012-05-03 10:00:00   5368709243 bytes");
+    EXPECT_EQ(port.messages, "");
+    // The small-file threshold reads the same 64-bit size.
+    selectAll(state);
+    clearSmallFiles(state, "5368709");
+    EXPECT_TRUE(state.fileNameList[0].checked);
+    clearSmallFiles(state, "5368710");
+    EXPECT_FALSE(state.fileNameList[0].checked);
+}
+
+TEST_F(FolderScanTest, LogWithoutReadPermissionIsReportedAndLeftOut) {
+    if (!testing::permissionBitsBind()) GTEST_SKIP() << "root (or a system without them) reads whatever the permission bits say";
+    write("00000001.DRV", SampleLog(), {});
+    write("00000002.DRV", SampleLog(), {});
+    std::filesystem::permissions(folder / "00000001.DRV", std::filesystem::perms::none);
+
+    scanLogFolder(state, folder.path(), port);
+
+    EXPECT_EQ(fileNames(state), std::vector<std::string>{"00000002.DRV"});
+    EXPECT_EQ(port.messages, "Error opening file 00000001.DRV\n");
 }
 
 TEST_F(FolderScanTest, EqualDateTimesSortBySizeTextThenKeepScanOrder) {
@@ -315,7 +399,10 @@ TEST(IsLogFileName, TakesTwelveCharacterNamesHoldingALogExtensionAnywhere) {
     };
     for (const Case& c : {Case{"00000012.DRV", true}, Case{"00000012.LOG", true}, Case{"00000012.CHG", true},
                           Case{"A.LOGBOOK.XY", true}, Case{"0000012.DRV", false}, Case{"00000012.TXT", false},
-                          Case{"00000012.log", false}, Case{"000000012.DRV", false}})
+                          Case{"00000012.log", false}, Case{"000000012.DRV", false},
+                          // Characters, not bytes: two letters beyond ASCII count as two.
+                          Case{"\xC3\x84\xC3\x96" "000012.LOG", true}, Case{"\xC3\x84" "0000012.DRV", true},
+                          Case{"\xC3\x84\xC3\x96" "0000012.LOG", false}, Case{"\xE2\x82\xAC" "000012.CHG", false}})
         EXPECT_EQ(isLogFileName(c.name), c.expected) << c.name;
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace strovik::loggen {
+namespace strovik::testing {
 
 struct CsvTable {
     std::vector<std::vector<std::string>> rows;
@@ -67,4 +67,4 @@ inline CsvTable readCsv(std::string_view text) {
     return table;
 }
 
-}  // namespace strovik::loggen
+}  // namespace strovik::testing
