@@ -22,6 +22,15 @@ bool scan(AppState& state, CliPort& port, const std::filesystem::path& folder, s
     return false;
 }
 
+// What was printed must have reached standard output: a full disk or a
+// closed pipe there would otherwise go unnoticed.
+int checkedExit(std::ostream& out, std::ostream& errors, int exitCode) {
+    out.flush();
+    if (out) return exitCode;
+    errors << "Cannot write to standard output\n";
+    return kExitOutputError;
+}
+
 }  // namespace
 
 int listCommand(const std::filesystem::path& folder, std::ostream& out, std::ostream& errors) {
@@ -30,7 +39,7 @@ int listCommand(const std::filesystem::path& folder, std::ostream& out, std::ost
     if (!scan(state, port, folder, errors)) return kExitUsage;
     for (const LogFileEntry& entry : state.fileNameList)
         out << entry.label << '\t' << entry.fileName << '\t' << static_cast<int>(entry.moduleColumns) << '\n';
-    return kExitConverted;
+    return checkedExit(out, errors, kExitConverted);
 }
 
 int convertCommand(const ConvertArguments& args, std::ostream& out, std::ostream& errors) {
@@ -54,9 +63,16 @@ int convertCommand(const ConvertArguments& args, std::ostream& out, std::ostream
         processFiles(state, port, args.batch, {.vinText = args.vin, .naming = args.naming, .jobs = args.jobs});
     for (const std::string& name : result.outputFiles) out << name << '\n';
 
-    if (result.status == RunStatus::OutputError) return kExitOutputError;
-    if (!result.allLogsConverted()) return kExitLogDamaged;
-    return kExitConverted;
+    // Refused: nothing was selected, or no output folder given; said why.
+    int exitCode = kExitConverted;
+    if (result.status == RunStatus::Refused) {
+        exitCode = kExitUsage;
+    } else if (result.status == RunStatus::OutputError) {
+        exitCode = kExitOutputError;
+    } else if (!result.allLogsConverted()) {
+        exitCode = kExitLogDamaged;
+    }
+    return checkedExit(out, errors, exitCode);
 }
 
 }  // namespace strovik::cli

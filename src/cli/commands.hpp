@@ -12,7 +12,7 @@ namespace strovik::cli {
 
 inline constexpr int kExitConverted = 0;
 inline constexpr int kExitOutputError = 1;
-inline constexpr int kExitUsage = 2;  // also: the log folder cannot be read
+inline constexpr int kExitUsage = 2;  // also: the log folder cannot be read, or no log is selected
 inline constexpr int kExitLogDamaged = 3;
 
 // Prints the catalogue: label, TAB, file name, TAB, module-monitor columns.

@@ -18,8 +18,9 @@ int main(int argc, char** argv) {
     app.footer(
         "Exit codes:\n"
         "  0  every log was converted\n"
-        "  1  an output file could not be opened or written (or --out could not be created)\n"
-        "  2  usage error, or the log folder cannot be read\n"
+        "  1  an output file could not be opened or written (or --out could not be created), or standard output "
+        "could not be written\n"
+        "  2  usage error, the log folder cannot be read, or no log file is selected\n"
         "  3  a log was damaged (its CSV ends at the damage), could not be read, or was left out of a batch");
 
     std::filesystem::path listFolder;
