@@ -5,55 +5,69 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
 namespace strovik {
 
 namespace {
 
-void padLeft(std::string& out, std::string_view digits, int width) {
-    const int pad = width - static_cast<int>(digits.size());
+void padLeft(std::string& out, std::string_view text, int width) {
+    const int pad = width - static_cast<int>(text.size());
     if (pad > 0) out.append(static_cast<std::size_t>(pad), ' ');
-    out.append(digits);
+    out.append(text);
 }
 
-// [begin, end) sits at the end of a buffer starting at `bufferStart`; the
-// blanks go in front of it when they fit there.
-void appendPadded(std::string& out, char* begin, char* end, char* bufferStart, int width) {
-    const std::ptrdiff_t pad = width - (end - begin);
-    if (pad > 0 && pad <= begin - bufferStart) {
-        begin -= pad;
-        std::memset(begin, ' ', static_cast<std::size_t>(pad));
-    } else if (pad > 0) {
-        out.append(static_cast<std::size_t>(pad), ' ');
-    }
-    out.append(begin, static_cast<std::size_t>(end - begin));
+// A number as "%<width>.<decimals>f" prints it: the value is
+// magnitude / 10^decimals, with a minus sign when `negative`.
+struct FixedPoint {
+    std::uint64_t magnitude;
+    bool negative;
+    int decimals;
+};
+
+int digitCount(std::uint64_t value) {
+    int digits = 1;
+    for (; value >= 10; value /= 10) ++digits;
+    return digits;
 }
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+int textLength(const FixedPoint& f) {
+    int digits = digitCount(f.magnitude);
+    if (digits <= f.decimals) digits = f.decimals + 1;  // "0.005"
+    return digits + (f.decimals > 0 ? 1 : 0) + (f.negative ? 1 : 0);
+}
 
-// Writes q in decimal so that it ends just before `end`; returns its start.
-char* writeDigits(char* end, std::uint64_t q) {
+// Writes the text of `length` characters straight into place, right to left.
+// (Building it in a scratch buffer and copying it out would read back bytes
+// just stored one at a time, which stalls the processor at every cell.)
+void writeBackwards(char* end, int length, const FixedPoint& f) {
+    char* const start = end - length;
+    char* const integerStart = f.negative ? start + 1 : start;
     char* cur = end;
-    while (q >= 100) {
-        const std::size_t pair = static_cast<std::size_t>(q % 100) * 2;
-        q /= 100;
-        cur -= 2;
-        cur[0] = kDigitPairs[pair];
-        cur[1] = kDigitPairs[pair + 1];
+    std::uint64_t rest = f.magnitude;
+    for (int i = 0; i < f.decimals; ++i) {
+        *--cur = static_cast<char>('0' + rest % 10);
+        rest /= 10;
     }
-    if (q >= 10) {
-        const std::size_t pair = static_cast<std::size_t>(q) * 2;
-        cur -= 2;
-        cur[0] = kDigitPairs[pair];
-        cur[1] = kDigitPairs[pair + 1];
-    } else {
-        *--cur = static_cast<char>('0' + q);
+    if (f.decimals > 0) *--cur = '.';
+    while (cur > integerStart) {
+        *--cur = static_cast<char>('0' + rest % 10);
+        rest /= 10;
     }
-    return cur;
+    if (f.negative) *start = '-';
+}
+
+void appendFixedPoint(std::string& out, const FixedPoint& f, int width) {
+    const int length = textLength(f);
+    const int total = width > length ? width : length;
+    const std::size_t old = out.size();
+    out.append(static_cast<std::size_t>(total), ' ');
+    writeBackwards(out.data() + old + total, length, f);
+}
+
+FixedPoint fixedPointOf(long long value, int decimals) {
+    // The magnitude as unsigned, so that the most negative value works too.
+    const auto magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    return {magnitude, value < 0, decimals};
 }
 
 constexpr std::array<std::uint64_t, 4> kPowersOfTen = {1, 10, 100, 1000};
@@ -85,20 +99,23 @@ bool appendSmallPrecisionFixed(std::string& out, double value, int width, int pr
     }
     // else: below 2^-64 after scaling, far under one half of the last digit.
 
-    // Digits from the right into a buffer that also has room for the
-    // padding, so the cell goes out in one append.
-    std::array<char, 64> buf;
-    char* const end = buf.data() + buf.size();
-    char* cur = end;
-    for (int i = 0; i < precision; ++i) {
-        *--cur = static_cast<char>('0' + q % 10);
-        q /= 10;
-    }
-    if (precision > 0) *--cur = '.';
-    cur = writeDigits(cur, q);
-    if ((bits >> 63) != 0) *--cur = '-';  // negative zero and values rounding to zero keep it
-    appendPadded(out, cur, end, buf.data(), width);
+    // Negative zero and negative values that round to zero keep the sign.
+    appendFixedPoint(out, {q, (bits >> 63) != 0, precision}, width);
     return true;
+}
+
+// `digits` at least, zeros in front; `base` 10 or 16 (lower case).
+void appendZeroExtended(std::string& out, std::uint64_t value, int digits, unsigned base) {
+    int length = 1;
+    for (std::uint64_t rest = value; rest >= base; rest /= base) ++length;
+    const int total = digits > length ? digits : length;
+    const std::size_t old = out.size();
+    out.append(static_cast<std::size_t>(total), '0');
+    char* cur = out.data() + old + total;
+    for (int i = 0; i < length; ++i) {
+        *--cur = "0123456789abcdef"[value % base];
+        value /= base;
+    }
 }
 
 }  // namespace
@@ -122,78 +139,23 @@ void appendFixed(std::string& out, double value, int width, int precision) {
 }
 
 void appendDecimal(std::string& out, long long value, int decimals, int width) {
-    std::array<char, 64> buf;
-    char* const end = buf.data() + buf.size();
-    auto magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    char* cur = end;
-    for (int i = 0; i < decimals; ++i) {
-        *--cur = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    }
-    if (decimals > 0) *--cur = '.';
-    cur = writeDigits(cur, magnitude);
-    if (value < 0) *--cur = '-';
-    appendPadded(out, cur, end, buf.data(), width);
+    appendFixedPoint(out, fixedPointOf(value, decimals), width);
 }
 
 char* writeDecimal(char* at, std::int32_t value, int decimals, int width) {
-    // The digits end 16 characters into the scratch buffer, so that the
-    // fixed-size copies below stay inside both buffers.
-    std::array<char, 32> scratch;
-    char* const end = scratch.data() + 16;
-    auto magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    char* cur = end;
-    for (int i = 0; i < decimals; ++i) {
-        *--cur = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    }
-    if (decimals > 0) *--cur = '.';
-    cur = writeDigits(cur, magnitude);
-    if (value < 0) *--cur = '-';
-    const std::ptrdiff_t length = end - cur;
-    const std::ptrdiff_t pad = width > length ? width - length : 0;
-    std::memset(at, ' ', 16);
-    std::memcpy(at + pad, cur, 16);
-    return at + pad + length;
+    const FixedPoint f = fixedPointOf(value, decimals);
+    const int length = textLength(f);
+    for (int pad = length; pad < width; ++pad) *at++ = ' ';
+    writeBackwards(at + length, length, f);
+    return at + length;
 }
 
-void appendInt(std::string& out, long long value) {
-    std::array<char, 24> buf;
-    char* const end = buf.data() + buf.size();
-    // The magnitude as unsigned, so that the most negative value works too.
-    const auto magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    char* cur = writeDigits(end, magnitude);
-    if (value < 0) *--cur = '-';
-    out.append(cur, static_cast<std::size_t>(end - cur));
-}
+void appendInt(std::string& out, long long value) { appendFixedPoint(out, fixedPointOf(value, 0), 0); }
 
-// Zeros in front of [begin, end) up to `digits` characters, then the lot.
-void appendZeroExtended(std::string& out, char* begin, char* end, char* bufferStart, int digits) {
-    const std::ptrdiff_t pad = digits - (end - begin);
-    if (pad > 0 && pad <= begin - bufferStart) {
-        begin -= pad;
-        std::memset(begin, '0', static_cast<std::size_t>(pad));
-    } else if (pad > 0) {
-        out.append(static_cast<std::size_t>(pad), '0');
-    }
-    out.append(begin, static_cast<std::size_t>(end - begin));
-}
-
-void appendHex(std::string& out, unsigned long long value, int digits) {
-    std::array<char, 40> buf;
-    char* const end = buf.data() + buf.size();
-    char* cur = end;
-    do {
-        *--cur = "0123456789abcdef"[value & 0xF];
-        value >>= 4;
-    } while (value != 0);
-    appendZeroExtended(out, cur, end, buf.data(), digits);
-}
+void appendHex(std::string& out, unsigned long long value, int digits) { appendZeroExtended(out, value, digits, 16); }
 
 void appendZeroPadded(std::string& out, unsigned long long value, int digits) {
-    std::array<char, 40> buf;
-    char* const end = buf.data() + buf.size();
-    appendZeroExtended(out, writeDigits(end, value), end, buf.data(), digits);
+    appendZeroExtended(out, value, digits, 10);
 }
 
 void appendCsvText(std::string& out, std::string_view text) {

@@ -19,8 +19,8 @@ void appendFixed(std::string& out, double value, int width, int precision);
 // fixed-point cells.
 void appendDecimal(std::string& out, long long value, int decimals, int width);
 // appendDecimal for groups that assemble many cells in a buffer of their
-// own: writes at `at` and returns the end. Needs width <= 16 and room for
-// kDecimalRoom characters at `at`.
+// own: writes at `at` and returns the end. Needs room for kDecimalRoom
+// characters at `at` (width at most 16).
 inline constexpr std::size_t kDecimalRoom = 32;
 char* writeDecimal(char* at, std::int32_t value, int decimals, int width);
 // "%d" / "%u"
