@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace strovik {
 
@@ -24,10 +25,33 @@ struct FixedPoint {
     int decimals;
 };
 
+constexpr std::array<std::uint64_t, 20> kDecimalPowers = {
+    1ULL,
+    10ULL,
+    100ULL,
+    1000ULL,
+    10000ULL,
+    100000ULL,
+    1000000ULL,
+    10000000ULL,
+    100000000ULL,
+    1000000000ULL,
+    10000000000ULL,
+    100000000000ULL,
+    1000000000000ULL,
+    10000000000000ULL,
+    100000000000000ULL,
+    1000000000000000ULL,
+    10000000000000000ULL,
+    100000000000000000ULL,
+    1000000000000000000ULL,
+    10000000000000000000ULL,
+};
+
+// Decimal digits of value (1 for 0), from its bit length: no division.
 int digitCount(std::uint64_t value) {
-    int digits = 1;
-    for (; value >= 10; value /= 10) ++digits;
-    return digits;
+    const auto guess = static_cast<std::size_t>((std::bit_width(value | 1) * 1233) >> 12);  // floor(log10(2^bits))
+    return static_cast<int>(guess) + ((value | 1) >= kDecimalPowers[guess] ? 1 : 0);
 }
 
 int textLength(const FixedPoint& f) {
@@ -36,22 +60,47 @@ int textLength(const FixedPoint& f) {
     return digits + (f.decimals > 0 ? 1 : 0) + (f.negative ? 1 : 0);
 }
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the last `count` digits of `rest` (leading zeros included) so that
+// they end just before `end`, two at a time; returns what is left of rest.
+template <class Unsigned>
+Unsigned writeDigitsBackwards(char*& end, Unsigned rest, int count) {
+    if (count & 1) {
+        *--end = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
+    for (; count >= 2; count -= 2) {
+        const auto pair = static_cast<std::size_t>(rest % 100) * 2;
+        rest /= 100;
+        end -= 2;
+        std::memcpy(end, &kDigitPairs[pair], 2);
+    }
+    return rest;
+}
+
+template <class Unsigned>
+void writeFixedPointBackwards(char* end, char* integerStart, Unsigned magnitude, int decimals) {
+    char* cur = end;
+    const Unsigned rest = writeDigitsBackwards(cur, magnitude, decimals);
+    if (decimals > 0) *--cur = '.';
+    writeDigitsBackwards(cur, rest, static_cast<int>(cur - integerStart));
+}
+
 // Writes the text of `length` characters straight into place, right to left.
 // (Building it in a scratch buffer and copying it out would read back bytes
 // just stored one at a time, which stalls the processor at every cell.)
 void writeBackwards(char* end, int length, const FixedPoint& f) {
     char* const start = end - length;
     char* const integerStart = f.negative ? start + 1 : start;
-    char* cur = end;
-    std::uint64_t rest = f.magnitude;
-    for (int i = 0; i < f.decimals; ++i) {
-        *--cur = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    }
-    if (f.decimals > 0) *--cur = '.';
-    while (cur > integerStart) {
-        *--cur = static_cast<char>('0' + rest % 10);
-        rest /= 10;
+    // Most cells fit 32 bits, whose divisions by constants are cheaper.
+    if (f.magnitude <= 0xFFFFFFFFU) {
+        writeFixedPointBackwards(end, integerStart, static_cast<std::uint32_t>(f.magnitude), f.decimals);
+    } else {
+        writeFixedPointBackwards(end, integerStart, f.magnitude, f.decimals);
     }
     if (f.negative) *start = '-';
 }

@@ -151,6 +151,27 @@ TEST(NumberFormat, IntegersAndHex) {
                    "000000000000000000000000ffffffffffffffff|000");
 }
 
+TEST(NumberFormat, IntegersOfEveryLengthAgreeWithPrintf) {
+    unsigned long long power = 1;
+    for (int digits = 1; digits <= 20; ++digits) {
+        for (const unsigned long long v : {power - 1, power, power + 1, power * 9 / 10 * 10 + 9}) {
+            char expected[32];
+            std::snprintf(expected, sizeof expected, "%llu", v);
+            std::string out;
+            appendZeroPadded(out, v, 0);
+            EXPECT_EQ(out, expected);
+            if (v <= 9223372036854775807ULL) {
+                out.clear();
+                appendInt(out, -static_cast<long long>(v));
+                std::string negative = v == 0 ? "" : "-";
+                negative.append(expected);
+                EXPECT_EQ(out, negative);
+            }
+        }
+        if (digits < 20) power *= 10;
+    }
+}
+
 TEST(NumberFormat, TextCellsAreQuotedOnlyWhenNeeded) {
     struct Case {
         const char* in;
