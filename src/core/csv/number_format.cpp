@@ -105,7 +105,35 @@ void writeBackwards(char* end, int length, const FixedPoint& f) {
     if (f.negative) *start = '-';
 }
 
+// The usual cell: a 32-bit magnitude and a width of at most 16, written at
+// `at` (room for kDecimalRoom characters) in one pass; returns the end.
+// Blanks go down first as one wide store, the digits over them.
+char* writeSmallFixedPoint(char* at, std::uint32_t magnitude, bool negative, int decimals, int width) {
+    int digits = digitCount(magnitude);
+    if (digits <= decimals) digits = decimals + 1;  // "0.005"
+    const int length = digits + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0);
+    const int pad = width > length ? width - length : 0;
+    std::memset(at, ' ', 16);
+    char* const start = at + pad;
+    char* const end = start + length;
+    char* cur = end;
+    const std::uint32_t rest = writeDigitsBackwards(cur, magnitude, decimals);
+    if (decimals > 0) *--cur = '.';
+    char* const integerStart = negative ? start + 1 : start;
+    writeDigitsBackwards(cur, rest, static_cast<int>(cur - integerStart));
+    if (negative) *start = '-';
+    return end;
+}
+
 void appendFixedPoint(std::string& out, const FixedPoint& f, int width) {
+    if (f.magnitude <= 0xFFFFFFFFU && width <= 16) {
+        const std::size_t old = out.size();
+        out.resize(old + kDecimalRoom);
+        char* const end = writeSmallFixedPoint(out.data() + old, static_cast<std::uint32_t>(f.magnitude), f.negative,
+                                               f.decimals, width);
+        out.resize(static_cast<std::size_t>(end - out.data()));
+        return;
+    }
     const int length = textLength(f);
     const int total = width > length ? width : length;
     const std::size_t old = out.size();
@@ -192,11 +220,8 @@ void appendDecimal(std::string& out, long long value, int decimals, int width) {
 }
 
 char* writeDecimal(char* at, std::int32_t value, int decimals, int width) {
-    const FixedPoint f = fixedPointOf(value, decimals);
-    const int length = textLength(f);
-    for (int pad = length; pad < width; ++pad) *at++ = ' ';
-    writeBackwards(at + length, length, f);
-    return at + length;
+    const auto magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    return writeSmallFixedPoint(at, magnitude, value < 0, decimals, width);
 }
 
 void appendInt(std::string& out, long long value) { appendFixedPoint(out, fixedPointOf(value, 0), 0); }
