@@ -55,19 +55,19 @@ std::uint32_t printedModuleMonitors(std::uint32_t highestModuleNumber, std::uint
 
 inline constexpr std::size_t kModuleMonitorAttributes = 25;
 
-// The attribute cells of one module monitor, formatted once, so that a
-// writer can lay out a row from them while the module's record stays the
-// same (each 'M' record changes one slot only).
+// The attribute cells of one module monitor, kept so that a writer can lay
+// out a row from them while the module's record stays the same (each 'M'
+// record changes one slot only, and few of its attributes).
 struct ModuleMonitorCells {
-    std::string text;  // all cells, one after another, without commas
-    std::array<std::size_t, kModuleMonitorAttributes> ends{};
+    std::array<std::string, kModuleMonitorAttributes> texts;
+    std::array<std::uint64_t, kModuleMonitorAttributes> inputs{};  // what each text was made from
+    bool formatted = false;
 
-    std::string_view cell(std::size_t attribute) const {
-        const std::size_t begin = attribute == 0 ? 0 : ends[attribute - 1];
-        return std::string_view(text).substr(begin, ends[attribute] - begin);
-    }
+    std::string_view cell(std::size_t attribute) const { return texts[attribute]; }
 };
 
+// Brings the cells up to the record: formats again each attribute whose
+// input values differ from those its text was made from.
 void formatModuleMonitorCells(const PmsModuleRecord& record, ModuleMonitorCells& cells);
 
 // writeModuleMonitorColumns from cells formatted beforehand; slot m-1

@@ -13,55 +13,73 @@ namespace strovik {
 
 namespace {
 
-using AttributeWriter = void (*)(std::string&, const PmsModuleRecord&);
+// One attribute: the record's value(s) its text depends on, packed into one
+// number, and the writer of that text from the number alone. A writer that
+// sees only its input cannot depend on anything the input leaves out, so a
+// text can be kept while its input stays the same.
+struct Attribute {
+    std::uint64_t (*input)(const PmsModuleRecord&);
+    void (*write)(std::string&, std::uint64_t);
+};
 
 // millivolts / 1000.0, "%6.3f"
-void appendMillivoltsAsVolts(std::string& out, std::uint16_t millivolts) { appendDecimal(out, millivolts, 3, 6); }
-
-void appendHex4(std::string& out, std::uint16_t value) {
-    out.append("0x");
-    appendHex(out, value, 4);
+void appendMillivoltsAsVolts(std::string& out, std::uint64_t millivolts) {
+    appendDecimal(out, static_cast<std::uint16_t>(millivolts), 3, 6);
 }
 
-// One writer per attribute, in the order of the header's attribute titles.
-constexpr std::array<AttributeWriter, kModuleMonitorAttributes> attributeWriters = {
-    [](std::string& out, const PmsModuleRecord& r) {
-        appendZeroPadded(out, r.firmwareMajor, 2);
-        out.push_back('.');
-        appendZeroPadded(out, r.firmwareMinor, 2);
-        out.push_back('.');
-        appendZeroPadded(out, r.firmwarePatch, 2);
-    },
-    [](std::string& out, const PmsModuleRecord& r) { appendMillivoltsAsVolts(out, r.rs485Millivolts); },
-    [](std::string& out, const PmsModuleRecord& r) { appendInt(out, r.fanMilliamps); },
-    [](std::string& out, const PmsModuleRecord& r) { appendHexToBinary(out, r.heaterEnableDesired); },
-    [](std::string& out, const PmsModuleRecord& r) { appendHexToBinary(out, r.heaterEnableActual); },
-    [](std::string& out, const PmsModuleRecord& r) { appendMillivoltsAsVolts(out, r.heaterMillivolts); },
-    [](std::string& out, const PmsModuleRecord& r) { appendInt(out, r.heaterMilliamps); },
+void appendHex4(std::string& out, std::uint64_t value) {
+    out.append("0x");
+    appendHex(out, static_cast<std::uint16_t>(value), 4);
+}
+
+void appendMarks(std::string& out, std::uint64_t value) { appendHexToBinary(out, static_cast<std::uint8_t>(value)); }
+
+void appendNumber(std::string& out, std::uint64_t value) { appendInt(out, static_cast<long long>(value)); }
+
+// In the order of the header's attribute titles.
+constexpr std::array<Attribute, kModuleMonitorAttributes> attributes = {{
+    {[](const PmsModuleRecord& r) -> std::uint64_t {
+         return std::uint64_t{r.firmwareMajor} << 16 | std::uint64_t{r.firmwareMinor} << 8 | r.firmwarePatch;
+     },
+     [](std::string& out, std::uint64_t v) {
+         appendZeroPadded(out, (v >> 16) & 0xFF, 2);
+         out.push_back('.');
+         appendZeroPadded(out, (v >> 8) & 0xFF, 2);
+         out.push_back('.');
+         appendZeroPadded(out, v & 0xFF, 2);
+     }},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.rs485Millivolts; }, appendMillivoltsAsVolts},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.fanMilliamps; }, appendNumber},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.heaterEnableDesired; }, appendMarks},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.heaterEnableActual; }, appendMarks},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.heaterMillivolts; }, appendMillivoltsAsVolts},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.heaterMilliamps; }, appendNumber},
     // Tenths of a kelvin to whole degrees Celsius; int division truncates
     // toward zero, so -0.9 C reads as 0.
-    [](std::string& out, const PmsModuleRecord& r) { appendInt(out, (int{r.temperatureReference} - 2731) / 10); },
-    [](std::string& out, const PmsModuleRecord& r) { appendInt(out, r.relativeHumidity); },
-    [](std::string& out, const PmsModuleRecord& r) { appendInt(out, r.fanEnabled); },
-    [](std::string& out, const PmsModuleRecord& r) {
-        out.append("0x");
-        appendHex(out, r.bpmCommStatus, 8);
-    },
-    [](std::string& out, const PmsModuleRecord& r) { appendHex4(out, r.bqFetStatus); },
-    [](std::string& out, const PmsModuleRecord& r) { appendHex4(out, r.bqSafetyStatus); },
-    [](std::string& out, const PmsModuleRecord& r) { appendHex4(out, r.bqPermanentFailStatus); },
-    [](std::string& out, const PmsModuleRecord& r) { appendHex4(out, r.bqChargeStatus); },
-    [](std::string& out, const PmsModuleRecord& r) { appendInt(out, r.bqRebuildCount); },
-    [](std::string& out, const PmsModuleRecord& r) { appendHex4(out, r.bqSafetyFlags); },
-    [](std::string& out, const PmsModuleRecord& r) { appendHex4(out, r.bqSystemFlags); },
-    [](std::string& out, const PmsModuleRecord& r) { appendHex4(out, r.bqInternalFlags1); },
-    [](std::string& out, const PmsModuleRecord& r) { appendHex4(out, r.bqInternalFlags2); },
-    [](std::string& out, const PmsModuleRecord& r) { appendHex4(out, r.bpmSystemFlags); },
-    [](std::string& out, const PmsModuleRecord& r) { appendHexToBinary(out, r.heaterVoltageBadBits); },
-    [](std::string& out, const PmsModuleRecord& r) { appendHexToBinary(out, r.heaterCurrentBadBits); },
-    [](std::string& out, const PmsModuleRecord& r) { appendHexToBinary(out, r.heaterResistanceBadBits); },
-    [](std::string& out, const PmsModuleRecord& r) { appendInt(out, r.heaterErrorCount); },
-};
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.temperatureReference; },
+     [](std::string& out, std::uint64_t v) { appendInt(out, (static_cast<int>(v) - 2731) / 10); }},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.relativeHumidity; }, appendNumber},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.fanEnabled; }, appendNumber},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.bpmCommStatus; },
+     [](std::string& out, std::uint64_t v) {
+         out.append("0x");
+         appendHex(out, v, 8);
+     }},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.bqFetStatus; }, appendHex4},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.bqSafetyStatus; }, appendHex4},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.bqPermanentFailStatus; }, appendHex4},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.bqChargeStatus; }, appendHex4},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.bqRebuildCount; }, appendNumber},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.bqSafetyFlags; }, appendHex4},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.bqSystemFlags; }, appendHex4},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.bqInternalFlags1; }, appendHex4},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.bqInternalFlags2; }, appendHex4},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.bpmSystemFlags; }, appendHex4},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.heaterVoltageBadBits; }, appendMarks},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.heaterCurrentBadBits; }, appendMarks},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.heaterResistanceBadBits; }, appendMarks},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.heaterErrorCount; }, appendNumber},
+}};
 
 // Attribute-major: for every attribute, `columns` cells each opened by a
 // comma, so that no comma ends the row even when the last cell is empty.
@@ -89,16 +107,19 @@ bool writeModuleMonitorColumns(std::string& out, const PmsInfo& slots, std::uint
                                std::uint8_t moduleColumns) {
     layOutModuleMonitorColumns(
         printedModuleMonitors(highestModuleNumber, moduleColumns), moduleColumns, [&] { out.push_back(','); },
-        [&](std::uint32_t m, std::size_t attribute) { attributeWriters[attribute](out, slots[m - 1]); });
+        [&](std::uint32_t m, std::size_t a) { attributes[a].write(out, attributes[a].input(slots[m - 1])); });
     return highestModuleNumber > moduleColumns;
 }
 
 void formatModuleMonitorCells(const PmsModuleRecord& record, ModuleMonitorCells& cells) {
-    cells.text.clear();
-    for (std::size_t attribute = 0; attribute < kModuleMonitorAttributes; ++attribute) {
-        attributeWriters[attribute](cells.text, record);
-        cells.ends[attribute] = cells.text.size();
+    for (std::size_t a = 0; a < kModuleMonitorAttributes; ++a) {
+        const std::uint64_t input = attributes[a].input(record);
+        if (cells.formatted && cells.inputs[a] == input) continue;
+        cells.texts[a].clear();
+        attributes[a].write(cells.texts[a], input);
+        cells.inputs[a] = input;
     }
+    cells.formatted = true;
 }
 
 bool writeModuleMonitorColumns(std::string& out, std::span<const ModuleMonitorCells, kModuleMonitorSlots> cells,
@@ -107,7 +128,8 @@ bool writeModuleMonitorColumns(std::string& out, std::span<const ModuleMonitorCe
     // in place, so the many short cells cost no appends of their own.
     const std::uint32_t printed = printedModuleMonitors(highestModuleNumber, moduleColumns);
     std::size_t size = kModuleMonitorAttributes * moduleColumns;
-    for (std::uint32_t m = 0; m < printed; ++m) size += cells[m].text.size();
+    for (std::uint32_t m = 0; m < printed; ++m)
+        for (const std::string& text : cells[m].texts) size += text.size();
     const std::size_t start = out.size();
     out.resize(start + size);
     char* cur = out.data() + start;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -225,6 +227,45 @@ TEST(ModuleMonitorColumns, ModuleBeyondTheColumnsIsNotWritten) {
     EXPECT_EQ(cells[22], "0x0001");
     EXPECT_EQ(cells[23], "0x0002");
     EXPECT_EQ(std::count(cells.begin(), cells.end(), "0x0003"), 0);
+}
+
+// Kept cells are brought up to a changed record attribute by attribute. A
+// change in any byte of the record must leave them as a fresh formatting
+// of the new record would, whichever field the byte belongs to.
+TEST(ModuleMonitorColumns, KeptCellsFollowAChangeInAnyByteOfTheRecord) {
+    PmsModuleRecord base{};
+    base.rs485Millivolts = 12034;
+    base.firmwareMajor = 3;
+    base.temperatureReference = 2981;
+    base.bpmCommStatus = 0x1002C;
+    for (std::size_t offset = 0; offset < sizeof(PmsModuleRecord); ++offset) {
+        for (const unsigned char flip : {0x01, 0x80, 0xFF}) {
+            PmsModuleRecord changed = base;
+            unsigned char bytes[sizeof(PmsModuleRecord)];
+            std::memcpy(bytes, &changed, sizeof bytes);
+            bytes[offset] = static_cast<unsigned char>(bytes[offset] ^ flip);
+            std::memcpy(&changed, bytes, sizeof bytes);
+
+            ModuleMonitorCells kept;
+            formatModuleMonitorCells(base, kept);
+            formatModuleMonitorCells(changed, kept);
+            ModuleMonitorCells fresh;
+            formatModuleMonitorCells(changed, fresh);
+            ASSERT_EQ(kept.texts, fresh.texts) << "byte " << offset << " ^ " << int{flip};
+
+            // And the row laid out from kept cells is the plain writer's.
+            PmsInfo records{};
+            records[1] = changed;
+            std::array<ModuleMonitorCells, kModuleMonitorSlots> slots;
+            for (std::size_t m = 0; m < slots.size(); ++m) formatModuleMonitorCells(records[m], slots[m]);
+            slots[1] = kept;
+            std::string fromCells;
+            std::string plain;
+            writeModuleMonitorColumns(fromCells, slots, 2, 3);
+            writeModuleMonitorColumns(plain, records, 2, 3);
+            ASSERT_EQ(fromCells, plain) << "byte " << offset;
+        }
+    }
 }
 
 }  // namespace
