@@ -1,10 +1,95 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite.
+# Builds everything and runs the whole test suite: once in a plain build,
+# once more under AddressSanitizer and UndefinedBehaviorSanitizer (the
+# window included, offscreen), and then a short fuzzing run of the log
+# reader. Any failure, sanitizer report or fuzzer finding fails the script.
+#
+#   FUZZ_SECONDS=75     length of the fuzzing run (0 leaves it out)
+#   SOAK_LOGS=300       logs of the soak run (0 leaves it out)
+#   BUILD_DIR=build, ASAN_BUILD_DIR=build-asan, FUZZ_BUILD_DIR=build-fuzz-ci
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTROVIK_BUILD_BENCHMARKS=ON
-cmake --build build -j "$jobs"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+fuzz_seconds=${FUZZ_SECONDS:-75}
+soak_logs=${SOAK_LOGS:-300}
+build=${BUILD_DIR:-build}
+asan=${ASAN_BUILD_DIR:-build-asan}
+fuzz=${FUZZ_BUILD_DIR:-build-fuzz-ci}
+export QT_QPA_PLATFORM=offscreen
+
+# Each step runs as a plain command (never inside a condition, where bash
+# would ignore set -e in the functions it calls); a failure ends the script
+# and the exit trap names the step.
+timings=()
+current=""
+step() {
+  current=$1
+  shift
+  local start=$SECONDS
+  echo "==> $current" >&2
+  "$@"
+  timings+=("$(printf '%5d s  %s' $((SECONDS - start)) "$current")")
+  current=""
+}
+finish() {
+  local rc=$?
+  echo "==> time per step" >&2
+  printf '%s\n' "${timings[@]}" >&2
+  printf '%5d s  total\n' "$SECONDS" >&2
+  if [ -n "$current" ]; then echo "==> FAILED in: $current (exit $rc)" >&2; fi
+}
+trap finish EXIT
+
+# ---- Plain build --------------------------------------------------------
+step "configure $build" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTROVIK_BUILD_BENCHMARKS=ON
+step "build $build" cmake --build "$build" -j "$jobs"
+step "ctest $build" ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# ---- Sanitizers ---------------------------------------------------------
+# Every process the tests start (strovik-cli included) inherits these. A
+# sanitizer report ends the process with 86, which no tool uses, so that a
+# test expecting an exit code of its own cannot take it for one.
+sanitizer_common="halt_on_error=1:exitcode=86:print_stacktrace=1"
+export ASAN_OPTIONS="$sanitizer_common:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+export UBSAN_OPTIONS="$sanitizer_common"
+step "configure $asan" cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTROVIK_SANITIZE=ON
+step "build $asan" cmake --build "$asan" -j "$jobs"
+step "ctest $asan" ctest --test-dir "$asan" --output-on-failure -j "$jobs"
+unset ASAN_OPTIONS UBSAN_OPTIONS
+
+# ---- Soak ---------------------------------------------------------------
+# A few hundred generated logs, converted by both builds: same bytes.
+if [ "$soak_logs" -gt 0 ]; then
+  step "soak $soak_logs logs" env SOAK_PLAIN_BUILD="$build" SOAK_ASAN_BUILD="$asan" scripts/soak.sh "$soak_logs"
+fi
+
+# ---- Fuzzing ------------------------------------------------------------
+# A short run over the seeds and the inputs that once failed; new inputs go
+# into a scratch corpus so that the shipped folders stay as they are.
+fuzz_run() {
+  local dir=$fuzz
+  rm -rf "$dir/corpus" "$dir/artifacts" "$dir/regressions"
+  mkdir -p "$dir/corpus" "$dir/artifacts"
+  local inputs=("$dir/corpus")
+  [ -d fuzz/seeds ] && inputs+=(fuzz/seeds)
+  if [ -d fuzz/regressions ]; then
+    cp -R fuzz/regressions "$dir/regressions"
+    inputs+=("$dir/regressions")
+  fi
+  ASAN_OPTIONS="detect_leaks=1:halt_on_error=1" "$dir/fuzz/strovik_log_fuzzer" \
+    -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$dir/artifacts/" "${inputs[@]}"
+  if [ -n "$(ls -A "$dir/artifacts")" ]; then
+    echo "fuzzer findings in $dir/artifacts:" >&2
+    ls -l "$dir/artifacts" >&2
+    return 1
+  fi
+}
+if [ "$fuzz_seconds" -gt 0 ]; then
+  step "configure $fuzz" env CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSTROVIK_BUILD_FUZZERS=ON -DSTROVIK_BUILD_TESTS=OFF -DSTROVIK_BUILD_GUI=OFF
+  step "build $fuzz" cmake --build "$fuzz" -j "$jobs" --target strovik_log_fuzzer
+  step "fuzz ${fuzz_seconds} s" fuzz_run
+fi
