@@ -2,7 +2,8 @@
 # Whole-process benchmarks of strovik-cli on large generated logs:
 #   - convert one large log of each model, with and without module-monitor
 #     records: log MB/s, rows/s, CSV MB/s, peak memory (max RSS), and the
-#     time against `cat` copying the CSV it produced on the same disk;
+#     time against `cat` and `dd bs=1M` copying the CSV it produced on the
+#     same disk;
 #   - peak memory for a log ten times smaller (it must not grow with the log);
 #   - --jobs 2 against --jobs 1 over 8 logs;
 #   - `list` over a folder of 2048 logs of 1 MB.
@@ -76,7 +77,7 @@ cases=(
   "model2 --model 2 --modules 0"
   "model2-monitors --model 2 --modules 7"
 )
-printf '\n%-16s %8s %9s %9s %10s %9s %9s %8s %7s\n' case "log MB" "convert s" "log MB/s" "rows/s" "CSV MB/s" "max RSS" "cat s" ratio
+printf '\n%-16s %8s %9s %9s %10s %9s %9s %8s %7s %7s %7s\n' case "log MB" "convert s" "log MB/s" "rows/s" "CSV MB/s" "max RSS" "cat s" "/cat" "dd s" "/dd"
 for c in "${cases[@]}"; do
   read -r name args <<<"$c"
   in="$scratch/logs/$name"
@@ -95,11 +96,16 @@ for c in "${cases[@]}"; do
   hyperfine --style none -w 1 -r "$runs" --prepare "rm -f '$scratch/copy.csv'; sync" \
     --export-json "$results/$name-cat.json" "cat '$csv' > '$scratch/copy.csv'" >/dev/null
   cat_s=$(median "$results/$name-cat.json")
+  # cat copies inside the kernel (copy_file_range); dd reads and writes
+  # through a buffer of its own, as a program that looks at the bytes must.
+  hyperfine --style none -w 1 -r "$runs" --prepare "rm -f '$scratch/copy.csv'; sync" \
+    --export-json "$results/$name-dd.json" "dd if='$csv' of='$scratch/copy.csv' bs=1M status=none" >/dev/null
+  dd_s=$(median "$results/$name-dd.json")
   rm -rf "$out" "$scratch/copy.csv"
-  python3 - "$name" "$log_bytes" "$convert_s" "$rows" "$csv_bytes" "$rss" "$cat_s" <<'EOF'
+  python3 - "$name" "$log_bytes" "$convert_s" "$rows" "$csv_bytes" "$rss" "$cat_s" "$dd_s" <<'EOF'
 import sys
-name, log, t, rows, csv, rss, cat = sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6]), float(sys.argv[7])
-print(f"{name:<16} {log/1e6:8.1f} {t:9.3f} {log/1e6/t:9.1f} {rows/t:10.0f} {csv/1e6/t:9.1f} {rss/1024:7.1f}MB {cat:8.3f} {t/cat:6.2f}x")
+name, log, t, rows, csv, rss, cat, dd = sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6]), float(sys.argv[7]), float(sys.argv[8])
+print(f"{name:<16} {log/1e6:8.1f} {t:9.3f} {log/1e6/t:9.1f} {rows/t:10.0f} {csv/1e6/t:9.1f} {rss/1024:7.1f}MB {cat:8.3f} {t/cat:6.2f}x {dd:7.3f} {t/dd:6.2f}x")
 EOF
 done
 
