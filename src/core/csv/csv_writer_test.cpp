@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -117,6 +118,52 @@ TEST(CompleteRow, KeptGroupTextsReadAsThePlainWriterAfterEveryChange) {
     }
     // The steps did reach the module-monitor finding.
     EXPECT_TRUE(plain.modulesBeyondColumns);
+}
+
+// Whatever byte of a record changes, the row must read as the plain writer
+// writes it: a kept text whose key leaves out a field the text shows would
+// go stale here. Every byte of every record of the snapshot, flipped alone,
+// one row each, under each model.
+template <class Record>
+void flipEveryByte(LogState& state, Record& record, CsvFile& plain, CsvFile& cached, StringSink& plainSink,
+                   StringSink& cachedSink, const char* what) {
+    const Record original = record;
+    for (std::size_t offset = 0; offset < sizeof(Record); ++offset) {
+        for (const unsigned char flip : {0x01, 0x10, 0x80}) {
+            unsigned char bytes[sizeof(Record)];
+            std::memcpy(bytes, &original, sizeof bytes);
+            bytes[offset] = static_cast<unsigned char>(bytes[offset] ^ flip);
+            std::memcpy(&record, bytes, sizeof bytes);
+            writeCompleteRow(plain, state, true, "STRVK000000000001", 3.5f);
+            writeCompleteRow(cached, state, true, "STRVK000000000001", 3.5f);
+            plain.out.flush();
+            cached.out.flush();
+            ASSERT_EQ(cachedSink.data, plainSink.data) << what << " byte " << offset << " ^ " << int{flip}
+                                                       << ", model " << state.logSelectedBike;
+        }
+    }
+    record = original;
+}
+
+TEST(CompleteRow, KeptGroupTextsFollowAChangeInAnyByteOfTheSnapshot) {
+    for (int model : {0, 1, 2}) {
+        StringSink plainSink;
+        StringSink cachedSink;
+        CsvFile plain(plainSink);
+        CsvFile cached(cachedSink);
+        plain.rowFormatting = RowFormatting::Plain;
+        LogState state = firstState();
+        state.logSelectedBike = model;
+        state.highestModuleNumber = 7;
+        writeCompleteRowHeader(plain, model, 7);
+        writeCompleteRowHeader(cached, model, 7);
+        LogEntry& e = state.logEntry;
+        flipEveryByte(state, e.faultInfo, plain, cached, plainSink, cachedSink, "fault");
+        flipEveryByte(state, e.dmcInfo, plain, cached, plainSink, cachedSink, "drive controller");
+        flipEveryByte(state, e.bmsInfo, plain, cached, plainSink, cachedSink, "battery");
+        flipEveryByte(state, e.aimInfo, plain, cached, plainSink, cachedSink, "charger");
+        flipEveryByte(state, e.pmsInfo[4], plain, cached, plainSink, cachedSink, "module monitor 5");
+    }
 }
 
 }  // namespace
