@@ -51,7 +51,7 @@ void accumulateEnergy(EnergyTotals& totals, float power) {
 
 }  // namespace
 
-float writeBatteryPackHead(std::string& out, const BmsInfo& bms, int logSelectedBike) {
+void writeBatteryStatusColumns(std::string& out, const BmsInfo& bms) {
     appendIntCell(out, bms.bmsMinSoc);
     appendIntCell(out, bms.bqMinSoc);
     out.append(kBmsModeTexts[bms.bmsMode & 0x03]);
@@ -62,7 +62,9 @@ float writeBatteryPackHead(std::string& out, const BmsInfo& bms, int logSelected
         out.append("  ");
     }
     out.push_back(',');
+}
 
+float writeBatteryPowerColumns(std::string& out, const BmsInfo& bms, int logSelectedBike) {
     appendIntCell(out, bms.debug1);
     appendIntCell(out, bms.debug2);
     appendIntCell(out, bms.batteryVoltage);
@@ -79,13 +81,18 @@ float writeBatteryPackHead(std::string& out, const BmsInfo& bms, int logSelected
     return power;
 }
 
+float writeBatteryPackHead(std::string& out, const BmsInfo& bms, int logSelectedBike) {
+    writeBatteryStatusColumns(out, bms);
+    return writeBatteryPowerColumns(out, bms, logSelectedBike);
+}
+
 void writeEnergyTotals(std::string& out, float batteryPower, EnergyTotals& totals) {
     accumulateEnergy(totals, batteryPower);
     appendFixedCell(out, totals.totalEnergy, 6, 3);
     appendFixedCell(out, totals.totalRegenEnergy, 6, 3);
 }
 
-void writeBatteryPackTail(std::string& out, const BmsInfo& bms, int logSelectedBike) {
+void writeBatteryLimitColumns(std::string& out, const BmsInfo& bms) {
     appendIntCell(out, bms.maxDischargeCurrent);
     appendIntCell(out, bms.maxRegenCurrent);
 
@@ -101,7 +108,9 @@ void writeBatteryPackTail(std::string& out, const BmsInfo& bms, int logSelectedB
     appendIntCell(out, bms.interBalanceRequestNumber);
     appendIntCell(out, bms.maxTemperature);
     appendIntCell(out, bms.minTemperature);
+}
 
+void writeBatteryCellColumns(std::string& out, const BmsInfo& bms, int logSelectedBike) {
     // Positions come from the cell array itself, every cell of the model;
     // the BMS's own extremes follow and need not agree with them.
     const ModelLayout layout = modelLayout(logSelectedBike);
@@ -118,7 +127,9 @@ void writeBatteryPackTail(std::string& out, const BmsInfo& bms, int logSelectedB
     appendFixedCell(out, bms.lowCellMillivolts / 1000.0, 5, 3);
     appendFixedCell(out, static_cast<double>(bms.highCellMillivolts) - static_cast<double>(bms.lowCellMillivolts), 5,
                     0);
+}
 
+void writeBatteryIdentityColumns(std::string& out, const BmsInfo& bms, int logSelectedBike) {
     appendModuleHexToBinary(out, bms.moduleInterbalanceActive);
     out.push_back(',');
 
@@ -151,6 +162,12 @@ void writeBatteryPackTail(std::string& out, const BmsInfo& bms, int logSelectedB
     out.push_back(',');
 
     appendIntCell(out, bms.insulationResistance);
+}
+
+void writeBatteryPackTail(std::string& out, const BmsInfo& bms, int logSelectedBike) {
+    writeBatteryLimitColumns(out, bms);
+    writeBatteryCellColumns(out, bms, logSelectedBike);
+    writeBatteryIdentityColumns(out, bms, logSelectedBike);
 }
 
 void writeBatteryPackColumns(std::string& out, const BmsInfo& bms, int logSelectedBike, EnergyTotals& totals) {

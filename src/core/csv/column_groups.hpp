@@ -34,6 +34,20 @@ float writeBatteryPackHead(std::string& out, const BmsInfo& bms, int logSelected
 void writeEnergyTotals(std::string& out, float batteryPower, EnergyTotals& totals);
 void writeBatteryPackTail(std::string& out, const BmsInfo& bms, int logSelectedBike);
 
+// Head and tail in turn split by how often their values change, for a
+// writer that keeps the text of the steady parts:
+//   head = status (SOCs, mode, stage, fault marks) + power (debug values,
+//          voltage, current, C-rate, power; returns the power);
+//   tail = limits (currents, contactors, setpoints, end of charge,
+//          balancing request, temperatures) + cells (extreme cell
+//          positions and voltages) + identity (balancing marks, firmware,
+//          hardware, customer code, modules present, insulation).
+void writeBatteryStatusColumns(std::string& out, const BmsInfo& bms);
+float writeBatteryPowerColumns(std::string& out, const BmsInfo& bms, int logSelectedBike);
+void writeBatteryLimitColumns(std::string& out, const BmsInfo& bms);
+void writeBatteryCellColumns(std::string& out, const BmsInfo& bms, int logSelectedBike);
+void writeBatteryIdentityColumns(std::string& out, const BmsInfo& bms, int logSelectedBike);
+
 // Per-module SOC, cells, currents, PCBA and cell temperatures; no comma
 // after the last value.
 void writeBatteryModuleColumns(std::string& out, const BmsInfo& bms, int logSelectedBike);

@@ -130,9 +130,21 @@ void writeCachedRow(CsvFile& csvFile, const LogState& state, std::string_view vi
 
     const BatteryTexts& battery = cache.battery.get(
         [&](BatteryTexts& texts) {
-            texts.power = writeBatteryPackHead(texts.head, entry.bmsInfo, model);
-            writeBatteryPackTail(texts.tail, entry.bmsInfo, model);
-            writeBatteryModuleColumns(texts.tail, entry.bmsInfo, model);
+            const BmsInfo& b = entry.bmsInfo;
+            texts.head.append(cache.batteryStatus.get(
+                [&](std::string& text) { writeBatteryStatusColumns(text, b); }, b.bmsMinSoc, b.bqMinSoc, b.bmsMode,
+                b.bmsFaults));
+            texts.power = writeBatteryPowerColumns(texts.head, b, model);
+            texts.tail.append(cache.batteryLimits.get(
+                [&](std::string& text) { writeBatteryLimitColumns(text, b); }, b.maxDischargeCurrent,
+                b.maxRegenCurrent, b.contactorStatus, b.chargeCurrentSetpoint, b.chargeVoltageSetpoint,
+                b.endOfCharge, b.interBalanceRequestNumber, b.maxTemperature, b.minTemperature));
+            writeBatteryCellColumns(texts.tail, b, model);
+            texts.tail.append(cache.batteryIdentity.get(
+                [&](std::string& text) { writeBatteryIdentityColumns(text, b, model); }, model,
+                b.moduleInterbalanceActive, b.firmwareRev, b.hardwareRev, b.highVoltage, b.customerCode,
+                b.moduleIntrabalanceActive, b.moduleExists, b.insulationResistance));
+            writeBatteryModuleColumns(texts.tail, b, model);
         },
         model, entry.bmsInfo);
     out.append(battery.head);

@@ -67,6 +67,15 @@ struct RowCache {
     // between 0.0 and -0.0, which print differently.
     CachedText<std::string, std::uint32_t, std::uint32_t, DmcInfo> dmc;
     CachedText<BatteryTexts, int, BmsInfo> battery;
+    // The steady parts of the battery pack group, each keyed by the fields
+    // it shows, so that a new battery record formats only what changed.
+    CachedText<std::string, std::uint8_t, std::uint8_t, std::uint8_t, std::array<std::uint8_t, 4>> batteryStatus;
+    CachedText<std::string, std::uint16_t, std::uint16_t, std::uint8_t, std::uint8_t, std::uint16_t, std::uint8_t,
+               std::uint8_t, std::int16_t, std::int16_t>
+        batteryLimits;
+    CachedText<std::string, int, std::uint8_t, std::array<std::uint8_t, 3>, std::uint8_t, std::uint8_t,
+               std::array<char, 3>, std::array<std::uint8_t, 6>, std::uint8_t, std::uint32_t>
+        batteryIdentity;
     CachedText<std::string, AimInfo> charger;
 
     // Module monitors: the cells of each slot, and the group laid out from
