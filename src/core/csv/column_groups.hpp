@@ -22,6 +22,14 @@ void writeFaultColumns(std::string& out, const FaultInfo& fault, const DmcInfo& 
 // "Speed (MPH)" .. "Trip Miles": 11 values, each with its comma.
 void writeDmcColumns(std::string& out, const DmcInfo& dmc, float tripStartOdometer);
 
+// The same group in four runs, for a writer that keeps the text of the
+// steady ones: motion (speed, rpm), range (range, the two temperatures),
+// power (voltage, current, power, accelerator), odometer (odometer, trip).
+void writeDmcMotionColumns(std::string& out, const DmcInfo& dmc);
+void writeDmcRangeColumns(std::string& out, const DmcInfo& dmc);
+void writeDmcPowerColumns(std::string& out, const DmcInfo& dmc);
+void writeDmcOdometerColumns(std::string& out, const DmcInfo& dmc, float tripStartOdometer);
+
 // "Korvel Min SOC(%)" .. "Insulation Resistance (kOhm)": 38 values, each
 // with its comma; accumulates the energy totals.
 void writeBatteryPackColumns(std::string& out, const BmsInfo& bms, int logSelectedBike, EnergyTotals& totals);

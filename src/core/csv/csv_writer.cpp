@@ -125,8 +125,18 @@ void writeCachedRow(CsvFile& csvFile, const LogState& state, std::string_view vi
     out.append(cache.fault.get(
         [&](std::string& text) { writeFaultColumns(text, entry.faultInfo, entry.dmcInfo, model); },
         entry.dmcInfo.faultCode, model, entry.faultInfo));
-    out.append(cache.dmc.get([&](std::string& text) { writeDmcColumns(text, entry.dmcInfo, tripStartOdometer); },
-                             floatBits(entry.dmcInfo.odometer), floatBits(tripStartOdometer), entry.dmcInfo));
+    out.append(cache.dmc.get(
+        [&](std::string& text) {
+            const DmcInfo& d = entry.dmcInfo;
+            writeDmcMotionColumns(text, d);
+            text.append(cache.dmcRange.get([&](std::string& range) { writeDmcRangeColumns(range, d); },
+                                           d.estimatedRange, d.controllerTemperature, d.motorTemperature));
+            writeDmcPowerColumns(text, d);
+            text.append(cache.dmcOdometer.get(
+                [&](std::string& odometer) { writeDmcOdometerColumns(odometer, d, tripStartOdometer); },
+                floatBits(d.odometer), floatBits(tripStartOdometer)));
+        },
+        floatBits(entry.dmcInfo.odometer), floatBits(tripStartOdometer), entry.dmcInfo));
 
     const BatteryTexts& battery = cache.battery.get(
         [&](BatteryTexts& texts) {

@@ -20,22 +20,35 @@ void appendFixedCell(std::string& out, double value, int width, int precision) {
 
 }  // namespace
 
-void writeDmcColumns(std::string& out, const DmcInfo& dmc, float tripStartOdometer) {
-    // Written at every row: the first seven cells, all small integers or
-    // their tenths, are put together in a local buffer and appended at once.
-    std::array<char, 7 * 8 + kDecimalRoom> cells;
-    char* at = cells.data();
-    const auto cell = [&](std::int32_t value, int decimals, int width) {
-        at = writeDecimal(at, value, decimals, width);
-        *at++ = ',';
-    };
-    cell(dmc.speed, 1, 4);  // speed / 10.0, "%4.1f"
-    cell(dmc.motorRpm, 0, 0);
-    cell(dmc.estimatedRange, 1, 5);  // estimatedRange / 10.0, "%5.1f"
-    cell(dmc.controllerTemperature, 0, 0);
-    cell(dmc.motorTemperature, 0, 0);
-    cell(dmc.motorVoltage, 0, 0);
-    cell(dmc.motorCurrent, 0, 0);
+// The cells of the group go out in four runs by how often they change in a
+// ride; small integers and their tenths are put together in a local buffer
+// and appended at once.
+void writeDmcMotionColumns(std::string& out, const DmcInfo& dmc) {
+    std::array<char, 2 * 8 + kDecimalRoom> cells;
+    char* at = writeDecimal(cells.data(), dmc.speed, 1, 4);  // speed / 10.0, "%4.1f"
+    *at++ = ',';
+    at = writeDecimal(at, dmc.motorRpm, 0, 0);
+    *at++ = ',';
+    out.append(cells.data(), static_cast<std::size_t>(at - cells.data()));
+}
+
+void writeDmcRangeColumns(std::string& out, const DmcInfo& dmc) {
+    std::array<char, 3 * 8 + kDecimalRoom> cells;
+    char* at = writeDecimal(cells.data(), dmc.estimatedRange, 1, 5);  // estimatedRange / 10.0, "%5.1f"
+    *at++ = ',';
+    at = writeDecimal(at, dmc.controllerTemperature, 0, 0);
+    *at++ = ',';
+    at = writeDecimal(at, dmc.motorTemperature, 0, 0);
+    *at++ = ',';
+    out.append(cells.data(), static_cast<std::size_t>(at - cells.data()));
+}
+
+void writeDmcPowerColumns(std::string& out, const DmcInfo& dmc) {
+    std::array<char, 2 * 8 + kDecimalRoom> cells;
+    char* at = writeDecimal(cells.data(), dmc.motorVoltage, 0, 0);
+    *at++ = ',';
+    at = writeDecimal(at, dmc.motorCurrent, 0, 0);
+    *at++ = ',';
     out.append(cells.data(), static_cast<std::size_t>(at - cells.data()));
 
     // Multiplied as doubles, so a zero on one side and a negative value on
@@ -44,6 +57,9 @@ void writeDmcColumns(std::string& out, const DmcInfo& dmc, float tripStartOdomet
     appendFixedCell(out, motorPower, 6, 2);
 
     appendIntCell(out, dmc.acceleratorPosition);
+}
+
+void writeDmcOdometerColumns(std::string& out, const DmcInfo& dmc, float tripStartOdometer) {
     appendFixedCell(out, dmc.odometer, 12, 2);
 
     // Also false when either value is NaN.
@@ -52,6 +68,13 @@ void writeDmcColumns(std::string& out, const DmcInfo& dmc, float tripStartOdomet
     } else {
         out.append("0.0,");
     }
+}
+
+void writeDmcColumns(std::string& out, const DmcInfo& dmc, float tripStartOdometer) {
+    writeDmcMotionColumns(out, dmc);
+    writeDmcRangeColumns(out, dmc);
+    writeDmcPowerColumns(out, dmc);
+    writeDmcOdometerColumns(out, dmc, tripStartOdometer);
 }
 
 }  // namespace strovik

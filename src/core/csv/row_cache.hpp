@@ -66,6 +66,8 @@ struct RowCache {
     // Keyed also by the bit patterns of the two floats, since == holds
     // between 0.0 and -0.0, which print differently.
     CachedText<std::string, std::uint32_t, std::uint32_t, DmcInfo> dmc;
+    CachedText<std::string, std::uint16_t, std::int8_t, std::int8_t> dmcRange;
+    CachedText<std::string, std::uint32_t, std::uint32_t> dmcOdometer;  // odometer and trip start bits
     CachedText<BatteryTexts, int, BmsInfo> battery;
     // The steady parts of the battery pack group, each keyed by the fields
     // it shows, so that a new battery record formats only what changed.
