@@ -39,16 +39,6 @@ void appendFlagCell(std::string& out, bool set, std::string_view whenSet, std::s
     out.append(set ? whenSet : whenClear);
 }
 
-// Adds one second of operation at power P (kW) to the total it belongs to.
-// The sum is taken in double and stored back in single precision, so long
-// files round exactly as the totals' width dictates.
-void accumulateEnergy(EnergyTotals& totals, float power) {
-    if (power > 0.0f)
-        totals.totalEnergy = static_cast<float>(static_cast<double>(totals.totalEnergy) + power / 3600.0);
-    else if (power < 0.0f)
-        totals.totalRegenEnergy = static_cast<float>(static_cast<double>(totals.totalRegenEnergy) + power / 3600.0);
-}
-
 }  // namespace
 
 void writeBatteryStatusColumns(std::string& out, const BmsInfo& bms) {
@@ -86,10 +76,22 @@ float writeBatteryPackHead(std::string& out, const BmsInfo& bms, int logSelected
     return writeBatteryPowerColumns(out, bms, logSelectedBike);
 }
 
+// Adds one second of operation at power P (kW) to the total it belongs to.
+// The sum is taken in double and stored back in single precision, so long
+// files round exactly as the totals' width dictates.
+void accumulateEnergy(EnergyTotals& totals, float power) {
+    if (power > 0.0f)
+        totals.totalEnergy = static_cast<float>(static_cast<double>(totals.totalEnergy) + power / 3600.0);
+    else if (power < 0.0f)
+        totals.totalRegenEnergy = static_cast<float>(static_cast<double>(totals.totalRegenEnergy) + power / 3600.0);
+}
+
+void writeEnergyTotal(std::string& out, float total) { appendFixedCell(out, total, 6, 3); }
+
 void writeEnergyTotals(std::string& out, float batteryPower, EnergyTotals& totals) {
     accumulateEnergy(totals, batteryPower);
-    appendFixedCell(out, totals.totalEnergy, 6, 3);
-    appendFixedCell(out, totals.totalRegenEnergy, 6, 3);
+    writeEnergyTotal(out, totals.totalEnergy);
+    writeEnergyTotal(out, totals.totalRegenEnergy);
 }
 
 void writeBatteryLimitColumns(std::string& out, const BmsInfo& bms) {

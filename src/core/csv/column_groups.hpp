@@ -40,6 +40,9 @@ void writeBatteryPackColumns(std::string& out, const BmsInfo& bms, int logSelect
 // that power; the totals accumulate it and print both; the tail is the rest.
 float writeBatteryPackHead(std::string& out, const BmsInfo& bms, int logSelectedBike);
 void writeEnergyTotals(std::string& out, float batteryPower, EnergyTotals& totals);
+// Its two steps: the power added to its total, and one total's cell.
+void accumulateEnergy(EnergyTotals& totals, float batteryPower);
+void writeEnergyTotal(std::string& out, float total);
 void writeBatteryPackTail(std::string& out, const BmsInfo& bms, int logSelectedBike);
 
 // Head and tail in turn split by how often their values change, for a

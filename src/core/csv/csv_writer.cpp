@@ -106,7 +106,7 @@ const std::string& moduleMonitorText(RowCache& cache, const PmsInfo& slots, std:
 std::uint32_t floatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
 
 // The same text, each group taken from the cache while its inputs are
-// unchanged. The energy totals are the one part formatted at every row.
+// unchanged; the energy totals accumulate at every row.
 void writeCachedRow(CsvFile& csvFile, const LogState& state, std::string_view vinText, float tripStartOdometer) {
     const LogEntry& entry = state.logEntry;
     const int model = state.logSelectedBike;
@@ -158,7 +158,12 @@ void writeCachedRow(CsvFile& csvFile, const LogState& state, std::string_view vi
         },
         model, entry.bmsInfo);
     out.append(battery.head);
-    writeEnergyTotals(out, battery.power, csvFile.totals);
+    EnergyTotals& totals = csvFile.totals;
+    accumulateEnergy(totals, battery.power);
+    out.append(cache.totalEnergy.get([&](std::string& text) { writeEnergyTotal(text, totals.totalEnergy); },
+                                     floatBits(totals.totalEnergy)));
+    out.append(cache.totalRegenEnergy.get(
+        [&](std::string& text) { writeEnergyTotal(text, totals.totalRegenEnergy); }, floatBits(totals.totalRegenEnergy)));
     out.append(battery.tail);
 
     if (modelLayout(model).hasChargerColumns)

@@ -69,6 +69,10 @@ struct RowCache {
     CachedText<std::string, std::uint16_t, std::int8_t, std::int8_t> dmcRange;
     CachedText<std::string, std::uint32_t, std::uint32_t> dmcOdometer;  // odometer and trip start bits
     CachedText<BatteryTexts, int, BmsInfo> battery;
+    // The totals' cells by their bit patterns: the regen total stays the
+    // same through every row of positive power, the other through regen.
+    CachedText<std::string, std::uint32_t> totalEnergy;
+    CachedText<std::string, std::uint32_t> totalRegenEnergy;
     // The steady parts of the battery pack group, each keyed by the fields
     // it shows, so that a new battery record formats only what changed.
     CachedText<std::string, std::uint8_t, std::uint8_t, std::uint8_t, std::array<std::uint8_t, 4>> batteryStatus;
