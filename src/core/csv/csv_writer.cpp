@@ -163,7 +163,8 @@ void writeCachedRow(CsvFile& csvFile, const LogState& state, std::string_view vi
     out.append(cache.totalEnergy.get([&](std::string& text) { writeEnergyTotal(text, totals.totalEnergy); },
                                      floatBits(totals.totalEnergy)));
     out.append(cache.totalRegenEnergy.get(
-        [&](std::string& text) { writeEnergyTotal(text, totals.totalRegenEnergy); }, floatBits(totals.totalRegenEnergy)));
+        [&](std::string& text) { writeEnergyTotal(text, totals.totalRegenEnergy); },
+        floatBits(totals.totalRegenEnergy)));
     out.append(battery.tail);
 
     if (modelLayout(model).hasChargerColumns)

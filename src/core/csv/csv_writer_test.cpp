@@ -35,7 +35,8 @@ const Step kSteps[] = {
          a.tripStart = 12.5f;
      }},
     {"trip start -0.0 (same odometer)", [](LogState&, RowArgs& a) { a.tripStart = -0.0f; }},
-    {"odometer NaN", [](LogState& s, RowArgs&) { s.logEntry.dmcInfo.odometer = std::numeric_limits<float>::quiet_NaN(); }},
+    {"odometer NaN",
+     [](LogState& s, RowArgs&) { s.logEntry.dmcInfo.odometer = std::numeric_limits<float>::quiet_NaN(); }},
     {"fault code only", [](LogState& s, RowArgs&) { s.logEntry.dmcInfo.faultCode = 5; }},
     {"fault record zeroed", [](LogState& s, RowArgs&) { s.logEntry.faultInfo = {}; }},
     {"model 0", [](LogState& s, RowArgs&) { s.logSelectedBike = 0; }},
