@@ -125,10 +125,15 @@ void writeBatteryCellColumns(std::string& out, const BmsInfo& bms, int logSelect
     appendIntCell(out, getIntArrayMax(searched, highPosition, nullptr));
     appendIntCell(out, getIntArrayMin(searched, lowPosition, nullptr));
 
-    appendFixedCell(out, bms.highCellMillivolts / 1000.0, 5, 3);
-    appendFixedCell(out, bms.lowCellMillivolts / 1000.0, 5, 3);
-    appendFixedCell(out, static_cast<double>(bms.highCellMillivolts) - static_cast<double>(bms.lowCellMillivolts), 5,
-                    0);
+    // mV / 1000.0 as "%5.3f", the exact fixed-point quotients.
+    appendDecimal(out, bms.highCellMillivolts, 3, 5);
+    out.push_back(',');
+    appendDecimal(out, bms.lowCellMillivolts, 3, 5);
+    out.push_back(',');
+    // The difference of two 16-bit values is exact as a double, so "%5.0f"
+    // of it prints the integer (and 0, not -0, when they are equal).
+    appendDecimal(out, int{bms.highCellMillivolts} - int{bms.lowCellMillivolts}, 0, 5);
+    out.push_back(',');
 }
 
 void writeBatteryIdentityColumns(std::string& out, const BmsInfo& bms, int logSelectedBike) {

@@ -6,6 +6,7 @@
 // differs from the last time, compared by value.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -39,10 +40,36 @@ public:
 
     const Value& value() const { return value_; }
 
+    // True when the kept value was made from `parts`.
+    template <class... Parts>
+    bool holds(const Parts&... parts) const {
+        return valid_ && key_ == std::tie(parts...);
+    }
+
 private:
     std::tuple<KeyParts...> key_{};
     Value value_{};
     bool valid_ = false;
+};
+
+// The two values made last, for inputs that go back and forth between two
+// states (the fault record: a battery record clears it, the next fault
+// record sets it again).
+template <class Value, class... KeyParts>
+class TwoCachedTexts {
+public:
+    template <class Format, class... Parts>
+    const Value& get(Format&& format, const Parts&... parts) {
+        if (!slots_[last_].holds(parts...)) {
+            last_ = 1 - last_;  // the other one, or the older one to be made again
+            slots_[last_].refresh(format, parts...);
+        }
+        return slots_[last_].value();
+    }
+
+private:
+    std::array<CachedText<Value, KeyParts...>, 2> slots_;
+    std::size_t last_ = 0;
 };
 
 // The battery pack and module groups around the energy totals.
@@ -62,7 +89,7 @@ struct RowCache {
     CachedText<std::string, std::string> vin;  // the VIN cell with its comma
     // The fault group reads the drive controller's fault code and the
     // model's fault table besides the fault record.
-    CachedText<std::string, std::uint8_t, int, FaultInfo> fault;
+    TwoCachedTexts<std::string, std::uint8_t, int, FaultInfo> fault;
     // Keyed also by the bit patterns of the two floats, since == holds
     // between 0.0 and -0.0, which print differently.
     CachedText<std::string, std::uint32_t, std::uint32_t, DmcInfo> dmc;
