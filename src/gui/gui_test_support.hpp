@@ -78,7 +78,7 @@ private:
 
 enum class LogKind { Drive, Charge };
 
-struct LogSpec {
+struct FixtureLog {
     const char* diskName;
     LogKind kind;
     const char* ownVin;  // "" for a log without a VIN record
@@ -88,14 +88,14 @@ struct LogSpec {
 
 // A model 1 log: capabilities, maybe a VIN, firmware, one battery record
 // whose mode tells the kind, then the drive-controller records.
-inline strovik::testing::LogBuilder buildLog(const LogSpec& spec) {
+inline strovik::testing::LogBuilder buildLog(const FixtureLog& fixture) {
     using strovik::testing::Payload;
-    const bool hasVin = std::string_view(spec.ownVin).size() > 0;
+    const bool hasVin = std::string_view(fixture.ownVin).size() > 0;
     strovik::testing::LogBuilder log;
     log.capabilities(static_cast<std::uint8_t>(0x20 | (hasVin ? 0x80 : 0)), 0, 0x01);
-    if (hasVin) log.vin(spec.ownVin);
-    log.firmware(1).record('B', Payload(144).u8(9, spec.kind == LogKind::Drive ? 2 : 1));
-    for (int i = 0; i < spec.driveRecords; ++i)
+    if (hasVin) log.vin(fixture.ownVin);
+    log.firmware(1).record('B', Payload(144).u8(9, fixture.kind == LogKind::Drive ? 2 : 1));
+    for (int i = 0; i < fixture.driveRecords; ++i)
         log.record('D', Payload(13).be16(0, static_cast<std::uint16_t>(100 + i)).f32(9, 1000.0f + static_cast<float>(i)));
     return log;
 }
@@ -111,25 +111,25 @@ inline void setModified(const std::filesystem::path& path, int day, int hour, in
 }
 
 // Writes the log and returns its size in bytes.
-inline std::size_t writeLog(const QString& folder, const LogSpec& spec) {
-    const std::filesystem::path path = std::filesystem::path(folder.toStdString()) / spec.diskName;
-    const strovik::testing::LogBuilder log = buildLog(spec);
+inline std::size_t writeLog(const QString& folder, const FixtureLog& fixture) {
+    const std::filesystem::path path = std::filesystem::path(folder.toStdString()) / fixture.diskName;
+    const strovik::testing::LogBuilder log = buildLog(fixture);
     log.writeTo(path);
-    setModified(path, spec.day, spec.hour, spec.minute, spec.second);
+    setModified(path, fixture.day, fixture.hour, fixture.minute, fixture.second);
     return log.bytes().size();
 }
 
 // The standard fixture: listed oldest first as 00000003.LOG (drive, no
 // VIN), 00000001.DRV (drive, own VIN), 00000002.CHG (charge, no VIN, over
 // 1 kB); plus a file that is no log.
-inline constexpr LogSpec kFixtureLogs[] = {
+inline constexpr FixtureLog kFixtureLogs[] = {
     {"00000001.DRV", LogKind::Drive, "1ABCDEFGH12345678", 3, 3, 14, 22, 10},
     {"00000002.CHG", LogKind::Charge, "", 60, 4, 9, 0, 0},
     {"00000003.log", LogKind::Drive, "", 2, 2, 8, 30, 0},
 };
 
 inline void writeFixture(const QString& folder) {
-    for (const LogSpec& spec : kFixtureLogs) writeLog(folder, spec);
+    for (const FixtureLog& fixture : kFixtureLogs) writeLog(folder, fixture);
     strovik::testing::LogBuilder().raw("not a log").writeTo(std::filesystem::path(folder.toStdString()) / "notes.txt");
 }
 

@@ -21,7 +21,7 @@
 #include "testing/file_times.hpp"
 #include "testing/sample_logs.hpp"
 #include "testing/scratch_mount.hpp"
-#include "testing/special_files.hpp"
+#include "testing/odd_files.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace strovik {

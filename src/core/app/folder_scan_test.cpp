@@ -14,7 +14,7 @@
 #include "testing/fake_ui_port.hpp"
 #include "testing/file_times.hpp"
 #include "testing/sample_logs.hpp"
-#include "testing/special_files.hpp"
+#include "testing/odd_files.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace strovik {

@@ -12,7 +12,7 @@
 #include "core/csv/output_buffer.hpp"
 #include "core/log/log_reader.hpp"
 #include "testing/log_builder.hpp"
-#include "testing/special_files.hpp"
+#include "testing/odd_files.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace strovik {
