@@ -4,7 +4,7 @@
 
 #include "core/csv/column_groups.hpp"
 #include "core/csv/model_layout.hpp"
-#include "core/csv/number_format.hpp"
+#include "core/csv/fixed_point_cells.hpp"
 
 namespace strovik {
 
@@ -53,22 +53,22 @@ void writeBatteryModuleColumns(std::string& out, const BmsInfo& bms, int logSele
     }
     for (std::size_t m = 0; m < modules; ++m) {
         for (std::size_t c = 0; c < cellsPerModule; ++c) {
-            at = writeDecimal(at, bms.cellMillivolts[m * cellsPerModule + c], 3, 5);
+            at = putDecimal<3>(at, bms.cellMillivolts[m * cellsPerModule + c], 5);
             *at++ = ',';
         }
     }
     for (std::size_t m = 0; m < modules; ++m) {
-        at = writeDecimal(at, bms.moduleCurrent[m], 2, 8);
+        at = putDecimal<2>(at, bms.moduleCurrent[m], 8);
         *at++ = ',';
     }
     for (std::size_t m = 0; m < modules; ++m) {
-        at = writeDecimal(at, bms.pcbaTemperature[m], 2, 8);
+        at = putDecimal<2>(at, bms.pcbaTemperature[m], 8);
         *at++ = ',';
     }
     // The last run may close the row, so its commas go between values.
     for (std::size_t m = 0; m < modules; ++m) {
         if (m > 0) *at++ = ',';
-        at = writeDecimal(at, bms.cellTemperature[m], 2, 8);
+        at = putDecimal<2>(at, bms.cellTemperature[m], 8);
     }
     out.append(buffer.data(), static_cast<std::size_t>(at - buffer.data()));
 }

@@ -6,6 +6,7 @@
 #include "core/csv/column_groups.hpp"
 #include "core/csv/field_format.hpp"
 #include "core/csv/model_layout.hpp"
+#include "core/csv/fixed_point_cells.hpp"
 #include "core/csv/number_format.hpp"
 
 namespace strovik {
@@ -30,11 +31,6 @@ void appendIntCell(std::string& out, long long value) {
     out.push_back(',');
 }
 
-void appendFixedCell(std::string& out, double value, int width, int precision) {
-    appendFixed(out, value, width, precision);
-    out.push_back(',');
-}
-
 void appendFlagCell(std::string& out, bool set, std::string_view whenSet, std::string_view whenClear) {
     out.append(set ? whenSet : whenClear);
 }
@@ -55,19 +51,24 @@ void writeBatteryStatusColumns(std::string& out, const BmsInfo& bms) {
 }
 
 float writeBatteryPowerColumns(std::string& out, const BmsInfo& bms, int logSelectedBike) {
-    appendIntCell(out, bms.debug1);
-    appendIntCell(out, bms.debug2);
-    appendIntCell(out, bms.batteryVoltage);
-    appendIntCell(out, bms.batteryCurrent);
+    std::array<char, 4 * 8 + 2 * kFixedRoom> cells;
+    char* at = cells.data();
+    for (const int value : {int{bms.debug1}, int{bms.debug2}, int{bms.batteryVoltage}, int{bms.batteryCurrent}}) {
+        at = putDecimal<0>(at, value, 0);
+        *at++ = ',';
+    }
 
     // Discharge (negative current) is a positive C-rate; zero current keeps
     // the sign of the product and prints "-0.00".
-    appendFixedCell(out, -1.0 * (bms.batteryCurrent / cRateDivisor(logSelectedBike)), 5, 2);
+    at = putFixed<2>(at, -1.0 * (bms.batteryCurrent / cRateDivisor(logSelectedBike)), 5);
+    *at++ = ',';
 
     // The product is an int, as both operands promote to int.
     const int product = bms.batteryCurrent * bms.batteryVoltage;
     const float power = static_cast<float>(product / -1000.0);
-    appendFixedCell(out, power, 6, 2);
+    at = putFixed<2>(at, power, 6);
+    *at++ = ',';
+    out.append(cells.data(), static_cast<std::size_t>(at - cells.data()));
     return power;
 }
 
@@ -86,7 +87,12 @@ void accumulateEnergy(EnergyTotals& totals, float power) {
         totals.totalRegenEnergy = static_cast<float>(static_cast<double>(totals.totalRegenEnergy) + power / 3600.0);
 }
 
-void writeEnergyTotal(std::string& out, float total) { appendFixedCell(out, total, 6, 3); }
+void writeEnergyTotal(std::string& out, float total) {
+    std::array<char, kFixedRoom + 1> cell;
+    char* at = putFixed<3>(cell.data(), total, 6);
+    *at++ = ',';
+    out.append(cell.data(), static_cast<std::size_t>(at - cell.data()));
+}
 
 void writeEnergyTotals(std::string& out, float batteryPower, EnergyTotals& totals) {
     accumulateEnergy(totals, batteryPower);
@@ -122,18 +128,21 @@ void writeBatteryCellColumns(std::string& out, const BmsInfo& bms, int logSelect
     const std::span<const std::int16_t> searched(cells.data(), cellCount);
     std::uint8_t highPosition = 0;
     std::uint8_t lowPosition = 0;
-    appendIntCell(out, getIntArrayMax(searched, highPosition, nullptr));
-    appendIntCell(out, getIntArrayMin(searched, lowPosition, nullptr));
-
+    std::array<char, 5 * 8 + kDecimalRoom> text;
+    char* at = putDecimal<0>(text.data(), getIntArrayMax(searched, highPosition, nullptr), 0);
+    *at++ = ',';
+    at = putDecimal<0>(at, getIntArrayMin(searched, lowPosition, nullptr), 0);
+    *at++ = ',';
     // mV / 1000.0 as "%5.3f", the exact fixed-point quotients.
-    appendDecimal(out, bms.highCellMillivolts, 3, 5);
-    out.push_back(',');
-    appendDecimal(out, bms.lowCellMillivolts, 3, 5);
-    out.push_back(',');
+    at = putDecimal<3>(at, bms.highCellMillivolts, 5);
+    *at++ = ',';
+    at = putDecimal<3>(at, bms.lowCellMillivolts, 5);
+    *at++ = ',';
     // The difference of two 16-bit values is exact as a double, so "%5.0f"
     // of it prints the integer (and 0, not -0, when they are equal).
-    appendDecimal(out, int{bms.highCellMillivolts} - int{bms.lowCellMillivolts}, 0, 5);
-    out.push_back(',');
+    at = putDecimal<0>(at, int{bms.highCellMillivolts} - int{bms.lowCellMillivolts}, 5);
+    *at++ = ',';
+    out.append(text.data(), static_cast<std::size_t>(at - text.data()));
 }
 
 void writeBatteryIdentityColumns(std::string& out, const BmsInfo& bms, int logSelectedBike) {

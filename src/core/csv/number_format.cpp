@@ -1,5 +1,7 @@
 #include "core/csv/number_format.hpp"
 
+#include "core/csv/fixed_point_cells.hpp"
+
 #include <array>
 #include <bit>
 #include <charconv>
@@ -17,13 +19,7 @@ void padLeft(std::string& out, std::string_view text, int width) {
     out.append(text);
 }
 
-// A number as "%<width>.<decimals>f" prints it: the value is
-// magnitude / 10^decimals, with a minus sign when `negative`.
-struct FixedPoint {
-    std::uint64_t magnitude;
-    bool negative;
-    int decimals;
-};
+using cells::FixedPoint;
 
 constexpr std::array<std::uint64_t, 20> kDecimalPowers = {
     1ULL,
@@ -105,24 +101,14 @@ void writeBackwards(char* end, int length, const FixedPoint& f) {
     if (f.negative) *start = '-';
 }
 
-// The usual cell: a 32-bit magnitude and a width of at most 16, written at
-// `at` (room for kDecimalRoom characters) in one pass; returns the end.
-// Blanks go down first as one wide store, the digits over them.
 char* writeSmallFixedPoint(char* at, std::uint32_t magnitude, bool negative, int decimals, int width) {
-    int digits = digitCount(magnitude);
-    if (digits <= decimals) digits = decimals + 1;  // "0.005"
-    const int length = digits + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0);
-    const int pad = width > length ? width - length : 0;
-    std::memset(at, ' ', 16);
-    char* const start = at + pad;
-    char* const end = start + length;
-    char* cur = end;
-    const std::uint32_t rest = writeDigitsBackwards(cur, magnitude, decimals);
-    if (decimals > 0) *--cur = '.';
-    char* const integerStart = negative ? start + 1 : start;
-    writeDigitsBackwards(cur, rest, static_cast<int>(cur - integerStart));
-    if (negative) *start = '-';
-    return end;
+    switch (decimals) {
+        case 0: return cells::writeMagnitude<0>(at, magnitude, negative, width);
+        case 1: return cells::writeMagnitude<1>(at, magnitude, negative, width);
+        case 2: return cells::writeMagnitude<2>(at, magnitude, negative, width);
+        case 3: return cells::writeMagnitude<3>(at, magnitude, negative, width);
+        default: return cells::writeLong(at, magnitude, negative, decimals, width);
+    }
 }
 
 void appendFixedPoint(std::string& out, const FixedPoint& f, int width) {
@@ -147,40 +133,6 @@ FixedPoint fixedPointOf(long long value, int decimals) {
     return {magnitude, value < 0, decimals};
 }
 
-constexpr std::array<std::uint64_t, 4> kPowersOfTen = {1, 10, 100, 1000};
-
-// The column formats use at most three decimals. A finite double is m * 2^e
-// exactly, with m below 2^53; m * 10^precision then stays below 2^63, so the
-// correctly rounded digits follow from one shift and the bits it drops (an
-// exact half rounds to even, as printf does). Returns false when the value
-// is too large for that (the general conversion takes over).
-bool appendSmallPrecisionFixed(std::string& out, double value, int width, int precision) {
-    if (precision < 0 || precision >= static_cast<int>(kPowersOfTen.size())) return false;
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    const auto biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
-    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    const std::uint64_t m = biasedExponent == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
-    const int e = biasedExponent == 0 ? -1074 : biasedExponent - 1075;
-    const std::uint64_t scaled = m * kPowersOfTen[static_cast<std::size_t>(precision)];
-
-    std::uint64_t q = 0;
-    if (e >= 0) {
-        if (e >= 11 || (scaled >> (63 - e)) != 0) return false;
-        q = scaled << e;
-    } else if (e > -64) {
-        const int shift = -e;
-        q = scaled >> shift;
-        const std::uint64_t dropped = scaled & ((std::uint64_t{1} << shift) - 1);
-        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-        if (dropped > half || (dropped == half && (q & 1) != 0)) ++q;
-    }
-    // else: below 2^-64 after scaling, far under one half of the last digit.
-
-    // Negative zero and negative values that round to zero keep the sign.
-    appendFixedPoint(out, {q, (bits >> 63) != 0, precision}, width);
-    return true;
-}
-
 // `digits` at least, zeros in front; `base` 10 or 16 (lower case).
 void appendZeroExtended(std::string& out, std::uint64_t value, int digits, unsigned base) {
     int length = 1;
@@ -198,7 +150,10 @@ void appendZeroExtended(std::string& out, std::uint64_t value, int digits, unsig
 }  // namespace
 
 void appendFixed(std::string& out, double value, int width, int precision) {
-    if (std::isfinite(value) && appendSmallPrecisionFixed(out, value, width, precision)) return;
+    if (FixedPoint exact{}; cells::exactFixedPoint(value, precision, exact)) {
+        appendFixedPoint(out, exact, width);
+        return;
+    }
     std::array<char, 400> buf{};
     std::string_view text;
     if (std::isnan(value)) {
@@ -213,6 +168,15 @@ void appendFixed(std::string& out, double value, int width, int precision) {
         text = std::string_view(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
     }
     padLeft(out, text, width);
+}
+
+char* writeFixed(char* at, double value, int width, int precision) {
+    if (FixedPoint exact{}; cells::exactFixedPoint(value, precision, exact) && exact.magnitude <= 0xFFFFFFFFU && width <= 16)
+        return writeSmallFixedPoint(at, static_cast<std::uint32_t>(exact.magnitude), exact.negative, precision, width);
+    std::string text;
+    appendFixed(text, value, width, precision);
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
 }
 
 void appendDecimal(std::string& out, long long value, int decimals, int width) {
@@ -244,5 +208,38 @@ void appendCsvText(std::string& out, std::string_view text) {
     }
     out.push_back('"');
 }
+
+namespace cells {
+
+char* writeThousands(char* at, std::uint32_t integer, std::uint32_t fraction, bool negative, int decimals,
+                     int width) {
+    switch (decimals) {
+        case 0: return writeGrouped<0, true>(at, integer, fraction, negative, width);
+        case 1: return writeGrouped<1, true>(at, integer, fraction, negative, width);
+        case 2: return writeGrouped<2, true>(at, integer, fraction, negative, width);
+        default: return writeGrouped<3, true>(at, integer, fraction, negative, width);
+    }
+}
+
+// Any 32-bit magnitude and a width of at most 16, written at `at` (room for
+// kDecimalRoom characters) in one pass; returns the end.
+char* writeLong(char* at, std::uint32_t magnitude, bool negative, int decimals, int width) {
+    int digits = digitCount(magnitude);
+    if (digits <= decimals) digits = decimals + 1;  // "0.005"
+    const int length = digits + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0);
+    const int pad = width > length ? width - length : 0;
+    std::memset(at, ' ', 16);
+    char* const start = at + pad;
+    char* const end = start + length;
+    char* cur = end;
+    const std::uint32_t rest = writeDigitsBackwards(cur, magnitude, decimals);
+    if (decimals > 0) *--cur = '.';
+    char* const integerStart = negative ? start + 1 : start;
+    writeDigitsBackwards(cur, rest, static_cast<int>(cur - integerStart));
+    if (negative) *start = '-';
+    return end;
+}
+
+}  // namespace cells
 
 }  // namespace strovik

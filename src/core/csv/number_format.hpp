@@ -12,6 +12,12 @@ namespace strovik {
 
 // "%<width>.<precision>f"
 void appendFixed(std::string& out, double value, int width, int precision);
+// appendFixed written at `at`, for groups that assemble their cells in a
+// buffer of their own; returns the end. Needs room for kFixedRoom
+// characters at `at` (the longest double prints 309 integer digits) and a
+// width of at most 16.
+inline constexpr std::size_t kFixedRoom = 336;
+char* writeFixed(char* at, double value, int width, int precision);
 // "%<width>.<decimals>f" of value / 10^decimals (decimals 0 to 3) for
 // 32-bit values, which printf prints as the integer with the decimal point
 // put in: the double nearest that quotient lies far closer to it than to any

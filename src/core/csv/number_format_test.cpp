@@ -1,5 +1,7 @@
 #include "core/csv/number_format.hpp"
 
+#include "core/csv/fixed_point_cells.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -119,6 +121,52 @@ TEST(NumberFormat, DecimalIsTheFixedFormOfTheScaledQuotient) {
         appendDecimal(out, n, 3, 0);
         EXPECT_EQ(out, printfFixed(static_cast<double>(n) / 1000.0, 0, 3));
     }
+}
+
+// The inline cell writers of the hot groups: every width the columns use,
+// values across the one-, two- and three-group integer parts and beyond.
+template <int Decimals>
+void checkCellWriters(std::mt19937_64& rng) {
+    const double divisor = std::pow(10.0, Decimals);
+    std::uniform_real_distribution<double> wide(-2e7, 2e7);
+    const auto written = [](auto write) {
+        std::array<char, kFixedRoom + 8> buf;
+        buf.fill('#');
+        char* end = write(buf.data() + 4);
+        EXPECT_EQ(std::string(buf.data(), 4), "####") << "nothing before the cell";
+        return std::string(buf.data() + 4, end);
+    };
+    for (const int width : {0, 4, 5, 6, 8, 12, 16}) {
+        for (std::int32_t n = -1200000; n <= 1200000; n += 997) {
+            ASSERT_EQ(written([&](char* at) { return putDecimal<Decimals>(at, n, width); }),
+                      printfFixed(n / divisor, width, Decimals))
+                << n << " width " << width;
+        }
+        for (const std::int32_t n : {0, 999, 1000, 999999, 1000000, 2147483647, -2147483647 - 1}) {
+            ASSERT_EQ(written([&](char* at) { return putDecimal<Decimals>(at, n, width); }),
+                      printfFixed(n / divisor, width, Decimals))
+                << n << " width " << width;
+        }
+        for (int i = 0; i < 2000; ++i) {
+            const double v = (i % 2) ? wide(rng) : std::round(wide(rng) * 8.0) / 8.0 / 1000.0;
+            ASSERT_EQ(written([&](char* at) { return putFixed<Decimals>(at, v, width); }),
+                      printfFixed(v, width, Decimals))
+                << v << " width " << width;
+        }
+        for (const double v : {-0.0, std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(),
+                               3.4028234663852886e38, -std::numeric_limits<double>::max(), 4294967295.5 / divisor})
+            ASSERT_EQ(written([&](char* at) { return putFixed<Decimals>(at, v, width); }),
+                      printfFixed(v, width, Decimals))
+                << v << " width " << width;
+    }
+}
+
+TEST(NumberFormat, InlineCellWritersAgreeWithPrintf) {
+    std::mt19937_64 rng(11);
+    checkCellWriters<0>(rng);
+    checkCellWriters<1>(rng);
+    checkCellWriters<2>(rng);
+    checkCellWriters<3>(rng);
 }
 
 TEST(NumberFormat, IntegersAndHex) {
