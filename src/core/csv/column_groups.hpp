@@ -19,6 +19,14 @@ namespace strovik {
 // "Fault?" .. "VCU Temperature(C)": 13 values, each with its comma.
 void writeFaultColumns(std::string& out, const FaultInfo& fault, const DmcInfo& dmc, int logSelectedBike);
 
+// The same group in three parts: the marks ("Fault?" .. the drive
+// controller's fault code), "Fault Description" (which depends only on the
+// fault bytes, the code and the model, and takes a table search), and the
+// measurements ("VCU +12V" ..).
+void writeFaultMarkColumns(std::string& out, const FaultInfo& fault, const DmcInfo& dmc);
+void writeFaultDescriptionColumn(std::string& out, const FaultInfo& fault, const DmcInfo& dmc, int logSelectedBike);
+void writeFaultMeasurementColumns(std::string& out, const FaultInfo& fault);
+
 // "Speed (MPH)" .. "Trip Miles": 11 values, each with its comma.
 void writeDmcColumns(std::string& out, const DmcInfo& dmc, float tripStartOdometer);
 

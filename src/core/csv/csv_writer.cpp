@@ -123,7 +123,14 @@ void writeCachedRow(CsvFile& csvFile, const LogState& state, std::string_view vi
     out.push_back(',');
 
     out.append(cache.fault.get(
-        [&](std::string& text) { writeFaultColumns(text, entry.faultInfo, entry.dmcInfo, model); },
+        [&](std::string& text) {
+            const FaultInfo& f = entry.faultInfo;
+            writeFaultMarkColumns(text, f, entry.dmcInfo);
+            text.append(cache.faultDescription.get(
+                [&](std::string& cell) { writeFaultDescriptionColumn(cell, f, entry.dmcInfo, model); }, f.faultBytes,
+                entry.dmcInfo.faultCode, model));
+            writeFaultMeasurementColumns(text, f);
+        },
         entry.dmcInfo.faultCode, model, entry.faultInfo));
     out.append(cache.dmc.get(
         [&](std::string& text) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace strovik {
 namespace {
@@ -123,24 +124,36 @@ TEST(CompleteRow, KeptGroupTextsReadAsThePlainWriterAfterEveryChange) {
 
 // Whatever byte of a record changes, the row must read as the plain writer
 // writes it: a kept text whose key leaves out a field the text shows would
-// go stale here. Every byte of every record of the snapshot, flipped alone,
-// one row each, under each model.
+// go stale here. Every byte of every record of the snapshot, changed alone,
+// one row each, under each model. The small records whose bytes select
+// table texts (fault bits, the drive controller's fault code) take every
+// value of each byte, the others three bit flips.
+enum class ByteChanges { Flips, EveryValue };
+
 template <class Record>
-void flipEveryByte(LogState& state, Record& record, CsvFile& plain, CsvFile& cached, StringSink& plainSink,
-                   StringSink& cachedSink, const char* what) {
+void changeEveryByte(LogState& state, Record& record, ByteChanges changes, CsvFile& plain, CsvFile& cached,
+                     StringSink& plainSink, StringSink& cachedSink, const char* what) {
     const Record original = record;
+    std::vector<unsigned> masks;
+    if (changes == ByteChanges::Flips) {
+        masks = {0x01, 0x10, 0x80};
+    } else {
+        for (unsigned mask = 1; mask < 256; ++mask) masks.push_back(mask);
+    }
     for (std::size_t offset = 0; offset < sizeof(Record); ++offset) {
-        for (const unsigned char flip : {0x01, 0x10, 0x80}) {
+        for (const unsigned mask : masks) {
             unsigned char bytes[sizeof(Record)];
             std::memcpy(bytes, &original, sizeof bytes);
-            bytes[offset] = static_cast<unsigned char>(bytes[offset] ^ flip);
+            bytes[offset] = static_cast<unsigned char>(bytes[offset] ^ mask);
             std::memcpy(&record, bytes, sizeof bytes);
             writeCompleteRow(plain, state, true, "STRVK000000000001", 3.5f);
             writeCompleteRow(cached, state, true, "STRVK000000000001", 3.5f);
             plain.out.flush();
             cached.out.flush();
-            ASSERT_EQ(cachedSink.data, plainSink.data) << what << " byte " << offset << " ^ " << int{flip}
-                                                       << ", model " << state.logSelectedBike;
+            ASSERT_EQ(cachedSink.data, plainSink.data) << what << " byte " << offset << " ^ " << mask << ", model "
+                                                       << state.logSelectedBike;
+            plainSink.data.clear();
+            cachedSink.data.clear();
         }
     }
     record = original;
@@ -159,11 +172,14 @@ TEST(CompleteRow, KeptGroupTextsFollowAChangeInAnyByteOfTheSnapshot) {
         writeCompleteRowHeader(plain, model, 7);
         writeCompleteRowHeader(cached, model, 7);
         LogEntry& e = state.logEntry;
-        flipEveryByte(state, e.faultInfo, plain, cached, plainSink, cachedSink, "fault");
-        flipEveryByte(state, e.dmcInfo, plain, cached, plainSink, cachedSink, "drive controller");
-        flipEveryByte(state, e.bmsInfo, plain, cached, plainSink, cachedSink, "battery");
-        flipEveryByte(state, e.aimInfo, plain, cached, plainSink, cachedSink, "charger");
-        flipEveryByte(state, e.pmsInfo[4], plain, cached, plainSink, cachedSink, "module monitor 5");
+        const auto change = [&](auto& record, ByteChanges changes, const char* what) {
+            changeEveryByte(state, record, changes, plain, cached, plainSink, cachedSink, what);
+        };
+        change(e.faultInfo, ByteChanges::EveryValue, "fault");
+        change(e.dmcInfo, ByteChanges::EveryValue, "drive controller");
+        change(e.bmsInfo, ByteChanges::Flips, "battery");
+        change(e.aimInfo, ByteChanges::Flips, "charger");
+        change(e.pmsInfo[4], ByteChanges::Flips, "module monitor 5");
     }
 }
 

@@ -40,7 +40,7 @@ void appendRawHexByte(std::string& out, std::uint8_t value) {
 
 }  // namespace
 
-void writeFaultColumns(std::string& out, const FaultInfo& fault, const DmcInfo& dmc, int logSelectedBike) {
+void writeFaultMarkColumns(std::string& out, const FaultInfo& fault, const DmcInfo& dmc) {
     out.append(anyFault(fault, dmc) ? "YES," : " ,");
 
     for (std::uint8_t byte : fault.faultBytes) {
@@ -54,12 +54,16 @@ void writeFaultColumns(std::string& out, const FaultInfo& fault, const DmcInfo& 
 
     appendInt(out, dmc.faultCode);
     out.push_back(',');
+}
 
+void writeFaultDescriptionColumn(std::string& out, const FaultInfo& fault, const DmcInfo& dmc, int logSelectedBike) {
     // Some descriptions hold a comma; the cell is quoted then so that the
     // row keeps its columns.
     appendCsvText(out, faultDescription(fault, dmc, logSelectedBike));
     out.push_back(',');
+}
 
+void writeFaultMeasurementColumns(std::string& out, const FaultInfo& fault) {
     appendFixed(out, static_cast<double>(fault.vcu12V) * 0.0928, 5, 2);
     out.push_back(',');
     appendFixed(out, static_cast<double>(fault.vcu5V) * 0.0283, 4, 2);
@@ -76,6 +80,12 @@ void writeFaultColumns(std::string& out, const FaultInfo& fault, const DmcInfo& 
 
     appendFixed(out, (static_cast<double>(fault.vcuTemperature) * 0.009411 - 0.776) / 0.00286, 5, 1);
     out.push_back(',');
+}
+
+void writeFaultColumns(std::string& out, const FaultInfo& fault, const DmcInfo& dmc, int logSelectedBike) {
+    writeFaultMarkColumns(out, fault, dmc);
+    writeFaultDescriptionColumn(out, fault, dmc, logSelectedBike);
+    writeFaultMeasurementColumns(out, fault);
 }
 
 }  // namespace strovik

@@ -90,6 +90,8 @@ struct RowCache {
     // The fault group reads the drive controller's fault code and the
     // model's fault table besides the fault record.
     TwoCachedTexts<std::string, std::uint8_t, int, FaultInfo> fault;
+    // Its description: a table search, for a text that seldom changes.
+    CachedText<std::string, std::array<std::uint8_t, 7>, std::uint8_t, int> faultDescription;
     // Keyed also by the bit patterns of the two floats, since == holds
     // between 0.0 and -0.0, which print differently.
     CachedText<std::string, std::uint32_t, std::uint32_t, DmcInfo> dmc;
