@@ -8,13 +8,35 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "core/csv/column_groups.hpp"
 #include "core/log/records.hpp"
 
 namespace strovik {
+
+// Whether a kept input equals the current one. Plain records are compared
+// byte for byte: one call instead of a comparison per field, and equal
+// bytes always print the same text (floats included: 0.0 and -0.0 differ,
+// a NaN equals itself). Bytes that differ only in padding cost one
+// needless format, never a wrong text.
+template <class Kept, class Part>
+bool sameInput(const Kept& kept, const Part& part) {
+    if constexpr (std::is_same_v<Kept, Part> && std::is_trivially_copyable_v<Kept>) {
+        return std::memcmp(&kept, &part, sizeof(Kept)) == 0;
+    } else {
+        return kept == part;
+    }
+}
+
+template <class Tuple, class... Parts, std::size_t... I>
+bool sameInputs(const Tuple& kept, std::index_sequence<I...>, const Parts&... parts) {
+    return (sameInput(std::get<I>(kept), parts) && ...);
+}
 
 // One kept value and the inputs it was made from.
 template <class Value, class... KeyParts>
@@ -24,7 +46,7 @@ public:
     // kept inputs. True when it was made again.
     template <class Format, class... Parts>
     bool refresh(Format&& format, const Parts&... parts) {
-        if (valid_ && key_ == std::tie(parts...)) return false;
+        if (holds(parts...)) return false;
         value_.clear();
         format(value_);
         key_ = std::tie(parts...);
@@ -43,7 +65,8 @@ public:
     // True when the kept value was made from `parts`.
     template <class... Parts>
     bool holds(const Parts&... parts) const {
-        return valid_ && key_ == std::tie(parts...);
+        static_assert(sizeof...(Parts) == sizeof...(KeyParts));
+        return valid_ && sameInputs(key_, std::index_sequence_for<Parts...>{}, parts...);
     }
 
 private:
