@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/app/output_names.hpp"
+#include "core/csv/block_turns.hpp"
 #include "core/csv/csv_file.hpp"
 #include "core/csv/csv_writer.hpp"
 #include "core/csv/output_buffer.hpp"
@@ -165,24 +166,88 @@ public:
 
     bool opened() const { return sink_.isOpen(); }
 
-    FileOutcome convert(const std::string& userVin) {
+    // With `writers` above 1, that many threads share the file, each
+    // formatting every writers-th block of rows (see BlockTurns). The rows
+    // carry the VIN text; a long one typed by the user would make the
+    // blocks a writer holds until its turn too large, so it keeps to one.
+    FileOutcome convert(const std::string& userVin, unsigned writers = 1) {
+        if (writers > 1 && userVin.size() <= kLongestSharedVin) {
+            if (const std::optional<FileOutcome> shared = convertShared(userVin, writers)) return *shared;
+            // The writers did not read the same log (it changed meanwhile):
+            // once more by one writer, which reads it once.
+            if (!sink_.restart()) return FileOutcome{.opened = true};
+        }
         FileOutcome outcome;
         outcome.opened = true;
         CsvFile csv(sink_);
-        auto log = std::make_unique<LogState>();
-        log->logSelectedBike = file_.model;
-        writeCompleteRowHeader(csv, file_.model, file_.moduleColumns);
-        std::uint8_t unusedKind = 0;
-        std::uint8_t unusedColumns = 0;
-        std::string vin = userVin;
-        outcome.parseResult =
-            parseAndWriteLogFile(*log, file_.logPath, ParseMode::Export, unusedKind, unusedColumns, &csv, vin);
-        outcome.modulesBeyondColumns = csv.modulesBeyondColumns;
+        const Written written = writeRows(csv, userVin, /*header=*/true);
+        outcome.parseResult = written.parseResult;
+        outcome.modulesBeyondColumns = written.modulesBeyondColumns;
         outcome.written = csv.out.finish();
         return outcome;
     }
 
 private:
+    static constexpr std::size_t kLongestSharedVin = 64;
+
+    struct Written {
+        int parseResult = 0;
+        std::uint64_t rows = 0;
+        bool modulesBeyondColumns = false;
+        bool complete = false;  // shared writers: every block of its own went out
+    };
+
+    Written writeRows(CsvFile& csv, const std::string& userVin, bool header) {
+        auto log = std::make_unique<LogState>();
+        log->logSelectedBike = file_.model;
+        if (header) {
+            writeCompleteRowHeader(csv, file_.model, file_.moduleColumns);
+        } else {
+            beginRows(csv, file_.moduleColumns);
+        }
+        std::uint8_t unusedKind = 0;
+        std::uint8_t unusedColumns = 0;
+        std::string vin = userVin;
+        Written written;
+        written.parseResult =
+            parseAndWriteLogFile(*log, file_.logPath, ParseMode::Export, unusedKind, unusedColumns, &csv, vin);
+        written.rows = csv.rowsSeen;
+        written.modulesBeyondColumns = csv.modulesBeyondColumns;
+        return written;
+    }
+
+    Written writeShare(BlockTurns& turns, std::uint32_t writer, const std::string& userVin) {
+        CsvFile csv(sink_);
+        csv.out.shareFile(turns, writer);
+        Written written = writeRows(csv, userVin, writer == 0);
+        written.complete = csv.out.finish();
+        return written;
+    }
+
+    // Empty when the writers saw different logs.
+    std::optional<FileOutcome> convertShared(const std::string& userVin, unsigned writers) {
+        BlockTurns turns(sink_, writers);
+        std::vector<Written> results(writers);
+        {
+            std::vector<std::jthread> others;
+            for (std::uint32_t w = 1; w < writers; ++w)
+                others.emplace_back([&, w] { results[w] = writeShare(turns, w, userVin); });
+            results[0] = writeShare(turns, 0, userVin);
+        }
+        if (turns.inconsistent()) return std::nullopt;
+        FileOutcome outcome;
+        outcome.opened = true;
+        outcome.parseResult = results[0].parseResult;
+        bool complete = !turns.failed();
+        for (const Written& r : results) {
+            if (r.parseResult != results[0].parseResult || r.rows != results[0].rows) return std::nullopt;
+            outcome.modulesBeyondColumns = outcome.modulesBeyondColumns || r.modulesBeyondColumns;
+            complete = complete && r.complete;
+        }
+        outcome.written = sink_.finish() && complete;
+        return outcome;
+    }
+
     const PlannedFile& file_;
     FileSink sink_;
 };
@@ -255,10 +320,10 @@ bool reportOutcome(Report& report, const PlannedFile& file, const FileOutcome& o
     return true;
 }
 
-// Converts one file after another on the calling thread; returns the count
-// of files started.
+// Converts one file after another on the calling thread, each by
+// `writersPerFile` threads; returns the count of files started.
 std::size_t convertInTurn(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
-                          const ConversionOptions& options, UiPort& port, Report& report) {
+                          const ConversionOptions& options, unsigned writersPerFile, UiPort& port, Report& report) {
     const std::size_t count = plan.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (!port.conversionProgress(i, count, plan[i].fileName)) {
@@ -271,7 +336,7 @@ std::size_t convertInTurn(const std::vector<PlannedFile>& plan, const std::files
             return i + 1;
         }
         report.outputOpened(plan[i].outputName);
-        if (!reportOutcome(report, plan[i], conversion.convert(options.vinText))) return i + 1;
+        if (!reportOutcome(report, plan[i], conversion.convert(options.vinText, writersPerFile))) return i + 1;
     }
     return count;
 }
@@ -377,8 +442,12 @@ RunResult runSingle(AppState& state, UiPort& port, const ConversionOptions& opti
     const std::vector<PlannedFile> plan = planSingleRun(state, checked, options);
 
     const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(std::max(options.jobs, 1u), plan.size()));
-    const std::size_t started = jobs <= 1 ? convertInTurn(plan, outputFolder, options, port, report)
-                                          : convertAtOnce(plan, outputFolder, options, jobs, port, report);
+    // Fewer files than jobs: one file at a time, shared among the jobs (each
+    // writer reads the whole log, so more than a few would only add work).
+    const unsigned writersPerFile = std::min(std::max(options.jobs, 1u), 4u);
+    const std::size_t started =
+        jobs <= 1 ? convertInTurn(plan, outputFolder, options, writersPerFile, port, report)
+                  : convertAtOnce(plan, outputFolder, options, jobs, port, report);
     port.conversionProgress(plan.size(), plan.size(), {});
     // The model carried on is that of the last log read in list order.
     if (started > 0) state.logSelectedBike = plan[started - 1].model;

@@ -494,6 +494,46 @@ TEST_P(JobsTest, DiskFillingUpKeepsTheEarlierFilesWholeAndPassesNoCutFileAsWritt
     }
 }
 
+// One log and several jobs: the jobs share the file, block by block.
+TEST_P(JobsTest, OneLogSharedAmongTheJobsGivesTheBytesOfOneJob) {
+    addLog("00000001.DRV", SampleLog().ofModel(2).withModulesUpTo(7).withRows(2000), {2012, 5, 3, 10, 0, 0});
+    scanAndSelectAll();
+    const AppState scanned = state;
+    const std::filesystem::path oneJob = root / "one";
+    std::filesystem::create_directories(oneJob);
+    FakeUiPort reference;
+    reference.folderAnswers = {oneJob};
+    ASSERT_EQ(processFiles(state, reference, false, {.vinText = "U", .naming = 0, .jobs = 1}).status,
+              RunStatus::Completed);
+    state = scanned;
+
+    const RunResult result = run(false, {.vinText = "U", .naming = 0, .jobs = GetParam()});
+
+    EXPECT_EQ(result.status, RunStatus::Completed);
+    EXPECT_EQ(port.messages, reference.messages);
+    const auto files = folderContents(out);
+    EXPECT_EQ(files, folderContents(oneJob));
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(csvLines(files.begin()->second).size(), 2002u);
+}
+
+TEST_P(JobsTest, DiskFillingUpUnderOneSharedLogIsReported) {
+    addLog("00000001.DRV", SampleLog().ofModel(2).withRows(3000), {2012, 5, 3, 10, 0, 0});
+    scanAndSelectAll();
+    testing::ScratchMount disk(out, 16 * 4096, false);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+
+    const RunResult result = run(false, {.vinText = "", .naming = 0, .jobs = GetParam()});
+
+    EXPECT_EQ(result.status, RunStatus::OutputError);
+    EXPECT_TRUE(result.outputFiles.empty());
+    EXPECT_EQ(port.popups, (std::vector<FakeUiPort::Popup>{{"Output Folder Error", "Output File Write Error"}}));
+    EXPECT_NE(port.messages.find("Output file 2012-05-03 10-00-00.csv could not be written completely; it is "
+                                 "incomplete.\n"),
+              std::string::npos)
+        << port.messages;
+}
+
 TEST_P(JobsTest, LogsChangedSinceTheScanAreReportedAndGiveWhatIsLeftOfThem) {
     for (int h = 10; h < 16; ++h)
         addLog("0000000" + std::to_string(h - 10) + ".DRV", SampleLog().ofModel(0).withRows(5), {2012, 5, 3, h, 0, 0});

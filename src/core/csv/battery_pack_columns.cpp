@@ -63,13 +63,17 @@ float writeBatteryPowerColumns(std::string& out, const BmsInfo& bms, int logSele
     at = putFixed<2>(at, -1.0 * (bms.batteryCurrent / cRateDivisor(logSelectedBike)), 5);
     *at++ = ',';
 
-    // The product is an int, as both operands promote to int.
-    const int product = bms.batteryCurrent * bms.batteryVoltage;
-    const float power = static_cast<float>(product / -1000.0);
+    const float power = batteryPower(bms);
     at = putFixed<2>(at, power, 6);
     *at++ = ',';
     out.append(cells.data(), static_cast<std::size_t>(at - cells.data()));
     return power;
+}
+
+float batteryPower(const BmsInfo& bms) {
+    // The product is an int, as both operands promote to int.
+    const int product = bms.batteryCurrent * bms.batteryVoltage;
+    return static_cast<float>(product / -1000.0);
 }
 
 float writeBatteryPackHead(std::string& out, const BmsInfo& bms, int logSelectedBike) {

@@ -48,6 +48,8 @@ void writeBatteryPackColumns(std::string& out, const BmsInfo& bms, int logSelect
 // that power; the totals accumulate it and print both; the tail is the rest.
 float writeBatteryPackHead(std::string& out, const BmsInfo& bms, int logSelectedBike);
 void writeEnergyTotals(std::string& out, float batteryPower, EnergyTotals& totals);
+// The "Battery Power (kW)" the head prints, which the totals accumulate.
+float batteryPower(const BmsInfo& bms);
 // Its two steps: the power added to its total, and one total's cell.
 void accumulateEnergy(EnergyTotals& totals, float batteryPower);
 void writeEnergyTotal(std::string& out, float total);

@@ -31,6 +31,10 @@ struct CsvFile {
     // have no column); the conversion reports it and clears it per file.
     bool modulesBeyondColumns = false;
 
+    // Rows met since the header: in a file shared among several writers
+    // (OutputBuffer::shareFile) it tells which writer formats a row.
+    std::uint64_t rowsSeen = 0;
+
     RowFormatting rowFormatting = RowFormatting::Cached;
     RowCache rowCache;
 };

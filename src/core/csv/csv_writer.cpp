@@ -12,9 +12,14 @@
 
 namespace strovik {
 
-void writeCompleteRowHeader(CsvFile& csvFile, int logSelectedBike, std::uint8_t moduleColumns) {
+void beginRows(CsvFile& csvFile, std::uint8_t moduleColumns) {
     csvFile.totals = {};
     csvFile.moduleColumns = moduleColumns;
+    csvFile.rowsSeen = 0;
+}
+
+void writeCompleteRowHeader(CsvFile& csvFile, int logSelectedBike, std::uint8_t moduleColumns) {
+    beginRows(csvFile, moduleColumns);
     const ModelLayout layout = modelLayout(logSelectedBike);
     std::string& out = csvFile.out.text();
 
@@ -186,6 +191,18 @@ void writeCachedRow(CsvFile& csvFile, const LogState& state, std::string_view vi
 
 void writeCompleteRow(CsvFile& csvFile, const LogState& state, bool terminateRow, std::string_view vinText,
                       float tripStartOdometer) {
+    const std::uint64_t row = csvFile.rowsSeen++;
+    if (const BlockTurns* turns = csvFile.out.sharedTurns()) {
+        const std::uint64_t block = turns->blockOf(row);
+        if (turns->ownerOf(block) != csvFile.out.writer()) {
+            // Another writer's row: the block before it, if ours, can go,
+            // and the totals run on as if the row were written.
+            csvFile.out.endBlock();
+            accumulateEnergy(csvFile.totals, batteryPower(state.logEntry.bmsInfo));
+            return;
+        }
+        csvFile.out.beginBlock(block);
+    }
     if (csvFile.rowFormatting == RowFormatting::Plain) {
         writePlainRow(csvFile, state, vinText, tripStartOdometer);
     } else {

@@ -13,6 +13,10 @@ namespace strovik {
 // module-monitor titles per attribute, and resets the energy totals.
 void writeCompleteRowHeader(CsvFile& csvFile, int logSelectedBike, std::uint8_t moduleColumns);
 
+// What the header line sets up for the rows, without its text: for the
+// writers of a shared file other than the one that writes the header.
+void beginRows(CsvFile& csvFile, std::uint8_t moduleColumns);
+
 // Writes one row from the snapshot in state.logEntry, under the model the
 // state holds now.
 void writeCompleteRow(CsvFile& csvFile, const LogState& state, bool terminateRow, std::string_view vinText,

@@ -4,10 +4,13 @@
 // so that the conversion can tell a complete file from a cut one.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+
+#include "core/csv/block_turns.hpp"
 
 namespace strovik {
 
@@ -24,9 +27,15 @@ public:
 // so no platform translation may touch them.
 class FileSink final : public ByteSink {
 public:
-    explicit FileSink(const std::filesystem::path& path)
-        : file_(path, std::ios::binary | std::ios::trunc | std::ios::out) {}
+    explicit FileSink(const std::filesystem::path& path) : path_(path), file_(path, kMode) {}
     bool isOpen() const { return file_.is_open(); }
+    // Empties the file to write it anew; false when it cannot be opened.
+    bool restart() {
+        file_.close();
+        file_.clear();
+        file_.open(path_, kMode);
+        return file_.is_open();
+    }
     bool write(std::string_view bytes) override {
         file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return static_cast<bool>(file_);
@@ -39,6 +48,8 @@ public:
     }
 
 private:
+    static constexpr std::ios::openmode kMode = std::ios::binary | std::ios::trunc | std::ios::out;
+    std::filesystem::path path_;
     std::ofstream file_;
 };
 
@@ -66,20 +77,62 @@ public:
 
     std::string& text() { return text_; }
 
-    // Hands the buffered text to the sink once it is large enough.
+    // Writes as writer `writer` of a file shared through `turns` (see
+    // BlockTurns) instead of straight to the sink. Writer 0 starts in
+    // block 0, which takes the header line.
+    void shareFile(BlockTurns& turns, std::uint32_t writer) {
+        turns_ = &turns;
+        writer_ = writer;
+        blockOpen_ = writer == 0;
+        block_ = 0;
+    }
+    BlockTurns* sharedTurns() const { return turns_; }
+    std::uint32_t writer() const { return writer_; }
+    // The text from now on belongs to `block` (one of this writer's).
+    void beginBlock(std::uint64_t block) {
+        if (blockOpen_ && block == block_) return;
+        endBlock();
+        block_ = block;
+        blockOpen_ = true;
+    }
+    // The open block is complete: written when its turn comes.
+    void endBlock() {
+        if (!blockOpen_) return;
+        writeShared();
+        turns_->close(block_);
+        blockOpen_ = false;
+    }
+
+    // Hands the buffered text to the sink once it is large enough (a
+    // shared file's block only when its turn has come; until then it is
+    // kept whole).
     void flushIfFull() {
-        if (text_.size() >= capacity_) flush();
+        if (text_.size() < capacity_) return;
+        if (turns_ == nullptr) {
+            flush();
+        } else if (turns_->isTurnOf(block_)) {
+            writeShared();
+        }
     }
     // Hands all buffered text to the sink; false once any write failed.
+    // (A shared file's text goes when its block ends.)
     bool flush() {
+        if (turns_ != nullptr) return !failed_;
         if (!text_.empty()) {
             if (!failed_ && !sink_.write(text_)) failed_ = true;
             text_.clear();
         }
         return !failed_;
     }
-    // Flush and let the sink close; false when anything was lost.
+    // Flush and let the sink close; false when anything was lost. A shared
+    // file's writer ends its last block; the sink is closed by whoever
+    // shares it out, once every writer is done.
     bool finish() {
+        if (turns_ != nullptr) {
+            endBlock();
+            turns_->finish(writer_);
+            return !failed_;
+        }
         flush();
         if (!sink_.finish()) failed_ = true;
         return !failed_;
@@ -87,10 +140,19 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    void writeShared() {
+        if (!text_.empty() && !failed_ && !turns_->write(block_, text_)) failed_ = true;
+        text_.clear();
+    }
+
     ByteSink& sink_;
     std::size_t capacity_;
     std::string text_;
     bool failed_ = false;
+    BlockTurns* turns_ = nullptr;
+    std::uint32_t writer_ = 0;
+    std::uint64_t block_ = 0;
+    bool blockOpen_ = false;
 };
 
 }  // namespace strovik

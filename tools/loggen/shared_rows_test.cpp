@@ -1,0 +1,152 @@
+// A log's rows shared among several writers, each formatting every n-th
+// block of rows on a thread of its own, must give the bytes and findings of
+// one writer alone: over generated logs of every model and shape, damaged
+// ones included, with blocks of one row up to the usual size, and with
+// buffers small enough that a writer whose turn it is writes mid-block.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/csv/block_turns.hpp"
+#include "core/csv/csv_writer.hpp"
+#include "core/log/log_file_parser.hpp"
+#include "log_generator.hpp"
+
+namespace strovik::loggen {
+namespace {
+
+struct Written {
+    int result = 0;
+    std::uint64_t rows = 0;
+    bool modulesBeyondColumns = false;
+    bool complete = false;
+};
+
+Written writeRows(CsvFile& csv, const std::string& log, int model, std::uint8_t columns, bool header) {
+    if (header) {
+        writeCompleteRowHeader(csv, model, columns);
+    } else {
+        beginRows(csv, columns);
+    }
+    LogState state;
+    state.logSelectedBike = model;
+    std::istringstream in(log);
+    std::uint8_t kind = 0, scannedColumns = 0;
+    std::string userVin = "USER, \"VIN\"";
+    Written written;
+    written.result = parseAndWriteLogStream(state, in, ParseMode::Export, kind, scannedColumns, &csv, userVin);
+    written.rows = csv.rowsSeen;
+    written.modulesBeyondColumns = csv.modulesBeyondColumns;
+    return written;
+}
+
+struct Shared {
+    std::vector<Written> writers;
+    std::string csv;
+    bool inconsistent = false;
+    bool failed = false;
+};
+
+Shared convertShared(const std::string& log, int model, std::uint8_t columns, std::uint32_t writers,
+                     std::uint64_t rowsPerBlock, std::size_t capacity) {
+    StringSink sink;
+    BlockTurns turns(sink, writers, rowsPerBlock);
+    Shared shared;
+    shared.writers.resize(writers);
+    {
+        std::vector<std::jthread> threads;
+        for (std::uint32_t w = 0; w < writers; ++w) {
+            threads.emplace_back([&, w] {
+                CsvFile csv(sink, capacity);
+                csv.out.shareFile(turns, w);
+                shared.writers[w] = writeRows(csv, log, model, columns, w == 0);
+                shared.writers[w].complete = csv.out.finish();
+            });
+        }
+    }
+    shared.inconsistent = turns.inconsistent();
+    shared.failed = turns.failed();
+    shared.csv = std::move(sink.data);
+    return shared;
+}
+
+struct SharedCase {
+    const char* name;
+    int model;
+    RideKind kind;
+    int monitors;
+    std::uint8_t headerColumns;
+    double seconds;
+    DamageKind damage = DamageKind::None;
+    bool noCapabilities = false;
+};
+
+void PrintTo(const SharedCase& c, std::ostream* os) { *os << c.name; }
+
+class SharedRows : public ::testing::TestWithParam<SharedCase> {};
+
+TEST_P(SharedRows, GiveTheBytesOfOneWriter) {
+    const SharedCase& c = GetParam();
+    GeneratorOptions o = typicalOptions(c.model, c.kind);
+    o.durationSeconds = c.seconds;
+    o.moduleMonitors = c.monitors;
+    o.seed = 900 + static_cast<std::uint64_t>(c.model);
+    o.damage = c.damage;
+    o.damageAt = 0.7;
+    o.capabilitiesRecord = !c.noCapabilities;
+    ASSERT_EQ(validateOptions(o), "");
+    std::ostringstream out;
+    generateLog(o, out);
+    const std::string log = out.str();
+
+    StringSink aloneSink;
+    CsvFile alone(aloneSink);
+    const Written expected = writeRows(alone, log, c.model, c.headerColumns, true);
+    ASSERT_TRUE(alone.out.finish());
+
+    for (const std::uint32_t writers : {2u, 3u}) {
+        for (const std::uint64_t rowsPerBlock : {std::uint64_t{1}, std::uint64_t{7}, BlockTurns::kDefaultRowsPerBlock}) {
+            for (const std::size_t capacity : {OutputBuffer::kDefaultCapacity, std::size_t{700}}) {
+                SCOPED_TRACE(::testing::Message() << writers << " writers, " << rowsPerBlock << " rows a block, buffer "
+                                                  << capacity);
+                const Shared shared = convertShared(log, c.model, c.headerColumns, writers, rowsPerBlock, capacity);
+                EXPECT_FALSE(shared.inconsistent);
+                EXPECT_FALSE(shared.failed);
+                ASSERT_EQ(shared.csv.size(), aloneSink.data.size());
+                ASSERT_TRUE(shared.csv == aloneSink.data);
+                bool beyond = false;
+                for (const Written& w : shared.writers) {
+                    EXPECT_EQ(w.result, expected.result);
+                    EXPECT_EQ(w.rows, expected.rows);
+                    EXPECT_TRUE(w.complete);
+                    beyond = beyond || w.modulesBeyondColumns;
+                }
+                EXPECT_EQ(beyond, expected.modulesBeyondColumns);
+            }
+        }
+    }
+}
+
+const SharedCase kCases[] = {
+    {"Model0Ride", 0, RideKind::Drive, 0, 0, 200},
+    {"Model0ChargeMonitorsBeyondColumns", 0, RideKind::Charge, 7, 2, 150},
+    {"Model1RideMonitors", 1, RideKind::Drive, 2, 2, 200},
+    {"Model2RideMonitors", 2, RideKind::Drive, 7, 7, 200},
+    {"Model2Charge", 2, RideKind::Charge, 3, 7, 120},
+    {"Model1Truncated", 1, RideKind::Drive, 2, 2, 150, DamageKind::Truncate},
+    {"Model2BadMarker", 2, RideKind::Drive, 7, 7, 150, DamageKind::BadMarker},
+    {"Model0NoCapabilities", 0, RideKind::Drive, 0, 0, 100, DamageKind::None, true},
+    // Fewer rows than writers and blocks: some writers own no row at all.
+    {"Model2Short", 2, RideKind::Drive, 0, 7, 0.5},
+};
+
+INSTANTIATE_TEST_SUITE_P(GeneratedLogs, SharedRows, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace strovik::loggen
