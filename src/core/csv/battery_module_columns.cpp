@@ -32,6 +32,17 @@ const std::array<std::array<char, kSocWidth>, 256>& socTexts() {
 constexpr std::size_t kMaxCells = 64;
 constexpr std::size_t kBufferSize = kMaxCells * 17 + kDecimalRoom;
 
+// "%5.3f" of mV / 1000.0: a cell between 1 and 9.999 V, as nearly all are,
+// is "d.ddd" exactly.
+char* writeCellVoltage(char* at, std::uint16_t millivolts) {
+    if (millivolts < 1000 || millivolts > 9999) return putDecimal<3>(at, millivolts, 5);
+    const unsigned volts = millivolts / 1000U;
+    at[0] = static_cast<char>('0' + volts);
+    at[1] = '.';
+    std::memcpy(at + 2, &cells::kThreeDigits[4 * (millivolts - volts * 1000U)], 4);
+    return at + 5;
+}
+
 }  // namespace
 
 // Written at every battery record: the cells are assembled in a local buffer
@@ -53,7 +64,7 @@ void writeBatteryModuleColumns(std::string& out, const BmsInfo& bms, int logSele
     }
     for (std::size_t m = 0; m < modules; ++m) {
         for (std::size_t c = 0; c < cellsPerModule; ++c) {
-            at = putDecimal<3>(at, bms.cellMillivolts[m * cellsPerModule + c], 5);
+            at = writeCellVoltage(at, bms.cellMillivolts[m * cellsPerModule + c]);
             *at++ = ',';
         }
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,18 @@ TEST(BatteryModuleColumns, WholeModelOneGroup) {
     for (int i = 0; i < 24; ++i) expected += "3.650,";
     expected += "   -1.50,    0.00,   25.00,   25.00,   25.00,   -6.00";
     EXPECT_EQ(write(bms, 1), expected);
+}
+
+// Every count a cell can hold prints as printf prints mV / 1000.0.
+TEST(BatteryModuleColumns, CellVoltagesOfEveryCountAgreeWithPrintf) {
+    BmsInfo bms{};
+    for (unsigned mv = 0; mv <= 0xFFFF; ++mv) {
+        bms.cellMillivolts[5] = static_cast<std::uint16_t>(mv);
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%5.3f", mv / 1000.0);
+        // Model 0: six SOC values, then the cells.
+        ASSERT_EQ(splitValues(write(bms, 0))[6 + 5], expected) << mv;
+    }
 }
 
 // Before any battery record every value is zero; the shape shows the

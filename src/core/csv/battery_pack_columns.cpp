@@ -180,14 +180,15 @@ void writeBatteryIdentityColumns(std::string& out, const BmsInfo& bms, int logSe
 
     appendModuleHexToBinary(out, bms.moduleExists);
     out.push_back(',');
-
-    appendIntCell(out, bms.insulationResistance);
 }
+
+void writeInsulationColumn(std::string& out, const BmsInfo& bms) { appendIntCell(out, bms.insulationResistance); }
 
 void writeBatteryPackTail(std::string& out, const BmsInfo& bms, int logSelectedBike) {
     writeBatteryLimitColumns(out, bms);
     writeBatteryCellColumns(out, bms, logSelectedBike);
     writeBatteryIdentityColumns(out, bms, logSelectedBike);
+    writeInsulationColumn(out, bms);
 }
 
 void writeBatteryPackColumns(std::string& out, const BmsInfo& bms, int logSelectedBike, EnergyTotals& totals) {

@@ -62,12 +62,14 @@ void writeBatteryPackTail(std::string& out, const BmsInfo& bms, int logSelectedB
 //   tail = limits (currents, contactors, setpoints, end of charge,
 //          balancing request, temperatures) + cells (extreme cell
 //          positions and voltages) + identity (balancing marks, firmware,
-//          hardware, customer code, modules present, insulation).
+//          hardware, customer code, modules present) + insulation (which
+//          moves with every measurement).
 void writeBatteryStatusColumns(std::string& out, const BmsInfo& bms);
 float writeBatteryPowerColumns(std::string& out, const BmsInfo& bms, int logSelectedBike);
 void writeBatteryLimitColumns(std::string& out, const BmsInfo& bms);
 void writeBatteryCellColumns(std::string& out, const BmsInfo& bms, int logSelectedBike);
 void writeBatteryIdentityColumns(std::string& out, const BmsInfo& bms, int logSelectedBike);
+void writeInsulationColumn(std::string& out, const BmsInfo& bms);
 
 // Per-module SOC, cells, currents, PCBA and cell temperatures; no comma
 // after the last value.

@@ -165,7 +165,8 @@ void writeCachedRow(CsvFile& csvFile, const LogState& state, std::string_view vi
             texts.tail.append(cache.batteryIdentity.get(
                 [&](std::string& text) { writeBatteryIdentityColumns(text, b, model); }, model,
                 b.moduleInterbalanceActive, b.firmwareRev, b.hardwareRev, b.highVoltage, b.customerCode,
-                b.moduleIntrabalanceActive, b.moduleExists, b.insulationResistance));
+                b.moduleIntrabalanceActive, b.moduleExists));
+            writeInsulationColumn(texts.tail, b);
             writeBatteryModuleColumns(texts.tail, b, model);
         },
         model, entry.bmsInfo);

@@ -132,7 +132,7 @@ struct RowCache {
                std::uint8_t, std::int16_t, std::int16_t>
         batteryLimits;
     CachedText<std::string, int, std::uint8_t, std::array<std::uint8_t, 3>, std::uint8_t, std::uint8_t,
-               std::array<char, 3>, std::array<std::uint8_t, 6>, std::uint8_t, std::uint32_t>
+               std::array<char, 3>, std::array<std::uint8_t, 6>, std::uint8_t>
         batteryIdentity;
     CachedText<std::string, AimInfo> charger;
 
