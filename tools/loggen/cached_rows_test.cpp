@@ -108,6 +108,7 @@ TEST_P(CachedRows, GiveTheBytesOfThePlainWriter) {
 const CachedCase kCases[] = {
     {"Model0Ride", 0, RideKind::Drive, 0, 0},
     {"Model0RideMonitors", 0, RideKind::Drive, 6, 7},
+    {"Model0RideMonitorsWithoutColumns", 0, RideKind::Drive, 4, 0},
     {"Model0ChargeMonitorsBeyondColumns", 0, RideKind::Charge, 7, 2},
     {"Model1Ride", 1, RideKind::Drive, 0, 2, DamageKind::None, false, false, true},
     {"Model1ChargeMonitors", 1, RideKind::Charge, 2, 2},

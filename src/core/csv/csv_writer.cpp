@@ -91,7 +91,7 @@ const std::string& moduleMonitorText(RowCache& cache, const PmsInfo& slots, std:
                    cache.monitorColumns != moduleColumns;
     const std::uint32_t printed = printedModuleMonitors(highestModuleNumber, moduleColumns);
     for (std::uint32_t m = 0; m < printed; ++m) {
-        if (cache.monitorCellsValid[m] && cache.monitorCellRecords[m] == slots[m]) continue;
+        if (cache.monitorCellsValid[m] && sameInput(cache.monitorCellRecords[m], slots[m])) continue;
         formatModuleMonitorCells(slots[m], cache.monitorCells[m]);
         cache.monitorCellRecords[m] = slots[m];
         cache.monitorCellsValid[m] = true;
@@ -124,8 +124,9 @@ void writeCachedRow(CsvFile& csvFile, const LogState& state, std::string_view vi
             text.push_back(',');
         },
         vinText));
-    out.append(entry.timestamp.data(), 19);
-    out.push_back(',');
+    TimestampText stamp = entry.timestamp;
+    stamp[19] = ',';  // in place of the terminator: one append for both
+    out.append(stamp.data(), stamp.size());
 
     out.append(cache.fault.get(
         [&](std::string& text) {
@@ -184,8 +185,12 @@ void writeCachedRow(CsvFile& csvFile, const LogState& state, std::string_view vi
         out.append(cache.charger.get([&](std::string& text) { writeChargerColumns(text, entry.aimInfo); },
                                      entry.aimInfo));
 
-    out.append(moduleMonitorText(cache, entry.pmsInfo, state.highestModuleNumber, csvFile.moduleColumns));
-    if (cache.monitorsBeyondColumns) csvFile.modulesBeyondColumns = true;
+    if (csvFile.moduleColumns > 0) {
+        out.append(moduleMonitorText(cache, entry.pmsInfo, state.highestModuleNumber, csvFile.moduleColumns));
+        if (cache.monitorsBeyondColumns) csvFile.modulesBeyondColumns = true;
+    } else if (state.highestModuleNumber > 0) {
+        csvFile.modulesBeyondColumns = true;  // no column for any module monitor
+    }
 }
 
 }  // namespace

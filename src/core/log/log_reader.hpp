@@ -2,6 +2,7 @@
 // Strictly forward, buffered byte reader over a log stream. Never seeks, so
 // it works on pipes and memory streams alike, and memory stays bounded.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,27 @@ public:
     int get() {
         if (pos_ == len_ && !refill()) return -1;
         return static_cast<unsigned char>(buffer_[pos_++]);
+    }
+
+    // Reads as many bytes as dest holds, or up to the end of the stream;
+    // returns the count read.
+    template <std::size_t N>
+    std::size_t readUpTo(std::array<std::uint8_t, N>& dest) {
+        if (len_ - pos_ >= N) {  // the usual case: one fixed-size copy
+            std::memcpy(dest.data(), buffer_.data() + pos_, N);
+            pos_ += N;
+            return N;
+        }
+        std::size_t done = 0;
+        while (done < N) {
+            if (pos_ == len_ && !refill()) break;
+            std::size_t n = len_ - pos_;
+            if (n > N - done) n = N - done;
+            std::memcpy(dest.data() + done, buffer_.data() + pos_, n);
+            pos_ += n;
+            done += n;
+        }
+        return done;
     }
 
     // Reads dest.size() bytes. False when the stream ends first; what was

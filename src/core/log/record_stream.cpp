@@ -1,28 +1,39 @@
 #include "core/log/record_stream.hpp"
 
 #include <array>
-#include <span>
+#include <cstring>
+#include <tuple>
 
 namespace strovik {
 
-std::int8_t getTimestamp(LogReader& log, TimestampText& timestampText) {
-    std::array<std::uint8_t, 9> header{};
-    const int first = log.get();
-    if (first < 0) return kEndOfLog;
-    header[0] = static_cast<std::uint8_t>(first);
-    if (!log.read(std::span<std::uint8_t>(header).subspan(1))) return kDamagedLog;
-    if (header[0] != '<' || header[7] != '>') return kDamagedLog;
+namespace {
 
-    // "20XX-XX-XX XX:XX:XX": each X pair from one packed-BCD byte. Nibbles
-    // above 9 give ':' to '?', exactly as the bytes say; nothing is checked.
-    static constexpr char kTemplate[] = "20XX-XX-XX XX:XX:XX";
-    static constexpr int kFieldPos[6] = {2, 5, 8, 11, 14, 17};
-    for (std::size_t i = 0; i < timestampText.size(); ++i) timestampText[i] = kTemplate[i];
-    for (int f = 0; f < 6; ++f) {
-        const std::uint8_t b = header[static_cast<std::size_t>(f + 1)];
-        timestampText[static_cast<std::size_t>(kFieldPos[f])] = static_cast<char>(0x30 + (b >> 4));
-        timestampText[static_cast<std::size_t>(kFieldPos[f] + 1)] = static_cast<char>(0x30 + (b & 0x0F));
+// The two characters of each packed-BCD byte: nibbles above 9 give ':' to
+// '?', exactly as the bytes say; nothing is checked.
+constexpr auto kBcdPairs = [] {
+    std::array<char, 512> pairs{};
+    for (std::size_t b = 0; b < 256; ++b) {
+        pairs[2 * b] = static_cast<char>(0x30 + (b >> 4));
+        pairs[2 * b + 1] = static_cast<char>(0x30 + (b & 0x0F));
     }
+    return pairs;
+}();
+
+}  // namespace
+
+std::int8_t getTimestamp(LogReader& log, TimestampText& timestampText) {
+    std::array<std::uint8_t, 9> header;
+    const std::size_t got = log.readUpTo(header);
+    if (got == 0) return kEndOfLog;
+    if (got < header.size() || header[0] != '<' || header[7] != '>') return kDamagedLog;
+
+    // "20XX-XX-XX XX:XX:XX": each X pair from one packed-BCD byte.
+    static constexpr char kTemplate[] = "20XX-XX-XX XX:XX:XX";
+    static constexpr std::size_t kFieldPos[6] = {2, 5, 8, 11, 14, 17};
+    static_assert(sizeof kTemplate == std::tuple_size_v<TimestampText>);
+    std::memcpy(timestampText.data(), kTemplate, sizeof kTemplate);
+    for (std::size_t f = 0; f < 6; ++f)
+        std::memcpy(timestampText.data() + kFieldPos[f], &kBcdPairs[2 * std::size_t{header[f + 1]}], 2);
     return static_cast<std::int8_t>(header[8]);
 }
 
