@@ -61,13 +61,15 @@ void convertCellHexToBinaryReverse(std::span<char, 5> text, unsigned value) {
     copyTerminated(text, cellHexToBinaryReverseMarks(value));
 }
 
+// The extreme first (a loop the compiler turns into vector compares), then
+// its first position: the same as tracking both in one loop.
 int getIntArrayMin(std::span<const std::int16_t> values, std::uint8_t& position, std::int16_t* minimum) {
     std::int16_t best = 32767;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i] < best) {
-            best = values[i];
-            position = static_cast<std::uint8_t>(i + 1);
-        }
+    for (const std::int16_t v : values) best = v < best ? v : best;
+    if (best < 32767) {
+        std::size_t i = 0;
+        while (values[i] != best) ++i;
+        position = static_cast<std::uint8_t>(i + 1);
     }
     if (minimum != nullptr) *minimum = best;
     return position;
@@ -77,11 +79,11 @@ int getIntArrayMin(std::span<const std::int16_t> values, std::uint8_t& position,
 // reports -32767 and leaves the position alone.
 int getIntArrayMax(std::span<const std::int16_t> values, std::uint8_t& position, std::int16_t* maximum) {
     std::int16_t best = -32767;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i] > best) {
-            best = values[i];
-            position = static_cast<std::uint8_t>(i + 1);
-        }
+    for (const std::int16_t v : values) best = v > best ? v : best;
+    if (best > -32767) {
+        std::size_t i = 0;
+        while (values[i] != best) ++i;
+        position = static_cast<std::uint8_t>(i + 1);
     }
     if (maximum != nullptr) *maximum = best;
     return position;
