@@ -67,9 +67,7 @@ STROVIK_ALWAYS_INLINE char* writeGrouped(char* at, std::uint32_t integer, std::u
     return cur;
 }
 
-// Out of line: four to six integer digits, and any 32-bit magnitude.
-char* writeThousands(char* at, std::uint32_t integer, std::uint32_t fraction, bool negative, int decimals,
-                     int width);
+// Out of line: any 32-bit magnitude.
 char* writeLong(char* at, std::uint32_t magnitude, bool negative, int decimals, int width);
 
 // The usual cell has fewer than four integer digits; up to six take a
@@ -81,7 +79,7 @@ STROVIK_ALWAYS_INLINE char* writeMagnitude(char* at, std::uint32_t magnitude, bo
     const std::uint32_t integer = magnitude / scale;
     const std::uint32_t fraction = magnitude - integer * scale;
     if (integer < 1000) return writeGrouped<Decimals, false>(at, integer, fraction, negative, width);
-    if (integer < 1000000) return writeThousands(at, integer, fraction, negative, Decimals, width);
+    if (integer < 1000000) return writeGrouped<Decimals, true>(at, integer, fraction, negative, width);
     return writeLong(at, magnitude, negative, Decimals, width);
 }
 

@@ -211,16 +211,6 @@ void appendCsvText(std::string& out, std::string_view text) {
 
 namespace cells {
 
-char* writeThousands(char* at, std::uint32_t integer, std::uint32_t fraction, bool negative, int decimals,
-                     int width) {
-    switch (decimals) {
-        case 0: return writeGrouped<0, true>(at, integer, fraction, negative, width);
-        case 1: return writeGrouped<1, true>(at, integer, fraction, negative, width);
-        case 2: return writeGrouped<2, true>(at, integer, fraction, negative, width);
-        default: return writeGrouped<3, true>(at, integer, fraction, negative, width);
-    }
-}
-
 // Any 32-bit magnitude and a width of at most 16, written at `at` (room for
 // kDecimalRoom characters) in one pass; returns the end.
 char* writeLong(char* at, std::uint32_t magnitude, bool negative, int decimals, int width) {
