@@ -37,6 +37,9 @@ void writeDmcMotionColumns(std::string& out, const DmcInfo& dmc);
 void writeDmcRangeColumns(std::string& out, const DmcInfo& dmc);
 void writeDmcPowerColumns(std::string& out, const DmcInfo& dmc);
 void writeDmcOdometerColumns(std::string& out, const DmcInfo& dmc, float tripStartOdometer);
+// The group from range and odometer runs written before, with motion and
+// power formatted now, in one append.
+void writeDmcColumns(std::string& out, const DmcInfo& dmc, std::string_view rangeRun, std::string_view odometerRun);
 
 // "Korvel Min SOC(%)" .. "Insulation Resistance (kOhm)": 38 values, each
 // with its comma; accumulates the energy totals.

@@ -141,13 +141,12 @@ void writeCachedRow(CsvFile& csvFile, const LogState& state, std::string_view vi
     out.append(cache.dmc.get(
         [&](std::string& text) {
             const DmcInfo& d = entry.dmcInfo;
-            writeDmcMotionColumns(text, d);
-            text.append(cache.dmcRange.get([&](std::string& range) { writeDmcRangeColumns(range, d); },
-                                           d.estimatedRange, d.controllerTemperature, d.motorTemperature));
-            writeDmcPowerColumns(text, d);
-            text.append(cache.dmcOdometer.get(
-                [&](std::string& odometer) { writeDmcOdometerColumns(odometer, d, tripStartOdometer); },
-                floatBits(d.odometer), floatBits(tripStartOdometer)));
+            writeDmcColumns(text, d,
+                            cache.dmcRange.get([&](std::string& range) { writeDmcRangeColumns(range, d); },
+                                               d.estimatedRange, d.controllerTemperature, d.motorTemperature),
+                            cache.dmcOdometer.get(
+                                [&](std::string& odometer) { writeDmcOdometerColumns(odometer, d, tripStartOdometer); },
+                                floatBits(d.odometer), floatBits(tripStartOdometer)));
         },
         floatBits(entry.dmcInfo.odometer), floatBits(tripStartOdometer), entry.dmcInfo));
 

@@ -107,5 +107,32 @@ TEST(DmcColumns, ValuesScaledAndFormatted) {
     }
 }
 
+// The one-append form the row writer uses gives the four runs' text, the
+// largest floats and runs longer than its own buffer included.
+TEST(DmcColumns, GroupFromKeptRunsIsTheFourRuns) {
+    DmcInfo dmc{};
+    dmc.speed = 655;
+    dmc.motorRpm = 65535;
+    dmc.motorVoltage = -128;
+    dmc.motorCurrent = -32768;
+    dmc.acceleratorPosition = 255;
+    for (const float odometer : {3.4028235e38f, -3.4028235e38f, 12.5f}) {
+        dmc.odometer = odometer;
+        std::string range, odometerRun;
+        writeDmcRangeColumns(range, dmc);
+        writeDmcOdometerColumns(odometerRun, dmc, -3.4028235e38f);
+        for (const std::string& longRange : {range, std::string(300, 'r')}) {
+            std::string expected;
+            writeDmcMotionColumns(expected, dmc);
+            expected += longRange;
+            writeDmcPowerColumns(expected, dmc);
+            expected += odometerRun;
+            std::string out = "before,";
+            writeDmcColumns(out, dmc, longRange, odometerRun);
+            EXPECT_EQ(out, "before," + expected);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace strovik
