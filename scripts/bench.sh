@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Whole-process benchmarks of strovik-cli on large generated logs:
 #   - convert one large log of each model, with and without module-monitor
-#     records: log MB/s, rows/s, CSV MB/s, peak memory (max RSS), and the
-#     time against `cat` and `dd bs=1M` copying the CSV it produced on the
-#     same disk;
+#     records, as `convert` does by default (one writer per core sharing the
+#     file) and with --jobs 1 (one writer): log MB/s, rows/s, CSV MB/s, peak
+#     memory (max RSS), and the time against `cat` and `dd bs=1M` copying
+#     the CSV it produced on the same disk;
 #   - peak memory for a log ten times smaller (it must not grow with the log);
 #   - --jobs 2 against --jobs 1 over 8 logs;
 #   - `list` over a folder of 2048 logs of 1 MB.
@@ -77,7 +78,7 @@ cases=(
   "model2 --model 2 --modules 0"
   "model2-monitors --model 2 --modules 7"
 )
-printf '\n%-16s %8s %9s %9s %10s %9s %9s %8s %7s %7s %7s\n' case "log MB" "convert s" "log MB/s" "rows/s" "CSV MB/s" "max RSS" "cat s" "/cat" "dd s" "/dd"
+printf '\n%-16s %8s %9s %9s %10s %9s %9s %8s %7s %7s %7s %9s %7s\n' case "log MB" "convert s" "log MB/s" "rows/s" "CSV MB/s" "max RSS" "cat s" "/cat" "dd s" "/dd" "jobs 1 s" "/cat"
 for c in "${cases[@]}"; do
   read -r name args <<<"$c"
   in="$scratch/logs/$name"
@@ -85,10 +86,13 @@ for c in "${cases[@]}"; do
   generate "$in" 00000001.DRV $args --size "$size" --seed 7
   out="$scratch/out-$name"
   hyperfine --style none -w 1 -r "$runs" --prepare "rm -rf '$out'; sync" \
-    --export-json "$results/$name-convert.json" "$cli convert --jobs 1 --out $out $in" >/dev/null
+    --export-json "$results/$name-convert.json" "$cli convert --out $out $in" >/dev/null
   convert_s=$(median "$results/$name-convert.json")
+  hyperfine --style none -w 1 -r "$runs" --prepare "rm -rf '$out'; sync" \
+    --export-json "$results/$name-convert-jobs1.json" "$cli convert --jobs 1 --out $out $in" >/dev/null
+  jobs1_s=$(median "$results/$name-convert-jobs1.json")
   rm -rf "$out"
-  rss=$(max_rss "$cli" convert --jobs 1 --out "$out" "$in")
+  rss=$(max_rss "$cli" convert --out "$out" "$in")
   csv=$(ls "$out"/*.csv)
   csv_bytes=$(stat -c %s "$csv")
   rows=$(($(wc -l <"$csv") - 1))
@@ -102,18 +106,18 @@ for c in "${cases[@]}"; do
     --export-json "$results/$name-dd.json" "dd if='$csv' of='$scratch/copy.csv' bs=1M status=none" >/dev/null
   dd_s=$(median "$results/$name-dd.json")
   rm -rf "$out" "$scratch/copy.csv"
-  python3 - "$name" "$log_bytes" "$convert_s" "$rows" "$csv_bytes" "$rss" "$cat_s" "$dd_s" <<'EOF'
+  python3 - "$name" "$log_bytes" "$convert_s" "$rows" "$csv_bytes" "$rss" "$cat_s" "$dd_s" "$jobs1_s" <<'EOF'
 import sys
-name, log, t, rows, csv, rss, cat, dd = sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6]), float(sys.argv[7]), float(sys.argv[8])
-print(f"{name:<16} {log/1e6:8.1f} {t:9.3f} {log/1e6/t:9.1f} {rows/t:10.0f} {csv/1e6/t:9.1f} {rss/1024:7.1f}MB {cat:8.3f} {t/cat:6.2f}x {dd:7.3f} {t/dd:6.2f}x")
+name, log, t, rows, csv, rss, cat, dd, one = sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6]), float(sys.argv[7]), float(sys.argv[8]), float(sys.argv[9])
+print(f"{name:<16} {log/1e6:8.1f} {t:9.3f} {log/1e6/t:9.1f} {rows/t:10.0f} {csv/1e6/t:9.1f} {rss/1024:7.1f}MB {cat:8.3f} {t/cat:6.2f}x {dd:7.3f} {t/dd:6.2f}x {one:9.3f} {one/cat:6.2f}x")
 EOF
 done
 
 # ---- Peak memory against log size ------------------------------------------
 small="$scratch/logs/model2-monitors-small"
 generate "$small" 00000001.DRV --model 2 --modules 7 --size $((size / 10)) --seed 7
-rss_small=$(max_rss "$cli" convert --jobs 1 --out "$scratch/out-small" "$small")
-rss_large=$(max_rss "$cli" convert --jobs 1 --out "$scratch/out-large" "$scratch/logs/model2-monitors")
+rss_small=$(max_rss "$cli" convert --out "$scratch/out-small" "$small")
+rss_large=$(max_rss "$cli" convert --out "$scratch/out-large" "$scratch/logs/model2-monitors")
 rm -rf "$scratch/out-small" "$scratch/out-large"
 python3 - "$rss_small" "$rss_large" "$size_mb" <<'EOF'
 import sys
