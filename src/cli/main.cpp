@@ -52,8 +52,9 @@ int main(int argc, char** argv) {
         ->default_val("all");
     conv->add_option("--min-size", convert.minSizeKilobytes,
                      "Leave out logs of KB x 1000 bytes or less (read like the window's size field)");
-    conv->add_option("--jobs", convert.jobs, "Logs converted at once (default: number of cores); the output is "
-                                             "the same for any value")
+    conv->add_option("--jobs", convert.jobs,
+                     "Threads (default: number of cores): several logs are converted at once, a single log is "
+                     "shared among them; the output is the same for any value")
         ->check(CLI::PositiveNumber);
 
     try {

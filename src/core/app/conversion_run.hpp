@@ -21,7 +21,8 @@ struct ConversionOptions {
     // Single-mode naming choice 0, 1 or 2 (see output_names.hpp).
     std::uint8_t naming = 0;
     // Files converted at once in single mode; 0 and 1 both mean one at a
-    // time. The output, messages included, is the same for any value.
+    // time. With fewer files than jobs, each file is shared among the jobs
+    // (up to four). The output, messages included, is the same for any value.
     unsigned jobs = 1;
 };
 
