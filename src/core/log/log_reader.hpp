@@ -50,6 +50,11 @@ public:
     // Reads dest.size() bytes. False when the stream ends first; what was
     // there has been consumed all the same.
     bool read(std::span<std::uint8_t> dest) {
+        if (len_ - pos_ >= dest.size()) {  // the usual case: all of it buffered
+            std::memcpy(dest.data(), buffer_.data() + pos_, dest.size());
+            pos_ += dest.size();
+            return true;
+        }
         std::size_t done = 0;
         while (done < dest.size()) {
             if (pos_ == len_ && !refill()) return false;
