@@ -86,6 +86,25 @@ protected:
     }
     RunResult run(bool batch, const ConversionOptions& options = {}) { return run(batch, options, out); }
 
+    // What a single-mode run one file at a time writes into `folder`; the
+    // state is left as scanned, for the run under test.
+    struct Reference {
+        RunResult result;
+        FakeUiPort port;
+        int modelAfter = 0;
+    };
+    Reference oneAtATime(ConversionOptions options, const std::filesystem::path& folder) {
+        const AppState scanned = state;
+        std::filesystem::create_directories(folder);
+        Reference reference;
+        reference.port.folderAnswers = {folder};
+        options.jobs = 1;
+        reference.result = processFiles(state, reference.port, false, options);
+        reference.modelAfter = state.logSelectedBike;
+        state = scanned;
+        return reference;
+    }
+
     TempFolder root;
     std::filesystem::path logs = root / "logs";
     std::filesystem::path out = root / "out";
@@ -375,24 +394,16 @@ TEST_P(JobsTest, ManyFilesGiveTheSameBytesAndMessagesAsOneAtATime) {
     testing::setModificationTime(logs / "00000005.LOG", {2012, 5, 3, 13, 0, 0});
     addLog("00000006.DRV", SampleLog().ofModel(2).withVin(kVin), {2012, 5, 3, 10, 0, 0});
     scanAndSelectAll();
-    const AppState scanned = state;
+    const Reference expected = oneAtATime({.vinText = "U", .naming = 1}, root / "one");
 
-    const std::filesystem::path oneAtATime = root / "one";
-    std::filesystem::create_directories(oneAtATime);
-    FakeUiPort reference;
-    reference.folderAnswers = {oneAtATime};
-    const RunResult expected = processFiles(state, reference, false, {.vinText = "U", .naming = 1, .jobs = 1});
-    const int modelAfter = state.logSelectedBike;
-
-    state = scanned;
     const RunResult result = run(false, {.vinText = "U", .naming = 1, .jobs = GetParam()});
 
-    EXPECT_EQ(result.outputFiles, expected.outputFiles);
+    EXPECT_EQ(result.outputFiles, expected.result.outputFiles);
     EXPECT_EQ(result.damagedLogs, 1u);
-    EXPECT_EQ(port.messages, reference.messages);
-    EXPECT_EQ(port.progress, reference.progress);
-    EXPECT_EQ(folderContents(out), folderContents(oneAtATime));
-    EXPECT_EQ(state.logSelectedBike, modelAfter);
+    EXPECT_EQ(port.messages, expected.port.messages);
+    EXPECT_EQ(port.progress, expected.port.progress);
+    EXPECT_EQ(folderContents(out), folderContents(root / "one"));
+    EXPECT_EQ(state.logSelectedBike, expected.modelAfter);
 }
 
 TEST_P(JobsTest, CancelLeavesOnlyCompleteFilesAndSaysSo) {
@@ -451,15 +462,9 @@ TEST_P(JobsTest, DiskFillingUpKeepsTheEarlierFilesWholeAndPassesNoCutFileAsWritt
     addLog("00000002.DRV", SampleLog().ofModel(2).withRows(2000), {2012, 5, 3, 12, 0, 0});
     addLog("00000003.DRV", SampleLog().ofModel(2), {2012, 5, 3, 13, 0, 0});
     scanAndSelectAll();
-    const AppState scanned = state;
     // What each file holds when there is room for it.
-    const std::filesystem::path roomy = root / "roomy";
-    std::filesystem::create_directories(roomy);
-    FakeUiPort reference;
-    reference.folderAnswers = {roomy};
-    ASSERT_EQ(processFiles(state, reference, false, {}).status, RunStatus::Completed);
-    const auto whole = folderContents(roomy);
-    state = scanned;
+    ASSERT_EQ(oneAtATime({}, root / "roomy").result.status, RunStatus::Completed);
+    const auto whole = folderContents(root / "roomy");
 
     // Room for the first two files and a few pages more, not for the third.
     const auto pages = [](std::size_t bytes) { return (bytes + 4095) / 4096; };
@@ -498,21 +503,15 @@ TEST_P(JobsTest, DiskFillingUpKeepsTheEarlierFilesWholeAndPassesNoCutFileAsWritt
 TEST_P(JobsTest, OneLogSharedAmongTheJobsGivesTheBytesOfOneJob) {
     addLog("00000001.DRV", SampleLog().ofModel(2).withModulesUpTo(7).withRows(2000), {2012, 5, 3, 10, 0, 0});
     scanAndSelectAll();
-    const AppState scanned = state;
-    const std::filesystem::path oneJob = root / "one";
-    std::filesystem::create_directories(oneJob);
-    FakeUiPort reference;
-    reference.folderAnswers = {oneJob};
-    ASSERT_EQ(processFiles(state, reference, false, {.vinText = "U", .naming = 0, .jobs = 1}).status,
-              RunStatus::Completed);
-    state = scanned;
+    const Reference expected = oneAtATime({.vinText = "U", .naming = 0}, root / "one");
+    ASSERT_EQ(expected.result.status, RunStatus::Completed);
 
     const RunResult result = run(false, {.vinText = "U", .naming = 0, .jobs = GetParam()});
 
     EXPECT_EQ(result.status, RunStatus::Completed);
-    EXPECT_EQ(port.messages, reference.messages);
+    EXPECT_EQ(port.messages, expected.port.messages);
     const auto files = folderContents(out);
-    EXPECT_EQ(files, folderContents(oneJob));
+    EXPECT_EQ(files, folderContents(root / "one"));
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(csvLines(files.begin()->second).size(), 2002u);
 }
