@@ -182,7 +182,16 @@ void writeBatteryIdentityColumns(std::string& out, const BmsInfo& bms, int logSe
     out.push_back(',');
 }
 
-void writeInsulationColumn(std::string& out, const BmsInfo& bms) { appendIntCell(out, bms.insulationResistance); }
+void writeInsulationColumn(std::string& out, const BmsInfo& bms) {
+    if (bms.insulationResistance > 0x7FFFFFFFU) {
+        appendIntCell(out, bms.insulationResistance);
+        return;
+    }
+    std::array<char, kDecimalRoom + 1> cell;
+    char* at = putDecimal<0>(cell.data(), static_cast<std::int32_t>(bms.insulationResistance), 0);
+    *at++ = ',';
+    out.append(cell.data(), static_cast<std::size_t>(at - cell.data()));
+}
 
 void writeBatteryPackTail(std::string& out, const BmsInfo& bms, int logSelectedBike) {
     writeBatteryLimitColumns(out, bms);
