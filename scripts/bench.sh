@@ -8,15 +8,15 @@
 #   - peak memory for a log ten times smaller (it must not grow with the log);
 #   - --jobs 2 against --jobs 1 over 8 logs;
 #   - `list` over a folder of 2048 logs of 1 MB.
-# Times are medians of hyperfine runs with a warm cache; before every run the
-# previous output is removed and the page cache written back (sync), so that
-# no run pays for the one before it.
+# Times are medians with a warm cache; before every run the previous output
+# is removed and the page cache written back (sync), so that no run pays for
+# the one before it.
 #
 #   scripts/bench.sh [--build DIR] [--scratch DIR] [--size MB] [--runs N] [--keep]
 #
-# The scratch folder takes several GB (the CSVs of a 50 MB log are up to
-# 1.2 GB each); everything in it but the logs is deleted at the end, the
-# logs too unless --keep.
+# The scratch folder takes several GB (the six CSVs of 50 MB logs, 4.3 GB
+# together, are kept while they are compared); everything in it but the logs
+# is deleted at the end, the logs too unless --keep.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -70,6 +70,9 @@ max_rss() {
 }
 
 # ---- One large log per case ------------------------------------------------
+# The convert runs and the copies they are compared with are interleaved
+# round by round (scripts/interleaved.py): on a shared machine the speed of
+# the cores drifts, and each ratio then compares runs taken side by side.
 cases=(
   "model0 --model 0 --modules 0"
   "model0-monitors --model 0 --modules 7"
@@ -78,40 +81,40 @@ cases=(
   "model2 --model 2 --modules 0"
   "model2-monitors --model 2 --modules 7"
 )
-printf '\n%-16s %8s %9s %9s %10s %9s %9s %8s %7s %7s %7s %9s %7s\n' case "log MB" "convert s" "log MB/s" "rows/s" "CSV MB/s" "max RSS" "cat s" "/cat" "dd s" "/dd" "jobs 1 s" "/cat"
+mkdir -p "$scratch/csv"
+csv_args=()
+: >"$results/cases.txt"
 for c in "${cases[@]}"; do
   read -r name args <<<"$c"
-  in="$scratch/logs/$name"
+  in="logs/$name"
   # shellcheck disable=SC2086
-  generate "$in" 00000001.DRV $args --size "$size" --seed 7
+  generate "$scratch/$in" 00000001.DRV $args --size "$size" --seed 7
   out="$scratch/out-$name"
-  hyperfine --style none -w 1 -r "$runs" --prepare "rm -rf '$out'; sync" \
-    --export-json "$results/$name-convert.json" "$cli convert --out $out $in" >/dev/null
-  convert_s=$(median "$results/$name-convert.json")
-  hyperfine --style none -w 1 -r "$runs" --prepare "rm -rf '$out'; sync" \
-    --export-json "$results/$name-convert-jobs1.json" "$cli convert --jobs 1 --out $out $in" >/dev/null
-  jobs1_s=$(median "$results/$name-convert-jobs1.json")
   rm -rf "$out"
-  rss=$(max_rss "$cli" convert --out "$out" "$in")
-  csv=$(ls "$out"/*.csv)
-  csv_bytes=$(stat -c %s "$csv")
-  rows=$(($(wc -l <"$csv") - 1))
-  log_bytes=$(stat -c %s "$in/00000001.DRV")
-  hyperfine --style none -w 1 -r "$runs" --prepare "rm -f '$scratch/copy.csv'; sync" \
-    --export-json "$results/$name-cat.json" "cat '$csv' > '$scratch/copy.csv'" >/dev/null
-  cat_s=$(median "$results/$name-cat.json")
-  # cat copies inside the kernel (copy_file_range); dd reads and writes
-  # through a buffer of its own, as a program that looks at the bytes must.
-  hyperfine --style none -w 1 -r "$runs" --prepare "rm -f '$scratch/copy.csv'; sync" \
-    --export-json "$results/$name-dd.json" "dd if='$csv' of='$scratch/copy.csv' bs=1M status=none" >/dev/null
-  dd_s=$(median "$results/$name-dd.json")
-  rm -rf "$out" "$scratch/copy.csv"
-  python3 - "$name" "$log_bytes" "$convert_s" "$rows" "$csv_bytes" "$rss" "$cat_s" "$dd_s" "$jobs1_s" <<'EOF'
-import sys
-name, log, t, rows, csv, rss, cat, dd, one = sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6]), float(sys.argv[7]), float(sys.argv[8]), float(sys.argv[9])
-print(f"{name:<16} {log/1e6:8.1f} {t:9.3f} {log/1e6/t:9.1f} {rows/t:10.0f} {csv/1e6/t:9.1f} {rss/1024:7.1f}MB {cat:8.3f} {t/cat:6.2f}x {dd:7.3f} {t/dd:6.2f}x {one:9.3f} {one/cat:6.2f}x")
-EOF
+  rss=$(max_rss "$cli" convert --out "$out" "$scratch/$in")
+  mv "$out"/*.csv "$scratch/csv/$name.csv"
+  rm -rf "$out"
+  rows=$(($(wc -l <"$scratch/csv/$name.csv") - 1))
+  echo "$in $name $(stat -c %s "$scratch/$in/00000001.DRV") $rows $(stat -c %s "$scratch/csv/$name.csv") $rss" >>"$results/cases.txt"
+  csv_args+=(--csv "$in=csv/$name.csv")
 done
+here=$(pwd)
+(cd "$scratch" && python3 "$here/scripts/interleaved.py" --runs "$runs" --json "$results/large.json" "${csv_args[@]}" \
+  "$cli convert --out out {in}" "$cli convert --jobs 1 --out out {in}" "dd if={csv} of=copy.csv bs=1M status=none" >/dev/null)
+python3 - "$results/cases.txt" "$results/large.json" "$cli" <<'EOF'
+import json, sys
+cases, medians, cli = open(sys.argv[1]).read().split("\n"), json.load(open(sys.argv[2])), sys.argv[3]
+print(f"\n{'case':<16} {'log MB':>7} {'convert s':>9} {'log MB/s':>8} {'rows/s':>9} {'CSV MB/s':>8} {'max RSS':>8} "
+      f"{'cat s':>6} {'/cat':>5} {'dd s':>6} {'/dd':>5} {'jobs 1 s':>8} {'/cat':>5}")
+for line in filter(None, cases):
+    folder, name, log, rows, csv, rss = line.split()
+    m = medians[folder]
+    t, one, cat = m[f"{cli} convert --out out {{in}}"], m[f"{cli} convert --jobs 1 --out out {{in}}"], m["cat"]
+    dd = m["dd if={csv} of=copy.csv bs=1M status=none"]
+    print(f"{name:<16} {int(log)/1e6:7.1f} {t:9.3f} {int(log)/1e6/t:8.1f} {int(rows)/t:9.0f} {int(csv)/1e6/t:8.1f} "
+          f"{int(rss)/1024:6.1f}MB {cat:6.3f} {t/cat:4.2f}x {dd:6.3f} {t/dd:4.2f}x {one:8.3f} {one/cat:4.2f}x")
+EOF
+rm -rf "$scratch/csv"
 
 # ---- Peak memory against log size ------------------------------------------
 small="$scratch/logs/model2-monitors-small"

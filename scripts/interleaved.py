@@ -6,14 +6,16 @@ running every command once per round, round after round, lets each ratio
 compare runs taken under the same conditions. Before every run the output
 folder and the copy are removed and the page cache written back (sync).
 
-    scripts/interleaved.py --runs 8 --csv CASE=FILE.csv ... -- 'CMD {in}' ...
+    scripts/interleaved.py [--runs 8] [--json FILE] --csv CASE=FILE.csv ... -- 'CMD {in}' ...
 
-Each CASE is a folder of logs; {in} in a command stands for it, and the
-command writes into ./out. FILE.csv is the CSV that case gives (what `cat`
-copies). Prints per case the median seconds of `cat` and of each command,
-and each command's median over cat's.
+Each CASE is a folder of logs; {in} in a command stands for it (and {csv}
+for the case's CSV), and the command writes into ./out or ./copy.csv.
+FILE.csv is the CSV that case gives (what `cat` copies). Prints per case the
+median seconds of `cat` and of each command, and each command's median over
+cat's; --json writes the medians as {case: {command: seconds}}.
 """
 import argparse
+import json
 import os
 import shutil
 import statistics
@@ -25,6 +27,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=8)
     parser.add_argument("--csv", action="append", required=True, help="CASE=FILE.csv")
+    parser.add_argument("--json", help="write the medians here")
     parser.add_argument("commands", nargs="+")
     args = parser.parse_args()
 
@@ -40,22 +43,28 @@ def main():
         subprocess.run(command, shell=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return time.perf_counter() - start
 
+    medians = {}
     for pair in args.csv:
         case, csv = pair.split("=", 1)
-        commands = [("cat", f"cat '{csv}' > copy.csv")] + [(c, c.replace("{in}", case)) for c in args.commands]
+        commands = [("cat", f"cat '{csv}' > copy.csv")] + [
+            (c, c.replace("{in}", case).replace("{csv}", f"'{csv}'")) for c in args.commands
+        ]
         times = {name: [] for name, _ in commands}
         for round_ in range(args.runs + 1):  # the first round warms the cache
             for name, command in commands:
                 t = timed(command)
                 if round_ > 0:
                     times[name].append(t)
-        cat = statistics.median(times["cat"])
+        medians[case] = {name: statistics.median(t) for name, t in times.items()}
+        cat = medians[case]["cat"]
         line = f"{case}: cat {cat:.3f} s"
         for name, _ in commands[1:]:
-            median = statistics.median(times[name])
-            line += f" | {name}: {median:.3f} s, {median / cat:.2f} x cat"
+            line += f" | {name}: {medians[case][name]:.3f} s, {medians[case][name] / cat:.2f} x cat"
         print(line, flush=True)
     prepare()
+    if args.json:
+        with open(args.json, "w") as out:
+            json.dump(medians, out, indent=1)
 
 
 if __name__ == "__main__":
