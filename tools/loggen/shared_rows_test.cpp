@@ -132,6 +132,42 @@ TEST_P(SharedRows, GiveTheBytesOfOneWriter) {
     }
 }
 
+// Cut anywhere, a log gives the same rows and result to writers sharing it
+// as to one writer: a writer passes over the records of other writers' rows,
+// and the cut may fall in any of them, or in the record of a writer's first
+// row after them.
+TEST(SharedRowsOfACutLog, GiveTheBytesOfOneWriterWhereverTheCut) {
+    for (const int model : {0, 2}) {
+        GeneratorOptions o = typicalOptions(model, RideKind::Drive);
+        o.durationSeconds = 12;
+        o.moduleMonitors = model == 2 ? 3 : 0;
+        o.seed = 77;
+        ASSERT_EQ(validateOptions(o), "");
+        std::ostringstream out;
+        generateLog(o, out);
+        const std::string whole = out.str();
+        for (std::size_t cut = whole.size() / 3; cut <= whole.size(); cut += 7) {
+            const std::string log = whole.substr(0, cut);
+            StringSink aloneSink;
+            CsvFile alone(aloneSink);
+            const Written expected = writeRows(alone, log, model, 7, true);
+            ASSERT_TRUE(alone.out.finish());
+            for (const std::uint32_t writers : {2u, 3u}) {
+                for (const std::uint64_t rowsPerBlock : {std::uint64_t{1}, std::uint64_t{3}}) {
+                    const Shared shared = convertShared(log, model, 7, writers, rowsPerBlock, 700);
+                    ASSERT_TRUE(shared.csv == aloneSink.data)
+                        << "model " << model << ", cut at " << cut << " of " << whole.size() << ", " << writers
+                        << " writers, " << rowsPerBlock << " rows a block";
+                    for (const Written& w : shared.writers) {
+                        ASSERT_EQ(w.result, expected.result) << cut;
+                        ASSERT_EQ(w.rows, expected.rows) << cut;
+                    }
+                }
+            }
+        }
+    }
+}
+
 const SharedCase kCases[] = {
     {"Model0Ride", 0, RideKind::Drive, 0, 0, 200},
     {"Model0ChargeMonitorsBeyondColumns", 0, RideKind::Charge, 7, 2, 150},

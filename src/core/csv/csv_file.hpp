@@ -35,6 +35,12 @@ struct CsvFile {
     // (OutputBuffer::shareFile) it tells which writer formats a row.
     std::uint64_t rowsSeen = 0;
 
+    // False for a row that another writer of a shared file formats.
+    bool formatsRow(std::uint64_t row) const {
+        const BlockTurns* turns = out.sharedTurns();
+        return turns == nullptr || turns->ownerOf(turns->blockOf(row)) == out.writer();
+    }
+
     RowFormatting rowFormatting = RowFormatting::Cached;
     RowCache rowCache;
 };

@@ -86,7 +86,22 @@ int parseAndWriteLogStream(LogState& state, std::istream& in, ParseMode mode, st
         int result = 0;
         switch (tag) {
             case 'D': {
-                result = getDMCInfo(log, state.logCapabilitiesInfo, state.logDmcInfo);
+                // A writer that shares the file with others passes over the
+                // drive-controller records of their rows once the trip start
+                // is known: each row of its own decodes its own record, and
+                // the record just before one of its rows is decoded too, for
+                // the case that this row's record is cut (the row then shows
+                // the record before).
+                const bool othersRow = csvFile != nullptr && mode == ParseMode::Export && tripStartTaken &&
+                                       !csvFile->formatsRow(csvFile->rowsSeen) &&
+                                       !csvFile->formatsRow(csvFile->rowsSeen + 1);
+                if (othersRow) {
+                    result = log.skip(static_cast<std::size_t>(dmcPayloadLength(state.logCapabilitiesInfo)))
+                                 ? 0
+                                 : kDamagedLog;
+                } else {
+                    result = getDMCInfo(log, state.logCapabilitiesInfo, state.logDmcInfo);
+                }
                 // A battery record directly before clears the fault record.
                 if (lastRecordKind == kBmsRecord) {
                     state.logFaultInfo = {};

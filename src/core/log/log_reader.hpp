@@ -47,6 +47,17 @@ public:
         return done;
     }
 
+    // Passes over n bytes. False when the stream ends first.
+    bool skip(std::size_t n) {
+        while (n > 0) {
+            if (pos_ == len_ && !refill()) return false;
+            const std::size_t step = len_ - pos_ < n ? len_ - pos_ : n;
+            pos_ += step;
+            n -= step;
+        }
+        return true;
+    }
+
     // Reads dest.size() bytes. False when the stream ends first; what was
     // there has been consumed all the same.
     bool read(std::span<std::uint8_t> dest) {
