@@ -194,16 +194,21 @@ void writeCachedRow(CsvFile& csvFile, const LogState& state, std::string_view vi
 
 }  // namespace
 
+void passOverRow(CsvFile& csvFile, const BmsInfo& battery) {
+    ++csvFile.rowsSeen;
+    // The block before the row, if it is this writer's, can go now.
+    csvFile.out.endBlock();
+    accumulateEnergy(csvFile.totals, batteryPower(battery));
+}
+
 void writeCompleteRow(CsvFile& csvFile, const LogState& state, bool terminateRow, std::string_view vinText,
                       float tripStartOdometer) {
     const std::uint64_t row = csvFile.rowsSeen++;
     if (const BlockTurns* turns = csvFile.out.sharedTurns()) {
         const std::uint64_t block = turns->blockOf(row);
         if (turns->ownerOf(block) != csvFile.out.writer()) {
-            // Another writer's row: the block before it, if ours, can go,
-            // and the totals run on as if the row were written.
-            csvFile.out.endBlock();
-            accumulateEnergy(csvFile.totals, batteryPower(state.logEntry.bmsInfo));
+            --csvFile.rowsSeen;
+            passOverRow(csvFile, state.logEntry.bmsInfo);
             return;
         }
         csvFile.out.beginBlock(block);

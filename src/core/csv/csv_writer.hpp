@@ -17,6 +17,11 @@ void writeCompleteRowHeader(CsvFile& csvFile, int logSelectedBike, std::uint8_t 
 // writers of a shared file other than the one that writes the header.
 void beginRows(CsvFile& csvFile, std::uint8_t moduleColumns);
 
+// A row that another writer of a shared file formats (see
+// CsvFile::formatsRow): counted, and its battery power added to the totals
+// as if it were written. `battery` is the battery record the row shows.
+void passOverRow(CsvFile& csvFile, const BmsInfo& battery);
+
 // Writes one row from the snapshot in state.logEntry, under the model the
 // state holds now.
 void writeCompleteRow(CsvFile& csvFile, const LogState& state, bool terminateRow, std::string_view vinText,

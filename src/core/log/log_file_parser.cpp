@@ -120,6 +120,13 @@ int parseAndWriteLogStream(LogState& state, std::istream& in, ParseMode mode, st
                         tripStartOdometer = state.logDmcInfo.odometer;
                         tripStartTaken = true;
                     }
+                    if (!csvFile->formatsRow(csvFile->rowsSeen)) {
+                        // Another writer's row: no snapshot, which keeps
+                        // what changed for this writer's next row.
+                        passOverRow(*csvFile, state.logBmsInfo);
+                        lastRecordKind = kDmcRecord;
+                        break;
+                    }
                     state.logEntry.timestamp = timestamp;
                     changes.takeSnapshot(state.logEntry, state);
                     const std::string_view ownVin = state.logVINNumber.view();
