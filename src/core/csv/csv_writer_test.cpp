@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace strovik {
@@ -88,32 +89,43 @@ LogState firstState() {
     return s;
 }
 
-TEST(CompleteRow, KeptGroupTextsReadAsThePlainWriterAfterEveryChange) {
+// The plain writer and the one that keeps group texts, fed the same rows.
+struct BothWriters {
     StringSink plainSink;
     StringSink cachedSink;
-    CsvFile plain(plainSink);
-    CsvFile cached(cachedSink);
-    plain.rowFormatting = RowFormatting::Plain;
+    CsvFile plain{plainSink};
+    CsvFile cached{cachedSink};
+
+    BothWriters() { plain.rowFormatting = RowFormatting::Plain; }
+    void header(int model, std::uint8_t columns) {
+        writeCompleteRowHeader(plain, model, columns);
+        writeCompleteRowHeader(cached, model, columns);
+    }
+    void row(const LogState& state, std::string_view vin, float tripStart) {
+        writeCompleteRow(plain, state, true, vin, tripStart);
+        writeCompleteRow(cached, state, true, vin, tripStart);
+        plain.out.flush();
+        cached.out.flush();
+    }
+};
+
+TEST(CompleteRow, KeptGroupTextsReadAsThePlainWriterAfterEveryChange) {
+    BothWriters w;
+    CsvFile& plain = w.plain;
+    CsvFile& cached = w.cached;
     LogState state = firstState();
     RowArgs args;
-    writeCompleteRowHeader(plain, state.logSelectedBike, 7);
-    writeCompleteRowHeader(cached, state.logSelectedBike, 7);
+    w.header(state.logSelectedBike, 7);
 
     for (const Step& step : kSteps) {
         step.change(state, args);
         if (args.newHeaderColumns >= 0) {
-            writeCompleteRowHeader(plain, state.logSelectedBike, static_cast<std::uint8_t>(args.newHeaderColumns));
-            writeCompleteRowHeader(cached, state.logSelectedBike, static_cast<std::uint8_t>(args.newHeaderColumns));
+            w.header(state.logSelectedBike, static_cast<std::uint8_t>(args.newHeaderColumns));
             args.newHeaderColumns = -1;
         }
         // Two rows: one after the change, one reusing what it left.
-        for (int row = 0; row < 2; ++row) {
-            writeCompleteRow(plain, state, true, args.vin, args.tripStart);
-            writeCompleteRow(cached, state, true, args.vin, args.tripStart);
-        }
-        plain.out.flush();
-        cached.out.flush();
-        ASSERT_EQ(cachedSink.data, plainSink.data) << "after: " << step.what;
+        for (int row = 0; row < 2; ++row) w.row(state, args.vin, args.tripStart);
+        ASSERT_EQ(w.cachedSink.data, w.plainSink.data) << "after: " << step.what;
         EXPECT_EQ(cached.modulesBeyondColumns, plain.modulesBeyondColumns) << "after: " << step.what;
         EXPECT_EQ(cached.totals.totalEnergy, plain.totals.totalEnergy) << "after: " << step.what;
         EXPECT_EQ(cached.totals.totalRegenEnergy, plain.totals.totalRegenEnergy) << "after: " << step.what;
@@ -131,8 +143,7 @@ TEST(CompleteRow, KeptGroupTextsReadAsThePlainWriterAfterEveryChange) {
 enum class ByteChanges { Flips, EveryValue };
 
 template <class Record>
-void changeEveryByte(LogState& state, Record& record, ByteChanges changes, CsvFile& plain, CsvFile& cached,
-                     StringSink& plainSink, StringSink& cachedSink, const char* what) {
+void changeEveryByte(LogState& state, Record& record, ByteChanges changes, BothWriters& w, const char* what) {
     const Record original = record;
     std::vector<unsigned> masks;
     if (changes == ByteChanges::Flips) {
@@ -146,14 +157,11 @@ void changeEveryByte(LogState& state, Record& record, ByteChanges changes, CsvFi
             std::memcpy(bytes, &original, sizeof bytes);
             bytes[offset] = static_cast<unsigned char>(bytes[offset] ^ mask);
             std::memcpy(&record, bytes, sizeof bytes);
-            writeCompleteRow(plain, state, true, "STRVK000000000001", 3.5f);
-            writeCompleteRow(cached, state, true, "STRVK000000000001", 3.5f);
-            plain.out.flush();
-            cached.out.flush();
-            ASSERT_EQ(cachedSink.data, plainSink.data) << what << " byte " << offset << " ^ " << mask << ", model "
-                                                       << state.logSelectedBike;
-            plainSink.data.clear();
-            cachedSink.data.clear();
+            w.row(state, "STRVK000000000001", 3.5f);
+            ASSERT_EQ(w.cachedSink.data, w.plainSink.data) << what << " byte " << offset << " ^ " << mask
+                                                           << ", model " << state.logSelectedBike;
+            w.plainSink.data.clear();
+            w.cachedSink.data.clear();
         }
     }
     record = original;
@@ -161,19 +169,14 @@ void changeEveryByte(LogState& state, Record& record, ByteChanges changes, CsvFi
 
 TEST(CompleteRow, KeptGroupTextsFollowAChangeInAnyByteOfTheSnapshot) {
     for (int model : {0, 1, 2}) {
-        StringSink plainSink;
-        StringSink cachedSink;
-        CsvFile plain(plainSink);
-        CsvFile cached(cachedSink);
-        plain.rowFormatting = RowFormatting::Plain;
+        BothWriters w;
         LogState state = firstState();
         state.logSelectedBike = model;
         state.highestModuleNumber = 7;
-        writeCompleteRowHeader(plain, model, 7);
-        writeCompleteRowHeader(cached, model, 7);
+        w.header(model, 7);
         LogEntry& e = state.logEntry;
         const auto change = [&](auto& record, ByteChanges changes, const char* what) {
-            changeEveryByte(state, record, changes, plain, cached, plainSink, cachedSink, what);
+            changeEveryByte(state, record, changes, w, what);
         };
         change(e.faultInfo, ByteChanges::EveryValue, "fault");
         change(e.dmcInfo, ByteChanges::EveryValue, "drive controller");
