@@ -4,45 +4,26 @@
 #include <vector>
 
 #include "core/csv/column_groups.hpp"
+#include "testing/csv_reader.hpp"
 
 namespace strovik {
 namespace {
 
-// Splits the group's output into its cells. Every cell must end with its own
-// comma; a quoted cell is unquoted (inner quotes undoubled).
+// Splits the group's output into its cells with the strict CSV reader. Every
+// cell must end with its own comma; a quoted cell is unquoted (inner quotes
+// undoubled).
 std::vector<std::string> cellsOf(const std::string& text) {
-    std::vector<std::string> cells;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::string cell;
-        if (text[i] == '"') {
-            ++i;
-            for (;;) {
-                if (i >= text.size()) {
-                    ADD_FAILURE() << "unterminated quote in: " << text;
-                    return cells;
-                }
-                if (text[i] == '"') {
-                    if (i + 1 < text.size() && text[i + 1] == '"') {
-                        cell.push_back('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                cell.push_back(text[i++]);
-            }
-        } else {
-            while (i < text.size() && text[i] != ',') cell.push_back(text[i++]);
-        }
-        if (i >= text.size() || text[i] != ',') {
-            ADD_FAILURE() << "cell without its comma in: " << text;
-            return cells;
-        }
-        ++i;
-        cells.push_back(cell);
+    const testing::CsvTable table = testing::readCsv(text + "\r\n");
+    if (!table.error.empty() || table.rows.size() != 1) {
+        ADD_FAILURE() << "not one well-formed line (" << table.error << "): " << text;
+        return {};
     }
+    std::vector<std::string> cells = table.rows.front();
+    if (!cells.back().empty()) {
+        ADD_FAILURE() << "last cell without its comma in: " << text;
+        return cells;
+    }
+    cells.pop_back();  // what follows the last comma
     return cells;
 }
 
