@@ -15,7 +15,13 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
 #endif
 
 #include "testing/csv_reader.hpp"
@@ -96,7 +102,7 @@ TEST_F(CliTest, ListPrintsLabelNameAndColumnsInCatalogueOrder) {
 
     const ToolRun r = run("list " + quoted(logs.string()));
 
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 3);  // the empty one could not be read
     const auto size = [&](const char* name) { return std::to_string(std::filesystem::file_size(logs / name)); };
     EXPECT_EQ(r.out, "CHG  2012-05-03 09:00:00   " + size("00000002.CHG") + " bytes\t00000002.CHG\t2\n" +
                          "DRV  2012-05-03 14:22:10   " + size("00000001.DRV") + " bytes\t00000001.DRV\t7\n");
@@ -225,60 +231,59 @@ std::string quotedForShell(const std::string& text) {
 }
 
 TEST_F(CliTest, OutputThatCannotBeWrittenExitsOneAndKeepsTheEarlierFilesWhole) {
-    for (int h = 10; h < 13; ++h)
-        addLog("0000000" + std::to_string(h - 10) + ".DRV", SampleLog().ofModel(0).withRows(50), {2012, 5, 3, h, 0, 0});
+    addLog("00000000.DRV", SampleLog().ofModel(0).withRows(50), {2012, 5, 3, 10, 0, 0});
+    addLog("00000001.DRV", SampleLog().ofModel(2).withRows(3000), {2012, 5, 3, 11, 0, 0});
+    addLog("00000002.DRV", SampleLog().ofModel(0).withRows(50), {2012, 5, 3, 12, 0, 0});
     const std::string folder = " " + quoted(logs.string());
     TempFolder reference;
     ASSERT_EQ(run("convert --out " + quoted(reference.path().string()) + folder).exitCode, 0);
     const auto whole = folderContents(reference.path());
     const std::string first = "2012-05-03 10-00-00.csv";
     const std::string second = "2012-05-03 11-00-00.csv";
-    const bool fullDevice = std::filesystem::exists("/dev/full");
+    // Room for the first file, not for the second.
+    const std::size_t room = (whole.at(first).size() / 4096 + 3) * 4096;
+    ASSERT_GT(whole.at(second).size(), 2 * room);
 
     struct Case {
         std::string what;
-        std::function<bool(const std::filesystem::path&)> prepare;  // false: cannot be staged here
+        bool fullDisk;
         std::string options;
-        std::string out;         // standard output: the files written completely
-        std::string errorPart;   // a piece of standard error
-        std::vector<std::string> left;  // what the output folder holds afterwards
+        std::string errorPart;  // a piece of standard error
     };
-    const std::vector<Case> cases{
-        {"a folder in the way of the second file",
-         [&](const std::filesystem::path& out) { return std::filesystem::create_directory(out / second); }, "",
-         first + "\n", "Output Folder Error: Output File Open Error\n", {first, second}},
-        {"the disk full at the second file",
-         [&](const std::filesystem::path& out) { return fullDevice && strovik::testing::makeSymlink("/dev/full", out / second); },
-         "", first + "\n",
-         "Output file " + second + " could not be written completely; it is incomplete.\n"
-         "Output Folder Error: Output File Write Error\n",
-         {first, second}},
-        {"the disk full at the batch file",
-         [&](const std::filesystem::path& out) {
-             return fullDevice && strovik::testing::makeSymlink("/dev/full", out / "VIN BATCH.csv");
-         },
-         "--batch", "", "Output Folder Error: Output File Write Error\n", {"VIN BATCH.csv"}},
-    };
-    for (const Case& c : cases) {
+    for (const Case& c : {
+             Case{"a folder in the way of the second file", false, "", "Output Folder Error: Output File Open Error\n"},
+             Case{"the disk full at the second file", true, "",
+                  "Output file " + second + " could not be written completely; it is incomplete.\n"
+                  "Output Folder Error: Output File Write Error\n"},
+             Case{"the disk full at the batch file", true, "--batch", "Output Folder Error: Output File Write Error\n"},
+         }) {
+        // At once, the files under way share the disk: which one meets the
+        // full disk is left to chance (the core's tests cover that).
         for (const char* jobs : {"--jobs 1", "--jobs 2"}) {
+            if (c.fullDisk && std::string(jobs) != "--jobs 1") continue;
             SCOPED_TRACE(c.what + " " + jobs);
             TempFolder out;
-            if (!c.prepare(out.path())) {
-                ADD_FAILURE() << "cannot stage " << c.what;  // /dev/full and links are there on every POSIX system
-                continue;
+            std::optional<strovik::testing::ScratchMount> disk;
+            if (c.fullDisk) {
+                disk.emplace(out.path(), room, false);
+                if (!disk->mounted()) GTEST_SKIP() << disk->whyNot();
+            } else {
+                std::filesystem::create_directory(out / second);
             }
             const ToolRun r = run("convert " + std::string(jobs) + " " + c.options + " --out " +
                                   quoted(out.path().string()) + folder);
             EXPECT_EQ(r.exitCode, 1) << r.err;
-            EXPECT_EQ(r.out, c.out);
             EXPECT_NE(r.err.find(c.errorPart), std::string::npos) << r.err;
-            std::vector<std::string> left;
-            for (const auto& entry : std::filesystem::directory_iterator(out.path()))
-                left.push_back(entry.path().filename().string());
-            std::sort(left.begin(), left.end());
-            EXPECT_EQ(left, c.left);
-            if (!c.out.empty()) {
-                EXPECT_EQ(readFile(out / first), whole.at(first));
+            // Listed: whole files only, and nothing else in the folder (the
+            // folder in the way apart).
+            auto left = folderContents(out.path());
+            left.erase(second);
+            EXPECT_EQ(r.out, c.options.empty() ? first + "\n" : "");
+            if (c.options.empty()) {
+                EXPECT_EQ(left.size(), 1u);
+                EXPECT_EQ(left[first], whole.at(first));
+            } else {
+                EXPECT_TRUE(left.empty());
             }
         }
     }
@@ -374,7 +379,7 @@ TEST_F(CliTest, HostileFolderIsListedAndConvertedWithoutHarm) {
 
     const ToolRun list = run("list " + quoted(logs.string()));
 
-    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_EQ(list.exitCode, 3);
     EXPECT_EQ(list.out, "DRV  2012-05-03 09:00:00   " + size("target.bin") + " bytes\t00000004.LOG\t2\n" +
                             "CHG  2012-05-03 10:00:00   3000 bytes\t00000006.LOG\t2\n" +
                             "CHG  2012-05-03 11:00:00   " + size("\xC3\x84\xC3\x96" "000008.drv") +
@@ -426,6 +431,322 @@ TEST_F(CliTest, HostileVinsStayInTheOutputFolderAndKeepTheCsvWellFormed) {
     for (const auto& up : {root / "a", root / "a" / "b"})
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(up), std::filesystem::directory_iterator()), 1)
             << up;
+}
+
+#ifndef _WIN32
+
+// Runs a shell command line as it stands (redirections, pipes, several
+// processes); its exit code.
+int shell(const std::string& commandLine) {
+    const int status = std::system(commandLine.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string tool() { return quotedForShell(STROVIK_CLI_PATH); }
+
+// Names in a folder that a run left under its temporary names.
+std::vector<std::string> leftovers(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".strovik-")) names.push_back(name);
+    }
+    return names;
+}
+
+// Two runs into one folder at once, with different VINs in their rows:
+// each may replace the other's finished files, but every file either lists
+// is whole, the one run's or the other's.
+TEST_F(CliTest, ConcurrentRunsIntoOneFolderListOnlyWholeFiles) {
+    for (int h = 0; h < 4; ++h)
+        addLog("0000000" + std::to_string(h) + ".DRV", SampleLog().ofModel(2).withRows(3000), {2012, 5, 3, 10 + h, 0, 0});
+    std::map<std::string, std::map<std::string, std::string>> reference;
+    for (const char* vin : {"AAAA", "BBBB"}) {
+        TempFolder out;
+        ASSERT_EQ(run("convert --jobs 1 --vin " + std::string(vin) + " --out " + quoted(out.path().string()) + " " +
+                      quoted(logs.string()))
+                      .exitCode,
+                  0);
+        reference[vin] = folderContents(out.path());
+    }
+    for (const char* jobs : {"1", "2"}) {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(std::string("--jobs ") + jobs + " round " + std::to_string(round));
+            TempFolder out;
+            const auto runLine = [&](const char* vin) {
+                return tool() + " convert --jobs " + jobs + " --vin " + vin + " --out " +
+                       quotedForShell(out.path().string()) + " " + quotedForShell(logs.string()) + " >" +
+                       quotedForShell((root / (std::string(vin) + ".out")).string()) + " 2>&1; echo $? >" +
+                       quotedForShell((root / (std::string(vin) + ".code")).string());
+            };
+            shell("(" + runLine("AAAA") + ") & (" + runLine("BBBB") + ") & wait");
+            const auto files = folderContents(out.path());
+            for (const char* vin : {"AAAA", "BBBB"}) {
+                EXPECT_EQ(readFile(root / (std::string(vin) + ".code")), "0\n") << readFile(root / (std::string(vin) + ".out"));
+                std::istringstream listed(readFile(root / (std::string(vin) + ".out")));
+                std::size_t count = 0;
+                for (std::string name; std::getline(listed, name); ++count) {
+                    ASSERT_EQ(files.count(name), 1u) << name;
+                    EXPECT_TRUE(files.at(name) == reference["AAAA"].at(name) || files.at(name) == reference["BBBB"].at(name))
+                        << name << " is not one run's whole file";
+                }
+                EXPECT_EQ(count, 4u);
+            }
+            EXPECT_EQ(files.size(), 4u);
+            EXPECT_TRUE(leftovers(out.path()).empty());
+        }
+    }
+}
+
+// A standard descriptor closed at start-up would be given to the next file
+// opened, and messages meant for it would land in a CSV. Closed, they are
+// lost: the CSVs stay whole, and the exit code says something was lost.
+TEST_F(CliTest, ClosedStandardStreamsNeverReachACsvAndAreReported) {
+    addDamagedLog("00000000.DRV", {2012, 5, 3, 9, 0, 0});
+    for (int h = 1; h < 4; ++h)
+        addLog("0000000" + std::to_string(h) + ".DRV", SampleLog().ofModel(2).withRows(500), {2012, 5, 3, 9 + h, 0, 0});
+    TempFolder reference;
+    const ToolRun expected = run("convert --jobs 1 --out " + quoted(reference.path().string()) + " " + quoted(logs.string()));
+    ASSERT_EQ(expected.exitCode, 3);
+    const auto whole = folderContents(reference.path());
+    for (const char* jobs : {"1", "2"}) {
+        for (const char* closing : {"2>&-", ">&-", ">&- 2>&-"}) {
+            SCOPED_TRACE(std::string(closing) + " --jobs " + jobs);
+            TempFolder out;
+            const int code = shell(tool() + " convert --jobs " + jobs + " --out " + quotedForShell(out.path().string()) +
+                                   " " + quotedForShell(logs.string()) + " " + closing);
+            EXPECT_EQ(code, 1);
+            EXPECT_EQ(folderContents(out.path()), whole);
+        }
+    }
+}
+
+// A pipe standing at an output name is replaced, never opened (the open
+// would wait for a reader forever).
+TEST_F(CliTest, PipeAtAnOutputNameIsReplacedWithoutWaiting) {
+    addLog("00000001.DRV", SampleLog().ofModel(0), {2012, 5, 3, 10, 0, 0});
+    for (const char* options : {"--jobs 1", "--jobs 2", "--batch"}) {
+        SCOPED_TRACE(options);
+        TempFolder out;
+        const std::string name = std::string(options) == "--batch" ? "VIN BATCH.csv" : "2012-05-03 10-00-00.csv";
+        ASSERT_TRUE(strovik::testing::makeFifo(out / name));
+        const int code = shell("timeout 30 " + tool() + " convert " + options + " --out " +
+                               quotedForShell(out.path().string()) + " " + quotedForShell(logs.string()) + " >" +
+                               quotedForShell((root / "stdout.txt").string()));
+        EXPECT_EQ(code, 0) << "124: it waited on the pipe";
+        EXPECT_EQ(readFile(root / "stdout.txt"), name + "\n");
+        EXPECT_EQ(std::filesystem::symlink_status(out / name).type(), std::filesystem::file_type::regular);
+    }
+}
+
+// Stopped in the middle of a large log: nothing cut is left under a final
+// name. Ctrl-C and a termination request remove the file under way; kill
+// -9 leaves it under its temporary name only.
+TEST_F(CliTest, StoppedRunLeavesNoCutFileUnderItsName) {
+    addLog("00000001.DRV", SampleLog().ofModel(0).withRows(20), {2012, 5, 3, 10, 0, 0});
+    addLog("00000002.DRV", SampleLog().ofModel(2).withModulesUpTo(7).withRows(150000), {2012, 5, 3, 11, 0, 0});
+    const std::string first = "2012-05-03 10-00-00.csv";
+    TempFolder reference;
+    ASSERT_EQ(run("convert --jobs 1 --out " + quoted(reference.path().string()) + " " + quoted(logs.string()) + " 00000001.DRV")
+                  .exitCode,
+              0);
+    struct Case {
+        int signalNumber;
+        int exitCode;  // -1: killed
+    };
+    for (const Case& c : {Case{SIGINT, 130}, Case{SIGTERM, 143}, Case{SIGKILL, -1}}) {
+        SCOPED_TRACE(c.signalNumber);
+        TempFolder out;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            const std::string outArg = out.path().string();
+            const std::string logArg = logs.string();
+            ::execl(STROVIK_CLI_PATH, STROVIK_CLI_PATH, "convert", "--jobs", "1", "--out", outArg.c_str(), logArg.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Wait until the large log's file is under way.
+        bool underWay = false;
+        for (int wait = 0; wait < 3000 && !underWay; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::error_code ec;
+            if (!std::filesystem::exists(out / first, ec)) continue;
+            for (const std::string& name : leftovers(out.path()))
+                underWay = underWay || std::filesystem::file_size(out / name, ec) > 1000000;
+        }
+        ::kill(child, c.signalNumber);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(underWay) << "the run ended before it could be stopped";
+        if (c.exitCode < 0) {
+            EXPECT_TRUE(WIFSIGNALED(status));
+        } else {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+        }
+        auto files = folderContents(out.path());
+        EXPECT_EQ(files[first], readFile(reference / first));
+        files.erase(first);
+        for (const auto& [name, bytes] : files)
+            EXPECT_TRUE(name.starts_with(".strovik-") && name.ends_with(".tmp")) << name;
+        EXPECT_EQ(files.size(), c.exitCode < 0 ? 1u : 0u);
+    }
+}
+
+// A reader of the output that goes away early: every log is still
+// converted, and the lost output is reported.
+TEST_F(CliTest, ClosedPipeOnStandardOutputEndsWithOneAfterEveryLog) {
+    for (int h = 0; h < 3; ++h)
+        addLog("0000000" + std::to_string(h) + ".DRV", SampleLog().ofModel(0).withRows(2000), {2012, 5, 3, 10 + h, 0, 0});
+    TempFolder out;
+    const auto err = root / "stderr.txt";
+    const auto code = root / "code.txt";
+    shell("(" + tool() + " convert --jobs 2 --out " + quotedForShell(out.path().string()) + " " +
+          quotedForShell(logs.string()) + " 2>" + quotedForShell(err.string()) + "; echo $? >" +
+          quotedForShell(code.string()) + ") | true");
+    EXPECT_EQ(readFile(code), "1\n");
+    EXPECT_EQ(readFile(err), "Cannot write to standard output\n");
+    EXPECT_EQ(folderContents(out.path()).size(), 3u);
+}
+
+// A name near the file system's limit: the temporary name is short, so
+// one job and several write the same files.
+TEST_F(CliTest, NamesNearTheFileSystemLimitAreWrittenByAnyNumberOfJobs) {
+    addLog("00000001.DRV", SampleLog().ofModel(0), {2012, 5, 3, 10, 0, 0});
+    addLog("00000002.DRV", SampleLog().ofModel(0), {2012, 5, 3, 11, 0, 0});
+    const std::string vin(205, 'V');
+    const std::string name = "VIN" + vin + " DRV  2012-05-03 10-00-00 Complete.csv";
+    ASSERT_EQ(name.size(), 246u);
+    for (const char* jobs : {"1", "2"}) {
+        TempFolder out;
+        const ToolRun r = run("convert --naming 2 --jobs " + std::string(jobs) + " --vin " + vin + " --out " +
+                              quoted(out.path().string()) + " " + quoted(logs.string()));
+        EXPECT_EQ(r.exitCode, 0) << jobs << r.err;
+        EXPECT_EQ(r.out, name + "\nVIN" + vin + " DRV  2012-05-03 11-00-00 Complete.csv\n") << jobs;
+        EXPECT_EQ(folderContents(out.path()).size(), 2u) << jobs;
+    }
+}
+
+// More jobs than threads to be had (a limit on memory for their stacks):
+// the run takes no more than it can use and goes on with those it gets.
+TEST_F(CliTest, HugeJobCountsUnderAMemoryLimitConvertEverything) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+#endif
+#endif
+    for (int i = 0; i < 300; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%08d.DRV", i);
+        addLog(name, SampleLog().ofModel(0).withRows(1), {2012, 5, 3, 10, 0, 0});
+    }
+    TempFolder reference;
+    ASSERT_EQ(run("convert --jobs 1 --out " + quoted(reference.path().string()) + " " + quoted(logs.string())).exitCode, 0);
+    TempFolder out;
+    const int code = shell("ulimit -v 1500000; exec " + tool() + " convert --jobs 100000 --out " +
+                           quotedForShell(out.path().string()) + " " + quotedForShell(logs.string()) + " >/dev/null");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(folderContents(out.path()), folderContents(reference.path()));
+}
+
+#endif  // _WIN32
+
+// More logs than the catalogue holds, and logs that could not be read at
+// the scan: never "every log was converted".
+TEST_F(CliTest, LogsTheScanLeftOutGiveExitThree) {
+    for (int i = 1; i <= 2050; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%08d.LOG", i);
+        strovik::testing::writeSampleLog(logs / name, SampleLog().ofModel(0).withRows(1));
+    }
+    TempFolder out;
+    const std::string folder = quoted(logs.string());
+    const std::string limitPopUp = "Max file limit: Max number of files (2048) scanned.  The rest were ignored.\n";
+
+    const ToolRun list = run("list " + folder);
+    EXPECT_EQ(list.exitCode, 3);
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 2048);
+    EXPECT_EQ(list.err, limitPopUp);
+
+    const ToolRun all = run("convert --jobs 2 --out " + quoted(out.path().string()) + " " + folder);
+    EXPECT_EQ(all.exitCode, 3);
+    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 2048);
+
+    TempFolder named;
+    const ToolRun beyond = run("convert --out " + quoted(named.path().string()) + " " + folder + " 00000001.log 00002050.LOG");
+    EXPECT_EQ(beyond.exitCode, 3);
+    EXPECT_EQ(beyond.err, limitPopUp + "Log file 00002050.LOG lies beyond the limit of 2048 log files; it was not converted\n");
+    EXPECT_EQ(folderContents(named.path()).size(), 1u);
+    const ToolRun onlyBeyond = run("convert --out " + quoted(named.path().string()) + " " + folder + " 00002049.LOG");
+    EXPECT_EQ(onlyBeyond.exitCode, 3);
+    EXPECT_EQ(onlyBeyond.out, "");
+
+    // Unreadable at the scan: empty, in a folder within the limit.
+    for (int i = 3; i <= 2050; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%08d.LOG", i);
+        std::filesystem::remove(logs / name);
+    }
+    std::ofstream(logs / "00000002.LOG", std::ios::trunc).close();
+    for (const std::string& names : {std::string(), std::string(" 00000002.LOG"), std::string(" 00000001.LOG 00000002.LOG")}) {
+        TempFolder some;
+        const ToolRun r = run("convert --out " + quoted(some.path().string()) + " " + folder + names);
+        EXPECT_EQ(r.exitCode, 3) << names;
+        EXPECT_EQ(r.err, "Error opening file 00000002.LOG\n") << names;
+    }
+    EXPECT_EQ(run("list " + folder).exitCode, 3);
+}
+
+TEST_F(CliTest, ListEscapesControlCharactersInNames) {
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const std::vector<Case> cases{
+        {"0000\t001.LOG", "0000\\t001.LOG"},
+        {"000\n0002.LOG", "000\\n0002.LOG"},
+        {"\x1b[3m0000.LOG", "\\x1B[3M0000.LOG"},
+        {"00\\00004.LOG", "00\\\\00004.LOG"},
+        {"0\r\x7f" "00005.LOG", "0\\x0D\\x7F00005.LOG"},
+    };
+    int minute = 0;
+    for (const Case& c : cases) {
+        if (!std::ofstream(logs / c.name)) GTEST_SKIP() << "this file system refuses such names";
+        addLog(c.name, SampleLog().ofModel(0), {2012, 5, 3, 10, minute++, 0});
+    }
+    const ToolRun r = run("list " + quoted(logs.string()));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::size_t i = 0;
+    for (std::string line; std::getline(lines, line); ++i) {
+        ASSERT_LT(i, cases.size()) << r.out;
+        const std::size_t nameStart = line.find('\t') + 1;
+        EXPECT_EQ(line.substr(nameStart, line.rfind('\t') - nameStart), cases[i].shown);
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
+    }
+    EXPECT_EQ(i, cases.size());
+    const ToolRun help = run("list --help");
+    EXPECT_NE(help.out.find("escaped"), std::string::npos);
+}
+
+TEST_F(CliTest, JobsMustBeAtLeastOne) {
+    addLog("00000001.DRV", SampleLog(), {2012, 5, 3, 10, 0, 0});
+    TempFolder out;
+    for (const char* jobs : {"0", "00", "x", "2x"}) {
+        const ToolRun r = run("convert --jobs " + std::string(jobs) + " --out " + quoted(out.path().string()) + " " +
+                              quoted(logs.string()));
+        EXPECT_EQ(r.exitCode, 2) << jobs;
+        EXPECT_EQ(r.err, "--jobs must be at least 1\n") << jobs;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+    const ToolRun many = run("convert --jobs 99999999999999999999 --out " + quoted(out.path().string()) + " " +
+                             quoted(logs.string()));
+    EXPECT_EQ(many.exitCode, 0) << many.err;
 }
 
 TEST_F(CliTest, HelpExplainsTheCommandsAndExitCodes) {

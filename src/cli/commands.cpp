@@ -1,6 +1,9 @@
 #include "cli/commands.hpp"
 
+#include <algorithm>
+
 #include "cli/cli_port.hpp"
+#include "cli/list_text.hpp"
 #include "core/app/app_state.hpp"
 #include "core/app/conversion_run.hpp"
 #include "core/app/folder_scan.hpp"
@@ -22,41 +25,75 @@ bool scan(AppState& state, CliPort& port, const std::filesystem::path& folder, s
     return false;
 }
 
-// What was printed must have reached standard output: a full disk or a
-// closed pipe there would otherwise go unnoticed.
-int checkedExit(std::ostream& out, std::ostream& errors, int exitCode) {
-    out.flush();
-    if (out) return exitCode;
-    errors << "Cannot write to standard output\n";
-    return kExitOutputError;
+bool holdsName(const std::vector<std::string>& names, const std::string& name) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& held) { return sameNameIgnoringCase(held, name); });
 }
 
-}  // namespace
-
-int listCommand(const std::filesystem::path& folder, std::ostream& out, std::ostream& errors) {
-    AppState state;
-    CliPort port(errors, false);
-    if (!scan(state, port, folder, errors)) return kExitUsage;
-    for (const LogFileEntry& entry : state.fileNameList)
-        out << entry.label << '\t' << entry.fileName << '\t' << static_cast<int>(entry.moduleColumns) << '\n';
-    return checkedExit(out, errors, kExitConverted);
-}
-
-int convertCommand(const ConvertArguments& args, std::ostream& out, std::ostream& errors) {
-    AppState state;
-    CliPort port(errors, args.showProgress);
-    if (!scan(state, port, args.folder, errors)) return kExitUsage;
-
+// Checks the logs to convert. Sets logsLeftOut when one the user meant
+// could not be catalogued (unreadable at the scan, beyond the file limit);
+// false (after saying why) when a name given is not in the folder at all.
+bool select(AppState& state, const ConvertArguments& args, std::ostream& errors, bool& logsLeftOut) {
     if (args.names.empty()) {
         selectAll(state);
+        logsLeftOut = !state.logsNotOpened.empty() || !state.logsBeyondLimit.empty();
     } else {
-        const std::vector<std::string> unmatched = selectByNames(state, args.names);
-        for (const std::string& name : unmatched) errors << "No log file " << name << " in the folder\n";
-        if (!unmatched.empty()) return kExitUsage;
+        bool allThere = true;
+        for (const std::string& name : selectByNames(state, args.names)) {
+            if (holdsName(state.logsBeyondLimit, name)) {
+                errors << "Log file " << name << " lies beyond the limit of " << kMaxLogFiles
+                       << " log files; it was not converted\n";
+                logsLeftOut = true;
+            } else if (holdsName(state.logsNotOpened, name)) {
+                logsLeftOut = true;  // the scan has said so
+            } else {
+                errors << "No log file " << name << " in the folder\n";
+                allThere = false;
+            }
+        }
+        if (!allThere) return false;
     }
     if (args.kind == "drive") keepOnlyKind(state, "DRV");
     if (args.kind == "charge") keepOnlyKind(state, "CHG");
     if (args.minSizeKilobytes) clearSmallFiles(state, *args.minSizeKilobytes);
+    return true;
+}
+
+}  // namespace
+
+CommandOutcome listCommand(const std::filesystem::path& folder, std::ostream& out, std::ostream& errors) {
+    AppState state;
+    CliPort port(errors, false);
+    CommandOutcome outcome;
+    if (!scan(state, port, folder, errors)) {
+        outcome.usageError = true;
+        return outcome;
+    }
+    for (const LogFileEntry& entry : state.fileNameList)
+        out << escapedForList(entry.label) << '\t' << escapedForList(entry.fileName) << '\t'
+            << static_cast<int>(entry.moduleColumns) << '\n';
+    outcome.logsNotWhole =
+        !state.logsNotOpened.empty() || !state.logsBeyondLimit.empty() || state.logsDamagedAtScan > 0;
+    return outcome;
+}
+
+CommandOutcome convertCommand(const ConvertArguments& args, std::ostream& out, std::ostream& errors) {
+    AppState state;
+    CliPort port(errors, args.showProgress);
+    CommandOutcome outcome;
+    bool logsLeftOut = false;
+    if (!scan(state, port, args.folder, errors) || !select(state, args, errors, logsLeftOut)) {
+        outcome.usageError = true;
+        return outcome;
+    }
+    // Every log named was left out by the scan: nothing to run, and said so.
+    if (!args.names.empty() && logsLeftOut && checkedCount(state) == 0 &&
+        std::none_of(state.fileNameList.begin(), state.fileNameList.end(), [&](const LogFileEntry& entry) {
+            return holdsName(args.names, entry.fileName);
+        })) {
+        outcome.logsNotWhole = true;
+        return outcome;
+    }
 
     port.outputFolder = args.outputFolder;
     const RunResult result =
@@ -64,15 +101,10 @@ int convertCommand(const ConvertArguments& args, std::ostream& out, std::ostream
     for (const std::string& name : result.outputFiles) out << name << '\n';
 
     // Refused: nothing was selected, or no output folder given; said why.
-    int exitCode = kExitConverted;
-    if (result.status == RunStatus::Refused) {
-        exitCode = kExitUsage;
-    } else if (result.status == RunStatus::OutputError) {
-        exitCode = kExitOutputError;
-    } else if (!result.allLogsConverted()) {
-        exitCode = kExitLogDamaged;
-    }
-    return checkedExit(out, errors, exitCode);
+    outcome.usageError = result.status == RunStatus::Refused;
+    outcome.outputError = result.status == RunStatus::OutputError;
+    outcome.logsNotWhole = logsLeftOut || !result.allLogsConverted();
+    return outcome;
 }
 
 }  // namespace strovik::cli

@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_code.hpp"
+
 namespace strovik::cli {
 
-inline constexpr int kExitConverted = 0;
-inline constexpr int kExitOutputError = 1;
-inline constexpr int kExitUsage = 2;  // also: the log folder cannot be read, or no log is selected
-inline constexpr int kExitLogDamaged = 3;
-
-// Prints the catalogue: label, TAB, file name, TAB, module-monitor columns.
-int listCommand(const std::filesystem::path& folder, std::ostream& out, std::ostream& errors);
+// Prints the catalogue: label, TAB, file name, TAB, module-monitor columns
+// (names escaped, see escapedForList).
+CommandOutcome listCommand(const std::filesystem::path& folder, std::ostream& out, std::ostream& errors);
 
 struct ConvertArguments {
     std::filesystem::path folder;
@@ -32,6 +30,6 @@ struct ConvertArguments {
 };
 
 // Prints the name of every output file written completely.
-int convertCommand(const ConvertArguments& args, std::ostream& out, std::ostream& errors);
+CommandOutcome convertCommand(const ConvertArguments& args, std::ostream& out, std::ostream& errors);
 
 }  // namespace strovik::cli

@@ -4,14 +4,49 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "cli/commands.hpp"
+#include "cli/exit_code.hpp"
 #include "cli/terminal.hpp"
+#include "core/app/conversion_run.hpp"
+#include "core/platform/interrupt_cleanup.hpp"
+#include "core/platform/standard_streams.hpp"
+
+namespace {
+
+// --jobs N: a whole number of at least 1; larger than the run takes is
+// the run's largest. Nothing when the text is not such a number.
+std::optional<unsigned> jobsValue(const std::string& text) {
+    unsigned long long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (stop != end || text.empty() || (error != std::errc() && error != std::errc::result_out_of_range))
+        return std::nullopt;
+    if (error == std::errc() && value == 0) return std::nullopt;
+    return error == std::errc() && value < strovik::kMostJobs ? static_cast<unsigned>(value) : strovik::kMostJobs;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace strovik::cli;
+    namespace platform = strovik::platform;
+
+    // Before anything is opened: see standard_streams.hpp.
+    const platform::ClosedStandardStreams closed = platform::guardStandardStreams();
+    platform::installInterruptCleanup();
+    // A stream closed at start-up: what is said to it is kept here, and
+    // anything at all there means it was lost.
+    std::ostringstream lostOutput;
+    std::ostringstream lostErrors;
+    std::ostream& out = closed.output ? static_cast<std::ostream&>(lostOutput) : std::cout;
+    std::ostream& errors = closed.error ? static_cast<std::ostream&>(lostErrors) : std::cerr;
 
     CLI::App app{"Turns the binary log files of an electric motorcycle (*.LOG, *.DRV, *.CHG) into CSV files."};
     app.require_subcommand(1);
@@ -19,23 +54,26 @@ int main(int argc, char** argv) {
         "Exit codes:\n"
         "  0  every log was converted\n"
         "  1  an output file could not be opened or written (or --out could not be created), or standard output "
-        "could not be written\n"
+        "or standard error could not be written\n"
         "  2  usage error, the log folder cannot be read, or no log file is selected\n"
-        "  3  a log was damaged (its CSV ends at the damage), could not be read, or was left out of a batch");
+        "  3  a log was damaged (its CSV ends at the damage), could not be read, lay beyond the limit of 2048 "
+        "log files, or was left out of a batch\n"
+        "  130, 143  stopped by Ctrl-C or a termination request (files not yet complete are removed)");
 
     std::filesystem::path listFolder;
     CLI::App* list = app.add_subcommand(
         "list", "Print the log files of FOLDER sorted by date and time, one per line: label, TAB, file name, "
-                "TAB, module-monitor column count. Problems with single files go to standard error.");
+                "TAB, module-monitor column count. Control characters in names are shown escaped (\\t, \\n, "
+                "\\xHH; a backslash as \\\\). Problems with single files go to standard error.");
     list->add_option("FOLDER", listFolder, "Folder holding the log files")->required();
 
     ConvertArguments convert;
-    convert.jobs = std::max(1u, std::thread::hardware_concurrency());
     int naming = 0;
     CLI::App* conv = app.add_subcommand(
         "convert",
         "Convert the log files of FOLDER (all, or only the NAMEs given, matched ignoring case) into CSV files "
-        "in --out. Prints the name of every CSV file written; problems go to standard error.");
+        "in --out. Prints the name of every CSV file written; problems go to standard error. Each CSV file is "
+        "written under a temporary name (.strovik-*.tmp) and takes its own name only when complete.");
     conv->add_option("FOLDER", convert.folder, "Folder holding the log files")->required();
     conv->add_option("NAME", convert.names, "Log file names to convert (default: all)");
     conv->add_option("--out", convert.outputFolder, "Folder for the CSV files; created when missing")->required();
@@ -52,19 +90,38 @@ int main(int argc, char** argv) {
         ->default_val("all");
     conv->add_option("--min-size", convert.minSizeKilobytes,
                      "Leave out logs of KB x 1000 bytes or less (read like the window's size field)");
-    conv->add_option("--jobs", convert.jobs,
-                     "Threads (default: number of cores): several logs are converted at once, a single log is "
-                     "shared among them; the output is the same for any value")
-        ->check(CLI::PositiveNumber);
+    std::string jobs = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
+    conv->add_option("--jobs", jobs,
+                     "Threads (default: number of cores; at most " + std::to_string(strovik::kMostJobs) +
+                         ", and no more than logs to convert): several logs are converted at once, a single log is "
+                         "shared among them; the output is the same for any value")
+        ->type_name("N");
 
+    CommandOutcome outcome;
     try {
         app.parse(argc, argv);
+        if (*list) {
+            outcome = listCommand(listFolder, out, errors);
+        } else if (const std::optional<unsigned> jobCount = jobsValue(jobs); !jobCount) {
+            errors << "--jobs must be at least 1\n";
+            outcome.usageError = true;
+        } else {
+            convert.jobs = *jobCount;
+            convert.naming = static_cast<std::uint8_t>(naming);
+            convert.showProgress = !closed.error && standardErrorIsTerminal();
+            outcome = convertCommand(convert, out, errors);
+        }
     } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? 0 : kExitUsage;
+        outcome.usageError = app.exit(e, out, errors) != 0;
     }
 
-    if (*list) return listCommand(listFolder, std::cout, std::cerr);
-    convert.naming = static_cast<std::uint8_t>(naming);
-    convert.showProgress = standardErrorIsTerminal();
-    return convertCommand(convert, std::cout, std::cerr);
+    // What was printed must have reached its stream: a full disk or a
+    // closed pipe there would otherwise go unnoticed.
+    StreamOutcome streams;
+    out.flush();
+    streams.outputFailed = !out || !lostOutput.str().empty();
+    if (streams.outputFailed) errors << "Cannot write to standard output\n";
+    errors.flush();
+    streams.errorFailed = !errors || !lostErrors.str().empty();
+    return exitCodeFor(outcome, streams);
 }

@@ -8,10 +8,16 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "core/platform/interrupt_cleanup.hpp"
+#include "core/platform/standard_streams.hpp"
 #include "gui/app_shell.hpp"
 #include "gui/dialog_layer.hpp"
 
 int main(int argc, char* argv[]) {
+    // Before anything is opened (see standard_streams.hpp); Ctrl-C or a
+    // termination request removes the CSV files not yet complete.
+    strovik::platform::guardStandardStreams();
+    strovik::platform::installInterruptCleanup();
     QApplication app(argc, argv);
     // Qt takes the locale from the environment; CSV numbers must not.
     std::setlocale(LC_NUMERIC, "C");

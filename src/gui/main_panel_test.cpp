@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +19,7 @@
 #include <QUrl>
 
 #include "gui/gui_test_support.hpp"
+#include "testing/odd_files.hpp"
 
 namespace strovik::gui {
 
@@ -295,6 +297,38 @@ private slots:
         verifyIdle();
     }
 
+    // The window's runs follow the same rules as the tool's: what stands at
+    // an output name (a link out of the folder, a pipe) is replaced by the
+    // finished file, never followed or opened.
+    void linksAndPipesAtOutputNamesAreReplacedNotFollowed() {
+        scanFixture();
+        tick("111");
+        const QString outside = logs_->filePath("outside.txt");
+        {
+            QFile file(outside);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("outside");
+        }
+        const std::filesystem::path out = toPath(out_->path());
+        if (!strovik::testing::makeSymlink(toPath(outside), out / "2012-05-02 08-30-00.csv") ||
+            !strovik::testing::makeFifo(out / "2012-05-03 14-22-10.csv"))
+            QSKIP("no symbolic links or named pipes here");
+        dialogs_->answers << out_->path();
+        click("PANEL_CONVERT_SINGLE");
+
+        QVERIFY(dialogs_->popups.isEmpty());
+        const QStringList names{"2012-05-02 08-30-00.csv", "2012-05-03 14-22-10.csv", "2012-05-04 09-00-00.csv"};
+        QCOMPARE(QDir(out_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), names);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(csvLines(out_->path() + "/" + names.at(i)), 1 + kListed[i].rows);
+            QVERIFY(!QFileInfo(out_->path() + "/" + names.at(i)).isSymLink());
+        }
+        QFile file(outside);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("outside"));
+        verifyIdle();
+    }
+
     void batchConversionWritesTheCheckedLogsIntoOneFile() {
         scanFixture();
         click("PANEL_SELECT_DRIVE");
@@ -382,7 +416,10 @@ private slots:
         QVERIFY(dimmedWhileRunning);
         QVERIFY(listUsableWhileRunning);
         QVERIFY(closeRefusedWhileRunning);
-        QCOMPARE(QDir(out_->path()).entryList(QDir::Files), QStringList{"2012-05-02 08-30-00.csv"});
+        // Only the whole file: nothing under way is left, not even under a
+        // temporary (hidden) name.
+        QCOMPARE(QDir(out_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{"2012-05-02 08-30-00.csv"});
         QCOMPARE(csvLines(out_->path() + "/2012-05-02 08-30-00.csv"), 1 + kListed[0].rows);
         QVERIFY2(messages().startsWith("2012-05-02 08-30-00.csv\n") && messages().count('\n') >= 2,
                  qPrintable(messages()));

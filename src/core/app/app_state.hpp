@@ -36,6 +36,13 @@ struct AppState {
     std::filesystem::path exportFilePathName;
     // In display order (sorted by date and time); at most kMaxLogFiles.
     std::vector<LogFileEntry> fileNameList;
+    // What the last scan found under log names but left out of the
+    // catalogue (upper-cased names, in scan order): logs that could not be
+    // opened or were empty, and logs beyond the kMaxLogFiles limit.
+    std::vector<std::string> logsNotOpened;
+    std::vector<std::string> logsBeyondLimit;
+    // Catalogued logs that the last scan found damaged or truncated.
+    std::size_t logsDamagedAtScan = 0;
     // The largest moduleColumns of any file catalogued since start-up; it
     // only grows, a new scan does not lower it. Batch headers use it.
     std::uint8_t highestModuleNumberReported = 0;

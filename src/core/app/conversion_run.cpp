@@ -4,21 +4,23 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <thread>
 #include <vector>
 
 #include "core/app/output_names.hpp"
+#include "core/app/selection.hpp"
 #include "core/csv/block_turns.hpp"
 #include "core/csv/csv_file.hpp"
 #include "core/csv/csv_writer.hpp"
 #include "core/csv/output_buffer.hpp"
 #include "core/log/log_file_parser.hpp"
+#include "core/platform/temp_file.hpp"
 
 namespace strovik {
 
@@ -113,12 +115,6 @@ struct FileOutcome {
     bool modulesBeyondColumns = false;
 };
 
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
-}
-
 // Two logs of one run that would get the same name must not overwrite one
 // another. Case is ignored so that every file system keeps both.
 std::string unusedName(const std::string& name, const std::vector<PlannedFile>& plan) {
@@ -158,23 +154,41 @@ std::vector<PlannedFile> planSingleRun(const AppState& state, const std::vector<
     return plan;
 }
 
-// One log into its own CSV file at `outputPath`.
+// A folder standing at an output's name cannot be replaced by the file;
+// anything else there (an older file, a link, a pipe) is.
+bool nameCanTakeAFile(const std::filesystem::path& finalPath) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(finalPath, ec).type() != std::filesystem::file_type::directory;
+}
+
+// Starts `work` on a thread of its own unless `threads` holds `limit`
+// already or the system has no thread to give; false then.
+template <class Work>
+bool startThread(std::vector<std::jthread>& threads, unsigned limit, Work&& work) {
+    if (threads.size() >= limit) return false;
+    try {
+        threads.emplace_back(std::forward<Work>(work));
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+// One log into its own CSV file, written to `output` (its temporary file).
 class SingleConversion {
 public:
-    SingleConversion(const PlannedFile& file, const std::filesystem::path& outputPath)
-        : file_(file), sink_(outputPath) {}
-
-    bool opened() const { return sink_.isOpen(); }
+    SingleConversion(const PlannedFile& file, platform::TempFile& output) : file_(file), sink_(output) {}
 
     // With `writers` above 1, that many threads share the file, each
     // formatting every writers-th block of rows (see BlockTurns). The rows
     // carry the VIN text; a long one typed by the user would make the
     // blocks a writer holds until its turn too large, so it keeps to one.
-    FileOutcome convert(const std::string& userVin, unsigned writers = 1) {
+    FileOutcome convert(const std::string& userVin, unsigned writers = 1, unsigned threadLimit = 0) {
         if (writers > 1 && userVin.size() <= kLongestSharedVin) {
-            if (const std::optional<FileOutcome> shared = convertShared(userVin, writers)) return *shared;
-            // The writers did not read the same log (it changed meanwhile):
-            // once more by one writer, which reads it once.
+            if (const std::optional<FileOutcome> shared = convertShared(userVin, writers, threadLimit))
+                return *shared;
+            // The writers did not read the same log (it changed meanwhile),
+            // or not all of them could start: once more by one writer.
             if (!sink_.restart()) return FileOutcome{.opened = true};
         }
         FileOutcome outcome;
@@ -224,17 +238,23 @@ private:
         return written;
     }
 
-    // Empty when the writers saw different logs.
-    std::optional<FileOutcome> convertShared(const std::string& userVin, unsigned writers) {
+    // Empty when the writers saw different logs or could not all start.
+    std::optional<FileOutcome> convertShared(const std::string& userVin, unsigned writers, unsigned threadLimit) {
         BlockTurns turns(sink_, writers);
         std::vector<Written> results(writers);
+        bool allStarted = true;
         {
             std::vector<std::jthread> others;
-            for (std::uint32_t w = 1; w < writers; ++w)
-                others.emplace_back([&, w] { results[w] = writeShare(turns, w, userVin); });
+            for (std::uint32_t w = 1; w < writers && allStarted; ++w) {
+                allStarted = startThread(others, threadLimit, [&, w] { results[w] = writeShare(turns, w, userVin); });
+                // The blocks of a writer that never started will not come:
+                // the others see it finished without them and stop short.
+                if (!allStarted)
+                    for (std::uint32_t missing = w; missing < writers; ++missing) turns.finish(missing);
+            }
             results[0] = writeShare(turns, 0, userVin);
         }
-        if (turns.inconsistent()) return std::nullopt;
+        if (!allStarted || turns.inconsistent()) return std::nullopt;
         FileOutcome outcome;
         outcome.opened = true;
         outcome.parseResult = results[0].parseResult;
@@ -252,57 +272,11 @@ private:
     FileSink sink_;
 };
 
-FileOutcome openAndConvert(const PlannedFile& file, const std::filesystem::path& outputPath,
-                           const std::string& userVin) {
-    SingleConversion conversion(file, outputPath);
-    if (!conversion.opened()) return {};
-    return conversion.convert(userVin);
-}
-
-// Where a worker of a parallel run writes a file before the files ahead of
-// it in the list are done: beside its own name, which it takes only when
-// its turn comes (see placeOutput).
-std::filesystem::path partialPath(const std::filesystem::path& outputFolder, const std::string& outputName) {
-    return outputFolder / (outputName + ".strovik-partial");
-}
-
-// Copies a finished file into an output that exists already, through its
-// name as a run of one file at a time would write it: a link is followed,
-// a folder in the way cannot be opened, a full device fails the write.
-FileOutcome copyOver(const std::filesystem::path& partial, const std::filesystem::path& final, FileOutcome outcome) {
-    FileSink sink(final);
-    if (!sink.isOpen()) return {};
-    std::ifstream in(partial, std::ios::binary);
-    std::string chunk(OutputBuffer::kDefaultCapacity, '\0');
-    bool copied = in.is_open();
-    while (copied && in) {
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        const auto count = static_cast<std::size_t>(in.gcount());
-        if (count > 0 && !sink.write(std::string_view(chunk.data(), count))) copied = false;
-    }
-    copied = copied && !in.bad();
-    outcome.written = sink.finish() && copied && outcome.written;
+// Gives a converted file its own name; a file that is not complete, or
+// that cannot take the name, goes (and the name is said to be unusable).
+FileOutcome placeOutput(platform::TempFile& output, const std::filesystem::path& finalPath, FileOutcome outcome) {
+    if (outcome.opened && outcome.written && !output.commit(finalPath)) outcome.opened = false;
     return outcome;
-}
-
-// Gives a worker's finished file its own name, in list order. A name not
-// taken yet is simply moved to; one that is (an older file, a link, a
-// folder) is met only now, when a run of one file at a time would meet it,
-// so that a run that stops before it leaves it as it was.
-FileOutcome placeOutput(const std::filesystem::path& outputFolder, const std::string& outputName,
-                        const FileOutcome& outcome) {
-    if (!outcome.opened) return outcome;
-    const std::filesystem::path partial = partialPath(outputFolder, outputName);
-    const std::filesystem::path final = outputFolder / outputName;
-    std::error_code ec;
-    bool moved = false;
-    if (std::filesystem::symlink_status(final, ec).type() == std::filesystem::file_type::not_found) {
-        std::filesystem::rename(partial, final, ec);
-        moved = !ec;
-    }
-    const FileOutcome placed = moved ? outcome : copyOver(partial, final, outcome);
-    std::filesystem::remove(partial, ec);
-    return placed;
 }
 
 // Reports a finished file; false when the run has to stop.
@@ -330,38 +304,41 @@ std::size_t convertInTurn(const std::vector<PlannedFile>& plan, const std::files
             report.cancelled(i, count);
             return i;
         }
-        SingleConversion conversion(plan[i], outputFolder / plan[i].outputName);
-        if (!conversion.opened()) {
+        const std::filesystem::path finalPath = outputFolder / plan[i].outputName;
+        std::optional<platform::TempFile> output;
+        if (nameCanTakeAFile(finalPath)) output.emplace(outputFolder);
+        if (!output || !output->isOpen()) {
             reportOutcome(report, plan[i], FileOutcome{});
             return i + 1;
         }
         report.outputOpened(plan[i].outputName);
-        if (!reportOutcome(report, plan[i], conversion.convert(options.vinText, writersPerFile))) return i + 1;
+        const FileOutcome converted =
+            SingleConversion(plan[i], *output).convert(options.vinText, writersPerFile, options.threadLimit);
+        if (!reportOutcome(report, plan[i], placeOutput(*output, finalPath, converted))) return i + 1;
     }
     return count;
 }
 
 // Converts up to `jobs` files at once. Workers take the files in list
-// order; the calling thread puts each in place and reports it in list order
-// as it is done, so that the messages and the output folder come out
-// exactly as one file at a time would leave them.
+// order, each into a temporary file; the calling thread gives each its
+// name and reports it in list order as it is done, so that the messages
+// and the output folder come out exactly as one file at a time would
+// leave them. Workers keep at most 2 x jobs files ahead of the calling
+// thread, which bounds the temporary files that wait for their turn.
 class ParallelRun {
 public:
     ParallelRun(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
-                const std::string& userVin, unsigned jobs)
+                const std::string& userVin, unsigned jobs, unsigned threadLimit)
         : plan_(plan), outputFolder_(outputFolder), userVin_(userVin), outcomes_(plan.size()),
-          done_(plan.size(), false) {
-        for (unsigned j = 0; j < jobs; ++j) workers_.emplace_back([this] { work(); });
+          outputs_(plan.size()), done_(plan.size(), false), ahead_(2 * static_cast<std::size_t>(jobs)) {
+        for (unsigned j = 0; j < jobs; ++j)
+            if (!startThread(workers_, threadLimit, [this] { work(); })) break;
     }
-    // Takes away what the files not put in place left beside their names.
-    ~ParallelRun() {
-        const std::size_t started = stopAndJoin();
-        for (std::size_t i = placed_; i < started; ++i) {
-            if (!outcomes_[i].opened) continue;
-            std::error_code ec;
-            std::filesystem::remove(partialPath(outputFolder_, plan_[i].outputName), ec);
-        }
-    }
+    // The files not given their names go with their temporary files.
+    ~ParallelRun() { stopAndJoin(); }
+
+    // False when not one worker could be started.
+    bool working() const { return !workers_.empty(); }
 
     // Waits for file i (the one after those placed so far) and gives it its
     // own name.
@@ -369,32 +346,45 @@ public:
         {
             std::unique_lock lock(mutex_);
             finished_.wait(lock, [&] { return done_[i]; });
+            placed_ = i + 1;
         }
-        placed_ = i + 1;
-        return placeOutput(outputFolder_, plan_[i].outputName, outcomes_[i]);
+        advance_.notify_all();
+        const FileOutcome outcome =
+            outputs_[i] ? placeOutput(*outputs_[i], outputFolder_ / plan_[i].outputName, outcomes_[i]) : outcomes_[i];
+        outputs_[i].reset();
+        return outcome;
     }
 
     // No file is started after this; those started are finished. Returns
     // the count of files started (they are always the first ones).
     std::size_t stopAndJoin() {
-        stop_ = true;
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        advance_.notify_all();
         for (std::jthread& worker : workers_)
             if (worker.joinable()) worker.join();
-        return std::min(next_.load(), plan_.size());
+        return next_;
     }
 
 private:
     void work() {
-        while (!stop_) {
-            const std::size_t i = next_.fetch_add(1);
-            if (i >= plan_.size()) return;
-            FileOutcome outcome =
-                openAndConvert(plan_[i], partialPath(outputFolder_, plan_[i].outputName), userVin_);
-            {
-                std::lock_guard lock(mutex_);
-                outcomes_[i] = outcome;
-                done_[i] = true;
-            }
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            advance_.wait(lock, [&] { return stop_ || next_ >= plan_.size() || next_ < placed_ + ahead_; });
+            if (stop_ || next_ >= plan_.size()) return;
+            const std::size_t i = next_++;
+            lock.unlock();
+            const std::filesystem::path finalPath = outputFolder_ / plan_[i].outputName;
+            FileOutcome outcome;
+            std::unique_ptr<platform::TempFile> output;
+            if (nameCanTakeAFile(finalPath)) output = std::make_unique<platform::TempFile>(outputFolder_);
+            if (output && output->isOpen()) outcome = SingleConversion(plan_[i], *output).convert(userVin_);
+            lock.lock();
+            outcomes_[i] = outcome;
+            outputs_[i] = std::move(output);
+            done_[i] = true;
             finished_.notify_all();
         }
     }
@@ -403,19 +393,24 @@ private:
     const std::filesystem::path& outputFolder_;
     const std::string& userVin_;
     std::vector<FileOutcome> outcomes_;
+    std::vector<std::unique_ptr<platform::TempFile>> outputs_;
     std::vector<bool> done_;
+    const std::size_t ahead_;
     std::mutex mutex_;
     std::condition_variable finished_;
-    std::atomic<std::size_t> next_{0};
-    std::atomic<bool> stop_{false};
-    std::size_t placed_ = 0;  // files given their own names; only the calling thread
+    std::condition_variable advance_;
+    std::size_t next_ = 0;    // the next file a worker takes
+    std::size_t placed_ = 0;  // files given their own names
+    bool stop_ = false;
     std::vector<std::jthread> workers_;
 };
 
 std::size_t convertAtOnce(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
                           const ConversionOptions& options, unsigned jobs, UiPort& port, Report& report) {
     const std::size_t count = plan.size();
-    ParallelRun run(plan, outputFolder, options.vinText, jobs);
+    ParallelRun run(plan, outputFolder, options.vinText, jobs, options.threadLimit);
+    // Not one thread to be had: the calling thread does it all.
+    if (!run.working()) return convertInTurn(plan, outputFolder, options, 1, port, report);
     std::optional<std::size_t> cancelledAt;
     std::size_t started = count;
     for (std::size_t i = 0; i < count; ++i) {
@@ -441,10 +436,11 @@ RunResult runSingle(AppState& state, UiPort& port, const ConversionOptions& opti
     Report report(port, result);
     const std::vector<PlannedFile> plan = planSingleRun(state, checked, options);
 
-    const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(std::max(options.jobs, 1u), plan.size()));
+    const unsigned asked = std::clamp(options.jobs, 1u, kMostJobs);
+    const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(asked, plan.size()));
     // Fewer files than jobs: one file at a time, shared among the jobs (each
     // writer reads the whole log, so more than a few would only add work).
-    const unsigned writersPerFile = std::min(std::max(options.jobs, 1u), 4u);
+    const unsigned writersPerFile = std::min(asked, 4u);
     const std::size_t started =
         jobs <= 1 ? convertInTurn(plan, outputFolder, options, writersPerFile, port, report)
                   : convertAtOnce(plan, outputFolder, options, jobs, port, report);
@@ -463,11 +459,14 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
     Report report(port, result);
     const std::string outputName = batchOutputName(options.vinText);
 
-    FileSink sink(outputFolder / outputName);
-    if (!sink.isOpen()) {
+    const std::filesystem::path finalPath = outputFolder / outputName;
+    std::optional<platform::TempFile> output;
+    if (nameCanTakeAFile(finalPath)) output.emplace(outputFolder);
+    if (!output || !output->isOpen()) {
         report.openFailed(outputName, "Output Batch File Open Error");
         return result;
     }
+    FileSink sink(*output);
     CsvFile csv(sink);
     auto log = std::make_unique<LogState>();
     log->logSelectedBike = state.logSelectedBike;
@@ -507,6 +506,8 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
 
     if (!csv.out.finish()) {
         report.writeFailed(outputName);
+    } else if (!output->commit(finalPath)) {
+        report.openFailed(outputName, "Output Batch File Open Error");
     } else {
         report.written(outputName);
     }

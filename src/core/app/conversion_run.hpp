@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,10 @@ namespace strovik {
 
 inline constexpr std::string_view kOutputFolderTitle = "Select Output Folder for Excel Format Log File(s)";
 
+// Files converted at once, whatever is asked: beyond this, threads only
+// wait for the disk and for one another.
+inline constexpr unsigned kMostJobs = 64;
+
 struct ConversionOptions {
     // For logs without a valid VIN of their own, and for the batch name.
     std::string vinText;
@@ -22,8 +27,13 @@ struct ConversionOptions {
     std::uint8_t naming = 0;
     // Files converted at once in single mode; 0 and 1 both mean one at a
     // time. With fewer files than jobs, each file is shared among the jobs
-    // (up to four). The output, messages included, is the same for any value.
+    // (up to four). At most kMostJobs count. The output, messages included,
+    // is the same for any value.
     unsigned jobs = 1;
+    // Threads the run may start besides its own. Those beyond fail to start
+    // as they do at the system's limit, and the run goes on with fewer;
+    // tests stand in for that limit with it.
+    unsigned threadLimit = std::numeric_limits<unsigned>::max();
 };
 
 enum class RunStatus : std::uint8_t {

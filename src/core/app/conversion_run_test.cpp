@@ -325,24 +325,38 @@ TEST_P(JobsTest, OpenFailureStopsTheRunAndLeavesTheEarlierFilesComplete) {
     EXPECT_EQ(state.logSelectedBike, 0);
 }
 
-TEST_P(JobsTest, WriteFailureStopsTheRunAndIsNotReportedAsConverted) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "needs a device that is always full";
-    for (int h = 10; h < 14; ++h) addLog("0000000" + std::to_string(h - 10) + ".DRV", SampleLog().ofModel(0), {2012, 5, 3, h, 0, 0});
+// What stands at an output's name is replaced by the finished file, never
+// followed or opened: a link to a file outside the folder (or to a device),
+// a dangling link, a pipe. A user's file named like a side file of parallel
+// jobs of old is not touched.
+TEST_P(JobsTest, LinksAndPipesAtOutputNamesAreReplacedNotFollowed) {
+    for (int h = 10; h < 15; ++h)
+        addLog("0000000" + std::to_string(h - 10) + ".DRV", SampleLog().ofModel(0).withRows(30), {2012, 5, 3, h, 0, 0});
     scanAndSelectAll();
-    std::error_code ec;
-    std::filesystem::create_symlink("/dev/full", out / "2012-05-03 11-00-00.csv", ec);
-    if (ec) GTEST_SKIP() << "cannot make a symbolic link here";
+    const Reference expected = oneAtATime({}, root / "one");
+    const auto whole = folderContents(root / "one");
+    ASSERT_EQ(whole.size(), 5u);
+    std::ofstream(root / "outside.txt") << "not to be overwritten";
+    const bool links = testing::makeSymlink(root / "outside.txt", out / "2012-05-03 11-00-00.csv") &&
+                       testing::makeSymlink(root / "absent.txt", out / "2012-05-03 12-00-00.csv") &&
+                       testing::makeSymlink("/dev/full", out / "2012-05-03 14-00-00.csv");
+    const bool pipe = testing::makeFifo(out / "2012-05-03 13-00-00.csv");
+    std::ofstream(out / "2012-05-03 10-00-00.csv.strovik-partial") << "the user's own";
+    if (!links || !pipe) GTEST_SKIP() << "no symbolic links or named pipes here";
 
     const RunResult result = run(false, {.vinText = "", .naming = 0, .jobs = GetParam()});
 
-    EXPECT_EQ(result.status, RunStatus::OutputError);
-    EXPECT_EQ(result.outputFiles, std::vector<std::string>{"2012-05-03 10-00-00.csv"});
-    EXPECT_EQ(port.popups, (std::vector<FakeUiPort::Popup>{{"Output Folder Error", "Output File Write Error"}}));
-    EXPECT_EQ(port.messages,
-              "2012-05-03 10-00-00.csv\n2012-05-03 11-00-00.csv\n"
-              "Output file 2012-05-03 11-00-00.csv could not be written completely; it is incomplete.\n");
-    EXPECT_FALSE(std::filesystem::exists(out / "2012-05-03 12-00-00.csv"));
-    EXPECT_FALSE(std::filesystem::exists(out / "2012-05-03 13-00-00.csv"));
+    EXPECT_EQ(result.status, RunStatus::Completed);
+    EXPECT_EQ(result.outputFiles, expected.result.outputFiles);
+    EXPECT_EQ(port.messages, expected.port.messages);
+    EXPECT_EQ(readFile(root / "outside.txt"), "not to be overwritten");
+    EXPECT_FALSE(std::filesystem::exists(root / "absent.txt"));
+    auto files = folderContents(out);
+    EXPECT_EQ(files["2012-05-03 10-00-00.csv.strovik-partial"], "the user's own");
+    files.erase("2012-05-03 10-00-00.csv.strovik-partial");
+    EXPECT_EQ(files, whole);  // plain files, nothing else left
+    for (const auto& [name, bytes] : whole)
+        EXPECT_EQ(std::filesystem::symlink_status(out / name).type(), std::filesystem::file_type::regular) << name;
 }
 
 TEST_P(JobsTest, DamageUnreadableLogsAndMissingModuleColumnsAreReported) {
@@ -479,23 +493,20 @@ TEST_P(JobsTest, DiskFillingUpKeepsTheEarlierFilesWholeAndPassesNoCutFileAsWritt
 
     EXPECT_EQ(result.status, RunStatus::OutputError);
     EXPECT_EQ(port.popups, (std::vector<FakeUiPort::Popup>{{"Output Folder Error", "Output File Write Error"}}));
-    // Every file reported as written is whole; the one cut short is said to
-    // be so and is the only other file there. One at a time, the disk runs
-    // full in the third; at once, any of them may be the one to meet it.
+    // Every file reported as written is whole, and nothing else is there:
+    // the one cut short is said to be so and never takes its name. One at a
+    // time, the disk runs full in the third; at once, any of them may be the
+    // one to meet it.
     const auto files = folderContents(out);
     for (const std::string& name : result.outputFiles) EXPECT_EQ(files.at(name), whole.at(name)) << name;
-    ASSERT_EQ(files.size(), result.outputFiles.size() + 1);
-    for (const auto& [name, bytes] : files) {
-        if (std::find(result.outputFiles.begin(), result.outputFiles.end(), name) != result.outputFiles.end())
-            continue;
-        EXPECT_LT(bytes.size(), whole.at(name).size()) << name;
-        EXPECT_NE(port.messages.find("Output file " + name + " could not be written completely; it is incomplete.\n"),
-                  std::string::npos)
-            << port.messages;
-    }
+    EXPECT_EQ(files.size(), result.outputFiles.size());
+    ASSERT_LT(result.outputFiles.size(), whole.size());
+    const std::string cut = "2012-05-03 1" + std::to_string(result.outputFiles.size()) + "-00-00.csv";
+    EXPECT_NE(port.messages.find("Output file " + cut + " could not be written completely; it is incomplete.\n"),
+              std::string::npos)
+        << port.messages;
     if (GetParam() <= 1) {
         EXPECT_EQ(result.outputFiles, (std::vector<std::string>{"2012-05-03 10-00-00.csv", "2012-05-03 11-00-00.csv"}));
-        EXPECT_EQ(files.count("2012-05-03 12-00-00.csv"), 1u);
     }
 }
 
@@ -514,6 +525,36 @@ TEST_P(JobsTest, OneLogSharedAmongTheJobsGivesTheBytesOfOneJob) {
     EXPECT_EQ(files, folderContents(root / "one"));
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(csvLines(files.begin()->second).size(), 2002u);
+}
+
+// Threads the system will not give (a thread limit, no memory for their
+// stacks): the run goes on with those it got, or on its own thread, and
+// writes the same. More jobs than any run takes are fewer.
+TEST_F(ConversionRunTest, ThreadsThatCannotStartLeaveTheWorkToFewer) {
+    for (int h = 10; h < 15; ++h)
+        addLog("0000000" + std::to_string(h - 10) + ".DRV", SampleLog().ofModel(h % 3).withRows(600),
+               {2012, 5, 3, h, 0, 0});
+    scanAndSelectAll();
+    const Reference many = oneAtATime({.vinText = "U", .naming = 0}, root / "many");
+    for (LogFileEntry& entry : state.fileNameList) entry.checked = &entry == &state.fileNameList.front();
+    const Reference shared = oneAtATime({.vinText = "U", .naming = 0}, root / "shared");
+    for (bool oneLog : {false, true}) {
+        for (LogFileEntry& entry : state.fileNameList) entry.checked = !oneLog || &entry == &state.fileNameList.front();
+        const Reference& expected = oneLog ? shared : many;
+        for (unsigned threadLimit : {0u, 1u, 2u}) {
+            for (unsigned jobs : {4u, 100000u}) {
+                SCOPED_TRACE(std::to_string(oneLog) + " " + std::to_string(threadLimit) + " " + std::to_string(jobs));
+                TempFolder folder;
+                port = FakeUiPort{};
+                const RunResult result = run(
+                    false, {.vinText = "U", .naming = 0, .jobs = jobs, .threadLimit = threadLimit}, folder.path());
+                EXPECT_EQ(result.status, RunStatus::Completed);
+                EXPECT_EQ(result.outputFiles, expected.result.outputFiles);
+                EXPECT_EQ(port.messages, expected.port.messages);
+                EXPECT_EQ(folderContents(folder.path()), folderContents(root / (oneLog ? "shared" : "many")));
+            }
+        }
+    }
 }
 
 TEST_P(JobsTest, DiskFillingUpUnderOneSharedLogIsReported) {
@@ -597,13 +638,13 @@ TEST_F(ConversionRunTest, BatchOpenFailureAfterTheMessagesWereEmptied) {
     EXPECT_TRUE(result.outputFiles.empty());
 }
 
-TEST_F(ConversionRunTest, BatchWriteFailureIsReported) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "needs a device that is always full";
-    addLog("00000001.DRV", SampleLog(), {});
+TEST_F(ConversionRunTest, BatchWriteFailureIsReportedAndLeavesNoFile) {
+    addLog("00000001.DRV", SampleLog().ofModel(2).withRows(3000), {});
     scanAndSelectAll();
-    std::error_code ec;
-    std::filesystem::create_symlink("/dev/full", out / "VIN BATCH.csv", ec);
-    if (ec) GTEST_SKIP() << "cannot make a symbolic link here";
+    std::ofstream(root / "outside.txt") << "kept";
+    testing::ScratchMount disk(out, 16 * 4096, false);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+    ASSERT_TRUE(testing::makeSymlink(root / "outside.txt", out / "VIN BATCH.csv"));
 
     const RunResult result = run(true);
 
@@ -611,6 +652,11 @@ TEST_F(ConversionRunTest, BatchWriteFailureIsReported) {
     EXPECT_TRUE(result.outputFiles.empty());
     EXPECT_EQ(port.popups, (std::vector<FakeUiPort::Popup>{{"Output Folder Error", "Output File Write Error"}}));
     EXPECT_EQ(port.messages, "Output file VIN BATCH.csv could not be written completely; it is incomplete.\n");
+    // Only the link that stood there before; the cut file is gone.
+    const auto files = folderContents(out);
+    EXPECT_EQ(files.size(), 1u);
+    EXPECT_EQ(std::filesystem::symlink_status(out / "VIN BATCH.csv").type(), std::filesystem::file_type::symlink);
+    EXPECT_EQ(readFile(root / "outside.txt"), "kept");
 }
 
 TEST_F(ConversionRunTest, BatchCancelKeepsTheLogsWrittenSoFar) {

@@ -59,6 +59,13 @@ bool listLogFiles(const std::filesystem::path& folder, std::vector<Candidate>& f
     return true;
 }
 
+void clearCatalogue(AppState& state) {
+    state.fileNameList.clear();
+    state.logsNotOpened.clear();
+    state.logsBeyondLimit.clear();
+    state.logsDamagedAtScan = 0;
+}
+
 }  // namespace
 
 bool isLogFileName(std::string_view upperCasedName) {
@@ -110,7 +117,7 @@ ScanOutcome chooseAndScanFolder(AppState& state, UiPort& port) {
     const std::optional<std::filesystem::path> folder = port.selectDirectory(kLogFolderTitle, false);
     if (!folder || folder->empty()) {
         state.exportFilePathName.clear();
-        state.fileNameList.clear();
+        clearCatalogue(state);
         return ScanOutcome::Cancelled;
     }
     return scanLogFolder(state, *folder, port);
@@ -118,7 +125,7 @@ ScanOutcome chooseAndScanFolder(AppState& state, UiPort& port) {
 
 ScanOutcome scanLogFolder(AppState& state, const std::filesystem::path& folder, UiPort& port) {
     state.exportFilePathName = folder;
-    state.fileNameList.clear();
+    clearCatalogue(state);
 
     std::vector<Candidate> candidates;
     if (!listLogFiles(folder, candidates)) {
@@ -128,7 +135,8 @@ ScanOutcome scanLogFolder(AppState& state, const std::filesystem::path& folder, 
 
     auto log = std::make_unique<LogState>();
     log->logSelectedBike = state.logSelectedBike;
-    for (const Candidate& file : candidates) {
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        const Candidate& file = candidates[c];
         const std::filesystem::path path = folder / file.diskName;
         std::uint8_t logKind = kUndecided;
         std::uint8_t moduleColumns = 0;
@@ -139,10 +147,13 @@ ScanOutcome scanLogFolder(AppState& state, const std::filesystem::path& folder, 
 
         if (result == kParseCannotOpen) {
             port.appendMessage("Error opening file " + file.upperName + "\n", MessageKind::Problem);
+            state.logsNotOpened.push_back(file.upperName);
             continue;
         }
-        if (result == kParseDamaged)
+        if (result == kParseDamaged) {
             port.appendMessage("File " + file.upperName + " corrupted, truncated.\n", MessageKind::Problem);
+            ++state.logsDamagedAtScan;
+        }
         if (logKind == kUndecided) {
             // The scan ended before its deciding record: judge the file by
             // what it had read up to there, as if that record had come.
@@ -168,6 +179,8 @@ ScanOutcome scanLogFolder(AppState& state, const std::filesystem::path& folder, 
 
         if (state.fileNameList.size() == kMaxLogFiles) {
             port.messagePopup("Max file limit", "Max number of files (2048) scanned.  The rest were ignored.");
+            for (std::size_t rest = c + 1; rest < candidates.size(); ++rest)
+                state.logsBeyondLimit.push_back(candidates[rest].upperName);
             break;
         }
     }

@@ -27,7 +27,9 @@ ScanOutcome chooseAndScanFolder(AppState& state, UiPort& port);
 // Scans `folder` as if it had been chosen: sets exportFilePathName, rebuilds
 // the catalogue (nothing checked), raises highestModuleNumberReported and
 // leaves the last scanned file's model in state.logSelectedBike. Problems
-// with single files become message lines; the 2048-file limit a pop-up.
+// with single files become message lines (and are kept in the state's
+// logsNotOpened and logsDamagedAtScan); the 2048-file limit a pop-up, and
+// the names beyond it go to logsBeyondLimit.
 ScanOutcome scanLogFolder(AppState& state, const std::filesystem::path& folder, UiPort& port);
 
 // True for an upper-cased name of exactly 12 characters (UTF-8 code

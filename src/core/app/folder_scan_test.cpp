@@ -98,6 +98,15 @@ TEST_F(FolderScanTest, EmptyAndDamagedFilesGiveTheirMessages) {
 
     EXPECT_EQ(port.messages, "Error opening file 00000001.CHG\nFile 00000003.DRV corrupted, truncated.\n");
     EXPECT_EQ(fileNames(state), (std::vector<std::string>{"00000002.DRV", "00000003.DRV"}));
+    // Kept for the commands that must not call such a scan complete; a new
+    // scan starts afresh.
+    EXPECT_EQ(state.logsNotOpened, std::vector<std::string>{"00000001.CHG"});
+    EXPECT_EQ(state.logsDamagedAtScan, 1u);
+    std::filesystem::remove(folder / "00000001.CHG");
+    std::filesystem::remove(folder / "00000003.DRV");
+    scanLogFolder(state, folder.path(), port);
+    EXPECT_TRUE(state.logsNotOpened.empty());
+    EXPECT_EQ(state.logsDamagedAtScan, 0u);
 }
 
 TEST_F(FolderScanTest, ScanWithoutDecidingRecordJudgesByWhatItRead) {
@@ -334,14 +343,16 @@ TEST_F(FolderScanTest, StopsAtTheFileLimitAndShowsThePopUpAlsoForExactlyThatMany
     ASSERT_EQ(state.fileNameList.size(), kMaxLogFiles);
     const FakeUiPort::Popup limit{"Max file limit", "Max number of files (2048) scanned.  The rest were ignored."};
     EXPECT_EQ(port.popups, std::vector<FakeUiPort::Popup>{limit});
-    // The one left out is the last in scan order.
+    // The one left out is the last in scan order, and it is named.
     for (const auto& e : state.fileNameList) EXPECT_NE(e.fileName, nameOf(kMaxLogFiles));
+    EXPECT_EQ(state.logsBeyondLimit, std::vector<std::string>{nameOf(kMaxLogFiles)});
 
     std::filesystem::remove(folder / nameOf(0));
     port.popups.clear();
     scanLogFolder(state, folder.path(), port);
     EXPECT_EQ(state.fileNameList.size(), kMaxLogFiles);
     EXPECT_EQ(port.popups, std::vector<FakeUiPort::Popup>{limit});
+    EXPECT_TRUE(state.logsBeyondLimit.empty());
 }
 
 TEST(MakeLogLabel, SizesBeyondFourGigabytesDoNotWrap) {

@@ -37,13 +37,13 @@ bool labelHolds(const LogFileEntry& entry, std::string_view text) {
     return entry.label.find(text) != std::string::npos;
 }
 
+}  // namespace
+
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
     auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
 }
-
-}  // namespace
 
 void clearAll(AppState& state) {
     for (LogFileEntry& entry : state.fileNameList) entry.checked = false;

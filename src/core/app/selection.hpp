@@ -35,6 +35,9 @@ std::int64_t labelSizeBytes(std::string_view label);
 // checked entry whose label does not hold `kindText` ("DRV" or "CHG").
 void keepOnlyKind(AppState& state, std::string_view kindText);
 
+// Names equal but for the case of ASCII letters.
+bool sameNameIgnoringCase(std::string_view a, std::string_view b);
+
 // Checks exactly the entries whose file name matches one of `names`,
 // ignoring case. Returns the names that matched no entry.
 std::vector<std::string> selectByNames(AppState& state, std::span<const std::string> names);

@@ -5,12 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "core/csv/block_turns.hpp"
+#include "core/platform/temp_file.hpp"
 
 namespace strovik {
 
@@ -23,34 +22,20 @@ public:
     virtual bool finish() { return true; }
 };
 
-// Binary file: line ends are written as CR LF by the writers themselves,
-// so no platform translation may touch them.
+// An output file under its temporary name (see platform::TempFile), written
+// as binary: line ends are written as CR LF by the writers themselves, so no
+// platform translation may touch them.
 class FileSink final : public ByteSink {
 public:
-    explicit FileSink(const std::filesystem::path& path) : path_(path), file_(path, kMode) {}
-    bool isOpen() const { return file_.is_open(); }
-    // Empties the file to write it anew; false when it cannot be opened.
-    bool restart() {
-        file_.close();
-        file_.clear();
-        file_.open(path_, kMode);
-        return file_.is_open();
-    }
-    bool write(std::string_view bytes) override {
-        file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return static_cast<bool>(file_);
-    }
-    bool finish() override {
-        file_.flush();
-        const bool ok = static_cast<bool>(file_);
-        file_.close();
-        return ok && !file_.fail();
-    }
+    explicit FileSink(platform::TempFile& file) : file_(file) {}
+    bool isOpen() const { return file_.isOpen(); }
+    // Empties the file to write it anew; false when it cannot be.
+    bool restart() { return file_.rewind(); }
+    bool write(std::string_view bytes) override { return file_.write(bytes); }
+    bool finish() override { return file_.close(); }
 
 private:
-    static constexpr std::ios::openmode kMode = std::ios::binary | std::ios::trunc | std::ios::out;
-    std::filesystem::path path_;
-    std::ofstream file_;
+    platform::TempFile& file_;
 };
 
 class StringSink final : public ByteSink {

@@ -1,7 +1,6 @@
 #include "core/log/log_file_parser.hpp"
 
-#include <fstream>
-#include <system_error>
+#include <istream>
 
 #include "core/csv/csv_writer.hpp"
 #include "core/csv/model_layout.hpp"
@@ -12,6 +11,7 @@
 #include "core/log/pms_record.hpp"
 #include "core/log/preamble.hpp"
 #include "core/log/record_stream.hpp"
+#include "core/platform/regular_file_reader.hpp"
 
 namespace strovik {
 
@@ -177,12 +177,11 @@ int parseAndWriteLogFile(LogState& state, const std::filesystem::path& logFilePa
                          std::uint8_t& logKind, std::uint8_t& moduleColumns, CsvFile* csvFile,
                          std::string& vinText) {
     state.resetForNewFile();
-    // Only plain files (links to them followed): a pipe or device named
-    // like a log would block the open or never end.
-    std::error_code typeError;
-    if (!std::filesystem::is_regular_file(logFilePath, typeError)) return kParseCannotOpen;
-    std::ifstream in(logFilePath, std::ios::binary);
-    if (!in.is_open()) return kParseCannotOpen;
+    // Only plain files (links to them followed), checked once open: a pipe
+    // or device named like a log would block the reading or never end.
+    platform::RegularFileReader file;
+    if (!file.open(logFilePath)) return kParseCannotOpen;
+    std::istream in(&file);
     return parseAndWriteLogStream(state, in, mode, logKind, moduleColumns, csvFile, vinText);
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <ios>
 #include <sstream>
 #include <streambuf>
@@ -14,6 +17,11 @@
 #include "testing/log_builder.hpp"
 #include "testing/odd_files.hpp"
 #include "testing/temp_folder.hpp"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace strovik {
 namespace {
@@ -183,6 +191,57 @@ TEST(Driver, OnlyPlainFilesAreOpened) {
     }
     if (!pipe || !link) GTEST_SKIP() << "no named pipes or symbolic links here";
 }
+
+#ifndef _WIN32
+// A log swapped for a pipe just as the driver opens it (a rename loop runs
+// beside it): a name checked first and opened after leaves a moment in
+// which the pipe stands there, and opening a pipe waits for a writer. The
+// driver must never wait; a watchdog plays the writer for one that does.
+TEST(Driver, LogSwappedForAPipeWhileOpeningIsRefusedWithoutWaiting) {
+    testing::TempFolder folder;
+    LogBuilder log;
+    log.capabilities(kSeparateFault, 0, 0x01).firmware(1).record('B', bms(0, 2)).record('D', dmc(100));
+    log.writeTo(folder / "plain.bin");
+    if (!testing::makeFifo(folder / "pipe")) GTEST_SKIP() << "no named pipes here";
+    const std::filesystem::path name = folder / "00000001.LOG";
+
+    std::atomic<bool> stop{false};
+    std::jthread swapper([&] {
+        for (bool pipeNext = true; !stop; pipeNext = !pipeNext) {
+            std::error_code ec;
+            std::filesystem::create_hard_link(folder / (pipeNext ? "pipe" : "plain.bin"), folder / "next", ec);
+            std::filesystem::rename(folder / "next", name, ec);
+        }
+    });
+    using Clock = std::chrono::steady_clock;
+    std::atomic<Clock::rep> callStarted{0};  // 0: no call under way
+    std::atomic<int> waits{0};
+    std::jthread watchdog([&] {
+        while (!stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const Clock::rep started = callStarted.load();
+            if (started == 0 || Clock::now().time_since_epoch().count() - started <
+                                    std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(2)).count())
+                continue;
+            const int writer = ::open((folder / "pipe").c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer < 0) continue;
+            ::close(writer);  // the waiting driver reads the end of the pipe
+            ++waits;
+        }
+    });
+    for (int attempt = 0; attempt < 400 && waits == 0; ++attempt) {
+        LogState state;
+        std::uint8_t kind = 0, columns = 0;
+        std::string vin;
+        callStarted = Clock::now().time_since_epoch().count();
+        const int result = parseAndWriteLogFile(state, name, ParseMode::Scan, kind, columns, nullptr, vin);
+        callStarted = 0;
+        EXPECT_TRUE(result == kParseOk || result == kParseCannotOpen) << result;
+    }
+    stop = true;
+    EXPECT_EQ(waits, 0) << "the driver waited on a pipe";
+}
+#endif
 
 TEST(Driver, PreambleProblems) {
     LogBuilder onlyCaps;

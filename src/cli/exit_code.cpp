@@ -1,0 +1,13 @@
+#include "cli/exit_code.hpp"
+
+namespace strovik::cli {
+
+int exitCodeFor(const CommandOutcome& command, const StreamOutcome& streams) {
+    if (streams.outputFailed || streams.errorFailed) return kExitOutputError;
+    if (command.usageError) return kExitUsage;
+    if (command.outputError) return kExitOutputError;
+    if (command.logsNotWhole) return kExitLogDamaged;
+    return kExitConverted;
+}
+
+}  // namespace strovik::cli

@@ -1,0 +1,33 @@
+#pragma once
+// The raw file calls behind an output file: created only where no name
+// stands yet, written whole, emptied, closed. Each platform's own calls are
+// in the source file.
+
+#include <filesystem>
+#include <string_view>
+
+namespace strovik::platform {
+
+// A descriptor of the C run-time on every platform; kNoFile when none.
+using FileHandle = int;
+inline constexpr FileHandle kNoFile = -1;
+
+enum class CreateResult { Created, NameTaken, Failed };
+
+// Creates `path` for writing. Whatever already stands under that name (a
+// file, a link, a pipe) makes it NameTaken: nothing is followed or opened.
+[[nodiscard]] CreateResult createExclusive(const std::filesystem::path& path, FileHandle& handle);
+
+// All of `bytes`, however the system splits the write; false on an error.
+[[nodiscard]] bool writeAll(FileHandle handle, std::string_view bytes);
+
+// Empties the file and writes from its start again.
+[[nodiscard]] bool truncateToStart(FileHandle handle);
+
+// False when the system reports that written data was lost on closing.
+[[nodiscard]] bool closeFile(FileHandle handle);
+
+// Removes the name (not what a link there points to); false when it could not.
+bool removeName(const std::filesystem::path& path);
+
+}  // namespace strovik::platform

@@ -1,0 +1,53 @@
+#pragma once
+// An output file under construction. It is made under a short temporary
+// name of its own, created exclusively in the folder of its final name,
+// and takes the final name only once it is complete. Until then no reader
+// sees it under that name; one that fails, is given up or is interrupted
+// is removed, and one that cannot be (the process killed outright) is left
+// under a name that says what it is: ".strovik-" + 8 hex digits + ".tmp".
+
+#include <filesystem>
+#include <string_view>
+
+#include "core/platform/exclusive_file.hpp"
+
+namespace strovik::platform {
+
+inline constexpr std::string_view kTempPrefix = ".strovik-";
+inline constexpr std::string_view kTempSuffix = ".tmp";
+
+class TempFile {
+public:
+    // Creates the file in `folder`; isOpen() says whether it could.
+    explicit TempFile(const std::filesystem::path& folder);
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    // A file not given its final name is removed.
+    ~TempFile();
+
+    bool isOpen() const { return handle_ != kNoFile; }
+    const std::filesystem::path& path() const { return path_; }
+
+    [[nodiscard]] bool write(std::string_view bytes);
+    // Empties it to write it anew.
+    [[nodiscard]] bool rewind();
+    // Hands everything to the system and closes it; false when any write
+    // or the close failed (then it can no longer be committed).
+    [[nodiscard]] bool close();
+    // After a successful close: renames it over `finalPath` (a link or
+    // pipe standing there is replaced, not followed). False when that
+    // failed; the file is then removed.
+    [[nodiscard]] bool commit(const std::filesystem::path& finalPath);
+
+private:
+    void discard();
+
+    std::filesystem::path path_;
+    FileHandle handle_ = kNoFile;
+    int cleanupSlot_ = -1;
+    bool failed_ = false;
+    bool closed_ = false;
+    bool committed_ = false;
+};
+
+}  // namespace strovik::platform
