@@ -45,7 +45,7 @@ std::string readFile(const std::filesystem::path& path) {
 std::map<std::string, std::string> folderContents(const std::filesystem::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        files[entry.path().filename().string()] = readFile(entry.path());
+        files[entry.path().filename().string()] = entry.is_directory() ? "<folder>" : readFile(entry.path());
     return files;
 }
 
@@ -510,7 +510,7 @@ TEST_F(CliTest, ClosedStandardStreamsNeverReachACsvAndAreReported) {
     ASSERT_EQ(expected.exitCode, 3);
     const auto whole = folderContents(reference.path());
     for (const char* jobs : {"1", "2"}) {
-        for (const char* closing : {"2>&-", ">&-", ">&- 2>&-"}) {
+        for (const char* closing : {">/dev/null 2>&-", ">&- 2>/dev/null", ">&- 2>&-"}) {
             SCOPED_TRACE(std::string(closing) + " --jobs " + jobs);
             TempFolder out;
             const int code = shell(tool() + " convert --jobs " + jobs + " --out " + quotedForShell(out.path().string()) +
@@ -651,7 +651,9 @@ TEST_F(CliTest, HugeJobCountsUnderAMemoryLimitConvertEverything) {
     const int code = shell("ulimit -v 1500000; exec " + tool() + " convert --jobs 100000 --out " +
                            quotedForShell(out.path().string()) + " " + quotedForShell(logs.string()) + " >/dev/null");
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(folderContents(out.path()), folderContents(reference.path()));
+    const auto written = folderContents(out.path());
+    EXPECT_EQ(written.size(), 300u);
+    EXPECT_TRUE(written == folderContents(reference.path())) << "not the files of one job";
 }
 
 #endif  // _WIN32
@@ -662,7 +664,9 @@ TEST_F(CliTest, LogsTheScanLeftOutGiveExitThree) {
     for (int i = 1; i <= 2050; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "%08d.LOG", i);
-        strovik::testing::writeSampleLog(logs / name, SampleLog().ofModel(0).withRows(1));
+        // Times of their own: equal output names would be numbered, which
+        // takes long for thousands of them.
+        addLog(name, SampleLog().ofModel(0).withRows(1), {2012, 5, 3, i / 3600, i / 60 % 60, i % 60});
     }
     TempFolder out;
     const std::string folder = quoted(logs.string());

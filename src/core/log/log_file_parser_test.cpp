@@ -200,7 +200,7 @@ TEST(Driver, OnlyPlainFilesAreOpened) {
 TEST(Driver, LogSwappedForAPipeWhileOpeningIsRefusedWithoutWaiting) {
     testing::TempFolder folder;
     LogBuilder log;
-    log.capabilities(kSeparateFault, 0, 0x01).firmware(1).record('B', bms(0, 2)).record('D', dmc(100));
+    log.capabilities(kSeparateFault, 0, 0x01).firmware(1).record('B', bms(1, 2)).record('D', dmc(100));
     log.writeTo(folder / "plain.bin");
     if (!testing::makeFifo(folder / "pipe")) GTEST_SKIP() << "no named pipes here";
     const std::filesystem::path name = folder / "00000001.LOG";
@@ -209,6 +209,7 @@ TEST(Driver, LogSwappedForAPipeWhileOpeningIsRefusedWithoutWaiting) {
     std::jthread swapper([&] {
         for (bool pipeNext = true; !stop; pipeNext = !pipeNext) {
             std::error_code ec;
+            std::filesystem::remove(folder / "next", ec);
             std::filesystem::create_hard_link(folder / (pipeNext ? "pipe" : "plain.bin"), folder / "next", ec);
             std::filesystem::rename(folder / "next", name, ec);
         }
@@ -229,7 +230,12 @@ TEST(Driver, LogSwappedForAPipeWhileOpeningIsRefusedWithoutWaiting) {
             ++waits;
         }
     });
-    for (int attempt = 0; attempt < 400 && waits == 0; ++attempt) {
+    while (!std::filesystem::exists(name)) std::this_thread::yield();
+    // Until both have been met often, or the driver waited.
+    int opened = 0;
+    int refused = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while ((opened < 5000 || refused < 5000) && waits == 0 && Clock::now() < deadline) {
         LogState state;
         std::uint8_t kind = 0, columns = 0;
         std::string vin;
@@ -237,9 +243,13 @@ TEST(Driver, LogSwappedForAPipeWhileOpeningIsRefusedWithoutWaiting) {
         const int result = parseAndWriteLogFile(state, name, ParseMode::Scan, kind, columns, nullptr, vin);
         callStarted = 0;
         EXPECT_TRUE(result == kParseOk || result == kParseCannotOpen) << result;
+        opened += result == kParseOk ? 1 : 0;
+        refused += result == kParseCannotOpen ? 1 : 0;
     }
     stop = true;
     EXPECT_EQ(waits, 0) << "the driver waited on a pipe";
+    EXPECT_GT(opened, 0) << "the plain file never stood at the name";
+    EXPECT_GT(refused, 0) << "the pipe never stood at the name";
 }
 #endif
 
