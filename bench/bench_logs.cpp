@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "core/csv/csv_file.hpp"
-#include "core/csv/model_layout.hpp"
-#include "core/log/log_file_parser.hpp"
+#include "core/log/model_layout.hpp"
+#include "core/csv/log_to_csv.hpp"
 #include "log_generator.hpp"
 
 namespace strovik::bench {
@@ -29,7 +29,7 @@ LogState lastRowState(const std::string& log, int model) {
     std::uint8_t kind = 0;
     std::uint8_t columns = 0;
     std::string vin;
-    parseAndWriteLogStream(state, in, ParseMode::Export, kind, columns, &csv, vin);
+    (void)parseAndWriteLogStream(state, in, ParseMode::Export, kind, columns, &csv, vin);
     return state;
 }
 

@@ -56,7 +56,8 @@ void BM_Header(benchmark::State& bm) {
         p[8] = 'D';
     });
     TimestampText text{};
-    decodeAll(bm, bytes, [&](LogReader& log) { return getTimestamp(log, text); });
+    RecordHeader header;
+    decodeAll(bm, bytes, [&](LogReader& log) { return getTimestamp(log, text, header); });
 }
 BENCHMARK(BM_Header);
 
@@ -97,9 +98,9 @@ void BM_DecodePms(benchmark::State& bm) {
     const std::string bytes =
         payloads(kPmsPayloadLength, [](std::string& p, int r) { p[0] = static_cast<char>('1' + r % 7); });
     PmsInfo slots{};
-    std::int8_t lastRecordKind = 0;
+    int moduleNumber = 0;
     std::uint32_t highest = 0;
-    decodeAll(bm, bytes, [&](LogReader& log) { return getPMSInfo(log, slots, lastRecordKind, highest); });
+    decodeAll(bm, bytes, [&](LogReader& log) { return getPMSInfo(log, slots, highest, moduleNumber); });
 }
 BENCHMARK(BM_DecodePms);
 

@@ -15,7 +15,8 @@
 
 #include "bench_logs.hpp"
 #include "core/csv/csv_writer.hpp"
-#include "core/log/log_file_parser.hpp"
+#include "core/csv/row_cells.hpp"
+#include "core/csv/log_to_csv.hpp"
 
 namespace strovik::bench {
 namespace {
@@ -41,6 +42,7 @@ void writeRows(benchmark::State& bm, Condition condition) {
     if (condition == Condition::Plain) csv.rowFormatting = RowFormatting::Plain;
     writeCompleteRowHeader(csv, model, headerColumns(model));
     const std::string vin(state.logVINNumber.view());
+    const RowSnapshot row{0, state.logEntry, 12.5f, vin, model, state.highestModuleNumber};
     std::uint16_t tick = 0;
     for (auto _ : bm) {
         if (condition == Condition::CachedChanging) {
@@ -48,7 +50,7 @@ void writeRows(benchmark::State& bm, Condition condition) {
             state.logEntry.dmcInfo.speed = tick;
             state.logEntry.bmsInfo.batteryCurrent = static_cast<std::int16_t>(tick & 0x3FF);
         }
-        writeCompleteRow(csv, state, true, vin, 12.5f);
+        writeCompleteRow(csv, row, true);
     }
     csv.out.finish();
     bm.SetItemsProcessed(bm.iterations());
@@ -64,7 +66,8 @@ BENCHMARK(BM_RowCachedSteady)->Apply(rowArgs);
 BENCHMARK(BM_RowCachedChanging)->Apply(rowArgs);
 
 // A whole ride in export mode, in memory. withRows 0 decodes every record
-// and writes nothing, so the difference is what the rows cost.
+// and takes every row's snapshot but writes nothing, so the difference is
+// what the CSV text costs.
 void BM_ExportRide(benchmark::State& bm) {
     const int model = static_cast<int>(bm.range(0));
     const int monitors = static_cast<int>(bm.range(1));
@@ -93,6 +96,36 @@ BENCHMARK(BM_ExportRide)
     ->ArgNames({"model", "monitors", "rows"})
     ->ArgsProduct({{0, 1, 2}, {0, 7}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// A whole ride read for its cells, as a plot or a summary reads it: groups 0
+// formats the drive-controller group only, 1 every group. Against
+// BM_ExportRide: what a consumer that wants a few columns pays.
+class CellsConsumer final : public RowConsumer {
+public:
+    CellsConsumer(std::uint8_t moduleColumns, ColumnGroups groups) : cells_(moduleColumns, groups) {}
+    void row(const RowSnapshot& row) override { count_ += cells_.format(row).size(); }
+    std::size_t count() const { return count_; }
+
+private:
+    RowCells cells_;
+    std::size_t count_ = 0;
+};
+
+void BM_RideCells(benchmark::State& bm) {
+    const int model = static_cast<int>(bm.range(0));
+    const bool allGroups = bm.range(1) != 0;
+    const std::string log = generatedLog(model, 7, 600);
+    for (auto _ : bm) {
+        LogState state;
+        CellsConsumer consumer(headerColumns(model),
+                               allGroups ? ColumnGroups::all() : ColumnGroups{ColumnGroup::DriveController});
+        std::istringstream in(log);
+        benchmark::DoNotOptimize(readLogRows(state, in, "", consumer));
+        benchmark::DoNotOptimize(consumer.count());
+    }
+    bm.SetBytesProcessed(static_cast<std::int64_t>(log.size() * bm.iterations()));
+}
+BENCHMARK(BM_RideCells)->ArgNames({"model", "all"})->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace strovik::bench

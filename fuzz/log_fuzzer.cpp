@@ -9,7 +9,7 @@
 
 #include "core/csv/csv_writer.hpp"
 #include "core/csv/output_buffer.hpp"
-#include "core/log/log_file_parser.hpp"
+#include "core/csv/log_to_csv.hpp"
 
 namespace {
 
@@ -39,9 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t logKind = 0;
     std::uint8_t moduleColumns = 0;
     std::string vin = "FUZZ,VIN\"\r\n";
-    const int result = strovik::parseAndWriteLogStream(state, in, mode, logKind, moduleColumns,
-                                                       mode == strovik::ParseMode::Export ? &csv : nullptr, vin);
-    if (result != 0 && result != -1 && result != -2) __builtin_trap();
+    const strovik::LogStatus result = strovik::parseAndWriteLogStream(
+        state, in, mode, logKind, moduleColumns, mode == strovik::ParseMode::Export ? &csv : nullptr, vin);
+    // Damage is placed at a record's start, inside the log.
+    if (result.outcome == strovik::LogOutcome::Damaged && result.damageOffset > size - 1) __builtin_trap();
     if (mode == strovik::ParseMode::Vin && vin.size() > 17) __builtin_trap();
     csv.out.finish();
     return 0;

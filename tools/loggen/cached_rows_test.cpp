@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "core/csv/csv_writer.hpp"
-#include "core/log/log_file_parser.hpp"
+#include "core/csv/log_to_csv.hpp"
 #include "log_generator.hpp"
 
 namespace strovik::loggen {
 namespace {
 
 struct Conversion {
-    std::vector<int> results;  // per log
+    std::vector<LogStatus> results;  // per log
     std::vector<bool> modulesBeyondColumns;
     std::string csv;
 };

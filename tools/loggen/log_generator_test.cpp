@@ -11,8 +11,8 @@
 #include <string>
 
 #include "core/csv/csv_writer.hpp"
-#include "core/csv/model_layout.hpp"
-#include "core/log/log_file_parser.hpp"
+#include "core/log/model_layout.hpp"
+#include "core/csv/log_to_csv.hpp"
 #include "testing/csv_reader.hpp"
 #include "sample_set.hpp"
 
@@ -32,7 +32,7 @@ std::string generate(const GeneratorOptions& o, GenerationSummary* summary = nul
 }
 
 struct DriverRun {
-    int result = 0;
+    LogStatus result;
     std::uint8_t logKind = 0xEE;  // left alone unless the scan decides
     std::uint8_t moduleColumns = 0xEE;
     std::string vin = "USER VIN";
@@ -98,7 +98,7 @@ TEST_P(GeneratedKinds, ReadToTheEndInEveryMode) {
 
     // Export: the reader keeps in step to the last byte, one row per 'D'.
     const DriverRun exported = readLog(log, ParseMode::Export, c.model);
-    EXPECT_EQ(exported.result, kParseOk);
+    EXPECT_EQ(exported.result, LogOutcome::Ok);
     EXPECT_EQ(countLines(exported.csv), summary.dmcRecords);
     const std::string rowVin = o.vin ? *o.vin : "USER VIN";
     EXPECT_EQ(exported.csv.substr(0, rowVin.size() + 21), rowVin + ",2014-02-28 23:59:50,");
@@ -106,12 +106,12 @@ TEST_P(GeneratedKinds, ReadToTheEndInEveryMode) {
     EXPECT_NE(exported.csv.find(",2014-03-01 00:00:3"), std::string::npos);
 
     const DriverRun scanned = readLog(log, ParseMode::Scan, c.model);
-    EXPECT_EQ(scanned.result, kParseOk);
+    EXPECT_EQ(scanned.result, LogOutcome::Ok);
     EXPECT_EQ(scanned.logKind, c.kind == RideKind::Drive ? kDriveLogKind : 1);
     EXPECT_EQ(scanned.moduleColumns, modelLayout(c.model).moduleMonitorColumns);
 
     const DriverRun vin = readLog(log, ParseMode::Vin, c.model);
-    EXPECT_EQ(vin.result, kParseOk);
+    EXPECT_EQ(vin.result, LogOutcome::Ok);
     EXPECT_EQ(vin.vin, o.vin.value_or(""));
 
     EXPECT_GT(summary.bmsRecords, 0u);
@@ -216,14 +216,14 @@ TEST_P(DamagedLogs, AreTheCleanLogWithOneFault) {
         }
     }
 
-    EXPECT_EQ(readLog(damaged, ParseMode::Export, 1).result, kParseDamaged);
+    EXPECT_EQ(readLog(damaged, ParseMode::Export, 1).result, LogOutcome::Damaged);
     // The damage sits after the record that decides the kind, and after the
     // VIN: those modes still succeed.
     const DriverRun scanned = readLog(damaged, ParseMode::Scan, 1);
-    EXPECT_EQ(scanned.result, kParseOk);
+    EXPECT_EQ(scanned.result, LogOutcome::Ok);
     EXPECT_EQ(scanned.logKind, kDriveLogKind);
     const DriverRun vin = readLog(damaged, ParseMode::Vin, 1);
-    EXPECT_EQ(vin.result, kParseOk);
+    EXPECT_EQ(vin.result, LogOutcome::Ok);
     EXPECT_EQ(vin.vin, "STRVKTEST00000003");
 }
 
@@ -246,7 +246,7 @@ TEST(DamagedLogs, CutOnARecordBoundaryStillEndsInsideARecord) {
     o.damageAt = 98.5 / static_cast<double>(clean.size());
     const std::string damaged = generate(o);
     EXPECT_EQ(damaged.size(), 99u);
-    EXPECT_EQ(readLog(damaged, ParseMode::Export, 0).result, kParseDamaged);
+    EXPECT_EQ(readLog(damaged, ParseMode::Export, 0).result, LogOutcome::Damaged);
 }
 
 TEST(DamagedLogs, HeaderDamageBeyondTheLastRecordIsAppended) {
@@ -258,7 +258,7 @@ TEST(DamagedLogs, HeaderDamageBeyondTheLastRecordIsAppended) {
     const std::string damaged = generate(o);
     ASSERT_EQ(damaged.size(), clean.size() + 9);
     EXPECT_EQ(damaged.substr(0, clean.size()), clean);
-    EXPECT_EQ(readLog(damaged, ParseMode::Export, 2).result, kParseDamaged);
+    EXPECT_EQ(readLog(damaged, ParseMode::Export, 2).result, LogOutcome::Damaged);
 }
 
 // ---- Length ----------------------------------------------------------------
@@ -271,7 +271,7 @@ TEST(GeneratedLength, SizeTargetEndsWithinASecondOfIt) {
     const std::string log = generate(o, &summary);
     EXPECT_GE(log.size(), 60000u);
     EXPECT_LT(log.size(), 60000u + 2000u);
-    EXPECT_EQ(readLog(log, ParseMode::Export, 2).result, kParseOk);
+    EXPECT_EQ(readLog(log, ParseMode::Export, 2).result, LogOutcome::Ok);
 }
 
 TEST(GeneratedLength, DurationGivesFourDmcRecordsASecond) {
@@ -339,7 +339,7 @@ CsvTable convert(const GeneratorOptions& o) {
     writeCompleteRowHeader(csv, o.model, 0);
     std::uint8_t kind = 0, columns = 0;
     std::string vin;
-    EXPECT_EQ(parseAndWriteLogStream(state, in, ParseMode::Export, kind, columns, &csv, vin), kParseOk);
+    EXPECT_EQ(parseAndWriteLogStream(state, in, ParseMode::Export, kind, columns, &csv, vin), LogOutcome::Ok);
     csv.out.finish();
     CsvTable table = readCsv(sink.data);
     EXPECT_EQ(table.error, "");
@@ -402,8 +402,8 @@ TEST(SampleSet, ShippedFilesAreWhatTheGeneratorWrites) {
         CsvFile csv(sink);
         std::uint8_t kind = 0, columns = 0;
         std::string vin;
-        const int result = parseAndWriteLogFile(state, path, ParseMode::Export, kind, columns, &csv, vin);
-        EXPECT_EQ(result, s.options.damage == DamageKind::None ? kParseOk : kParseDamaged);
+        const LogStatus result = parseAndWriteLogFile(state, path, ParseMode::Export, kind, columns, &csv, vin);
+        EXPECT_EQ(result, s.options.damage == DamageKind::None ? LogOutcome::Ok : LogOutcome::Damaged);
     }
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/csv/csv_writer.hpp"
-#include "core/log/log_file_parser.hpp"
+#include "core/csv/log_to_csv.hpp"
 #include "testing/csv_reader.hpp"
 #include "log_generator.hpp"
 
@@ -53,7 +53,7 @@ TEST_P(RowAlignment, EveryRowHasAsManyCellsAsTheHeader) {
     std::istringstream in(log.str());
     std::uint8_t kind = 0, columns = 0;
     std::string userVin = "Fleet 7, \"spare\"";
-    ASSERT_EQ(parseAndWriteLogStream(state, in, ParseMode::Export, kind, columns, &csv, userVin), kParseOk);
+    ASSERT_EQ(parseAndWriteLogStream(state, in, ParseMode::Export, kind, columns, &csv, userVin), LogOutcome::Ok);
     ASSERT_TRUE(csv.out.finish());
 
     const CsvTable table = readCsv(sink.data);

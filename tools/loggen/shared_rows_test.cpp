@@ -14,14 +14,14 @@
 
 #include "core/csv/block_turns.hpp"
 #include "core/csv/csv_writer.hpp"
-#include "core/log/log_file_parser.hpp"
+#include "core/csv/log_to_csv.hpp"
 #include "log_generator.hpp"
 
 namespace strovik::loggen {
 namespace {
 
 struct Written {
-    int result = 0;
+    LogStatus result;
     std::uint64_t rows = 0;
     bool modulesBeyondColumns = false;
     bool complete = false;

@@ -13,13 +13,14 @@
 #include <thread>
 #include <vector>
 
+#include "core/app/name_case.hpp"
 #include "core/app/output_names.hpp"
 #include "core/app/selection.hpp"
 #include "core/csv/block_turns.hpp"
 #include "core/csv/csv_file.hpp"
 #include "core/csv/csv_writer.hpp"
+#include "core/csv/log_to_csv.hpp"
 #include "core/csv/output_buffer.hpp"
-#include "core/log/log_file_parser.hpp"
 #include "core/platform/temp_file.hpp"
 
 namespace strovik {
@@ -36,10 +37,9 @@ struct Preamble {
 };
 
 Preamble readPreamble(LogState& log, const std::filesystem::path& logPath) {
-    std::uint8_t unusedKind = 0;
-    std::uint8_t unusedColumns = 0;
     Preamble preamble;
-    parseAndWriteLogFile(log, logPath, ParseMode::Vin, unusedKind, unusedColumns, nullptr, preamble.vin);
+    // A log that cannot be read has no VIN; its conversion reports why.
+    (void)readLogVin(log, logPath, preamble.vin);
     preamble.model = log.logSelectedBike;
     return preamble;
 }
@@ -51,11 +51,11 @@ public:
 
     void outputOpened(const std::string& outputName) { port_.appendMessage(outputName + "\n", MessageKind::OutputName); }
 
-    void logRead(const std::string& fileName, int parseResult, bool modulesBeyondColumns, std::uint8_t columns) {
-        if (parseResult == kParseCannotOpen) {
+    void logRead(const std::string& fileName, const LogStatus& parseResult, bool modulesBeyondColumns, std::uint8_t columns) {
+        if (parseResult == LogOutcome::CannotOpen) {
             ++result_.unreadableLogs;
             problem("File " + fileName + " could not be opened or is empty; nothing of it was converted.\n");
-        } else if (parseResult == kParseDamaged) {
+        } else if (parseResult == LogOutcome::Damaged) {
             ++result_.damagedLogs;
             problem("File " + fileName + " is damaged or truncated; its rows end where the damage starts.\n");
         }
@@ -111,7 +111,7 @@ struct PlannedFile {
 struct FileOutcome {
     bool opened = false;
     bool written = false;
-    int parseResult = kParseOk;
+    LogStatus parseResult = LogStatus::ok();
     bool modulesBeyondColumns = false;
 };
 
@@ -205,7 +205,7 @@ private:
     static constexpr std::size_t kLongestSharedVin = 64;
 
     struct Written {
-        int parseResult = 0;
+        LogStatus parseResult = LogStatus::ok();
         std::uint64_t rows = 0;
         bool modulesBeyondColumns = false;
         bool complete = false;  // shared writers: every block of its own went out
@@ -496,7 +496,7 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
         std::uint8_t unusedKind = 0;
         std::uint8_t unusedColumns = 0;
         std::string vin = options.vinText;
-        const int parseResult =
+        const LogStatus parseResult =
             parseAndWriteLogFile(*log, logPath, ParseMode::Export, unusedKind, unusedColumns, &csv, vin);
         report.logRead(entry.fileName, parseResult, csv.modulesBeyondColumns, csv.moduleColumns);
         if (!csv.out.flush()) break;

@@ -9,8 +9,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core/csv/model_layout.hpp"
-#include "core/log/log_file_parser.hpp"
+#include "core/app/name_case.hpp"
+#include "core/csv/log_to_csv.hpp"
 
 namespace strovik {
 
@@ -18,13 +18,6 @@ namespace {
 
 // No battery mode has these bits; tells "the scan decided" from "it did not".
 constexpr std::uint8_t kUndecided = 0xFF;
-
-std::string upperCased(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 // The file name's bytes (UTF-8 where the platform's names are wide).
 std::string nameBytes(const std::filesystem::path& name) {
@@ -141,24 +134,25 @@ ScanOutcome scanLogFolder(AppState& state, const std::filesystem::path& folder, 
         std::uint8_t logKind = kUndecided;
         std::uint8_t moduleColumns = 0;
         std::string unusedVin;
-        const int result =
+        const LogStatus result =
             parseAndWriteLogFile(*log, path, ParseMode::Scan, logKind, moduleColumns, nullptr, unusedVin);
         state.logSelectedBike = log->logSelectedBike;
 
-        if (result == kParseCannotOpen) {
+        if (result == LogOutcome::CannotOpen) {
             port.appendMessage("Error opening file " + file.upperName + "\n", MessageKind::Problem);
             state.logsNotOpened.push_back(file.upperName);
             continue;
         }
-        if (result == kParseDamaged) {
+        if (result == LogOutcome::Damaged) {
             port.appendMessage("File " + file.upperName + " corrupted, truncated.\n", MessageKind::Problem);
             ++state.logsDamagedAtScan;
         }
         if (logKind == kUndecided) {
             // The scan ended before its deciding record: judge the file by
             // what it had read up to there, as if that record had come.
-            logKind = static_cast<std::uint8_t>(log->logBmsInfo.bmsMode & 0x03);
-            moduleColumns = modelLayout(log->logSelectedBike).moduleMonitorColumns;
+            const LogKindAnswer soFar = logKindSoFar(*log);
+            logKind = soFar.logKind;
+            moduleColumns = soFar.moduleColumns;
         }
 
         // The file was just read; should it vanish now, its label still

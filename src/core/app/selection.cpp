@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/app/name_case.hpp"
+
 namespace strovik {
 
 namespace {
@@ -38,12 +40,6 @@ bool labelHolds(const LogFileEntry& entry, std::string_view text) {
 }
 
 }  // namespace
-
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
-}
 
 void clearAll(AppState& state) {
     for (LogFileEntry& entry : state.fileNameList) entry.checked = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/app/app_state.hpp"
+#include "core/app/name_case.hpp"
 
 namespace strovik {
 
@@ -34,9 +35,6 @@ std::int64_t labelSizeBytes(std::string_view label);
 // Narrowing for front ends that start from a selection: unchecks every
 // checked entry whose label does not hold `kindText` ("DRV" or "CHG").
 void keepOnlyKind(AppState& state, std::string_view kindText);
-
-// Names equal but for the case of ASCII letters.
-bool sameNameIgnoringCase(std::string_view a, std::string_view b);
 
 // Checks exactly the entries whose file name matches one of `names`,
 // ignoring case. Returns the names that matched no entry.

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/csv/column_groups.hpp"
-#include "core/csv/model_layout.hpp"
+#include "core/log/model_layout.hpp"
 #include "core/csv/fixed_point_cells.hpp"
 
 namespace strovik {

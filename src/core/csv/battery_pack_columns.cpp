@@ -5,7 +5,7 @@
 
 #include "core/csv/column_groups.hpp"
 #include "core/csv/field_format.hpp"
-#include "core/csv/model_layout.hpp"
+#include "core/log/model_layout.hpp"
 #include "core/csv/fixed_point_cells.hpp"
 #include "core/csv/number_format.hpp"
 

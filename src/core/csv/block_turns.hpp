@@ -5,7 +5,8 @@
 // knows the state each of its rows shows), and the blocks go into the file
 // in order: a writer whose block is done waits for its turn. Each writer
 // formats and writes its own blocks on its own core; no row text passes
-// from one core to another.
+// from one core to another. It pays in scripts/bench.sh: `convert` against
+// `convert --jobs 1` on one large log (docs/performance.md).
 
 #include <condition_variable>
 #include <cstdint>

@@ -14,7 +14,10 @@ namespace strovik {
 
 // How a row writer turns the snapshot into text. Both give the same bytes.
 enum class RowFormatting : std::uint8_t {
-    Cached,  // a group's text is kept while what it depends on stays the same
+    // A group's text is kept while what it depends on stays the same: 4 to
+    // 12 times fewer ns a row than Plain (BM_RowCachedChanging and
+    // BM_RowCachedSteady against BM_RowPlain, docs/performance.md).
+    Cached,
     Plain,   // every group formatted for every row: the reference
 };
 

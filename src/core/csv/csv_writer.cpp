@@ -7,7 +7,7 @@
 
 #include "core/csv/column_groups.hpp"
 #include "core/csv/column_titles.hpp"
-#include "core/csv/model_layout.hpp"
+#include "core/log/model_layout.hpp"
 #include "core/csv/number_format.hpp"
 
 namespace strovik {
@@ -64,22 +64,22 @@ void writeCompleteRowHeader(CsvFile& csvFile, int logSelectedBike, std::uint8_t 
 namespace {
 
 // Every group formatted from the snapshot, row after row.
-void writePlainRow(CsvFile& csvFile, const LogState& state, std::string_view vinText, float tripStartOdometer) {
-    const LogEntry& entry = state.logEntry;
-    const int model = state.logSelectedBike;
+void writePlainRow(CsvFile& csvFile, const RowSnapshot& row) {
+    const LogEntry& entry = row.entry;
+    const int model = row.model;
     std::string& out = csvFile.out.text();
 
-    appendCsvText(out, vinText);
+    appendCsvText(out, row.vin);
     out.push_back(',');
     out.append(entry.timestamp.data(), 19);
     out.push_back(',');
 
     writeFaultColumns(out, entry.faultInfo, entry.dmcInfo, model);
-    writeDmcColumns(out, entry.dmcInfo, tripStartOdometer);
+    writeDmcColumns(out, entry.dmcInfo, row.tripStartOdometer);
     writeBatteryPackColumns(out, entry.bmsInfo, model, csvFile.totals);
     writeBatteryModuleColumns(out, entry.bmsInfo, model);
     if (modelLayout(model).hasChargerColumns) writeChargerColumns(out, entry.aimInfo);
-    if (writeModuleMonitorColumns(out, entry.pmsInfo, state.highestModuleNumber, csvFile.moduleColumns))
+    if (writeModuleMonitorColumns(out, entry.pmsInfo, row.highestModuleNumber, csvFile.moduleColumns))
         csvFile.modulesBeyondColumns = true;
 }
 
@@ -112,9 +112,11 @@ std::uint32_t floatBits(float value) { return std::bit_cast<std::uint32_t>(value
 
 // The same text, each group taken from the cache while its inputs are
 // unchanged; the energy totals accumulate at every row.
-void writeCachedRow(CsvFile& csvFile, const LogState& state, std::string_view vinText, float tripStartOdometer) {
-    const LogEntry& entry = state.logEntry;
-    const int model = state.logSelectedBike;
+void writeCachedRow(CsvFile& csvFile, const RowSnapshot& row) {
+    const LogEntry& entry = row.entry;
+    const int model = row.model;
+    const std::string_view vinText = row.vin;
+    const float tripStartOdometer = row.tripStartOdometer;
     RowCache& cache = csvFile.rowCache;
     std::string& out = csvFile.out.text();
 
@@ -185,9 +187,9 @@ void writeCachedRow(CsvFile& csvFile, const LogState& state, std::string_view vi
                                      entry.aimInfo));
 
     if (csvFile.moduleColumns > 0) {
-        out.append(moduleMonitorText(cache, entry.pmsInfo, state.highestModuleNumber, csvFile.moduleColumns));
+        out.append(moduleMonitorText(cache, entry.pmsInfo, row.highestModuleNumber, csvFile.moduleColumns));
         if (cache.monitorsBeyondColumns) csvFile.modulesBeyondColumns = true;
-    } else if (state.highestModuleNumber > 0) {
+    } else if (row.highestModuleNumber > 0) {
         csvFile.modulesBeyondColumns = true;  // no column for any module monitor
     }
 }
@@ -201,22 +203,21 @@ void passOverRow(CsvFile& csvFile, const BmsInfo& battery) {
     accumulateEnergy(csvFile.totals, batteryPower(battery));
 }
 
-void writeCompleteRow(CsvFile& csvFile, const LogState& state, bool terminateRow, std::string_view vinText,
-                      float tripStartOdometer) {
-    const std::uint64_t row = csvFile.rowsSeen++;
+void writeCompleteRow(CsvFile& csvFile, const RowSnapshot& row, bool terminateRow) {
+    const std::uint64_t fileRow = csvFile.rowsSeen++;
     if (const BlockTurns* turns = csvFile.out.sharedTurns()) {
-        const std::uint64_t block = turns->blockOf(row);
+        const std::uint64_t block = turns->blockOf(fileRow);
         if (turns->ownerOf(block) != csvFile.out.writer()) {
             --csvFile.rowsSeen;
-            passOverRow(csvFile, state.logEntry.bmsInfo);
+            passOverRow(csvFile, row.entry.bmsInfo);
             return;
         }
         csvFile.out.beginBlock(block);
     }
     if (csvFile.rowFormatting == RowFormatting::Plain) {
-        writePlainRow(csvFile, state, vinText, tripStartOdometer);
+        writePlainRow(csvFile, row);
     } else {
-        writeCachedRow(csvFile, state, vinText, tripStartOdometer);
+        writeCachedRow(csvFile, row);
     }
     if (terminateRow) csvFile.out.text().append(kLineEnd);
     csvFile.out.flushIfFull();

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/csv/csv_file.hpp"
-#include "core/log/log_state.hpp"
+#include "core/log/log_session.hpp"
 
 namespace strovik {
 
@@ -22,9 +22,26 @@ void beginRows(CsvFile& csvFile, std::uint8_t moduleColumns);
 // as if it were written. `battery` is the battery record the row shows.
 void passOverRow(CsvFile& csvFile, const BmsInfo& battery);
 
-// Writes one row from the snapshot in state.logEntry, under the model the
-// state holds now.
-void writeCompleteRow(CsvFile& csvFile, const LogState& state, bool terminateRow, std::string_view vinText,
-                      float tripStartOdometer);
+// Writes one row: the VIN, the time stamp, then the column groups in row
+// order, under the row's model.
+void writeCompleteRow(CsvFile& csvFile, const RowSnapshot& row, bool terminateRow);
+
+// The rows of one log into a CSV file whose header (or beginRows) came
+// before. A writer that shares the file with others (see
+// OutputBuffer::shareFile) wants only the rows of its own blocks.
+class CsvRowWriter final : public RowConsumer {
+public:
+    explicit CsvRowWriter(CsvFile& csvFile) : csv_(csvFile), firstRow_(csvFile.rowsSeen) {}
+
+    bool wantsRow(std::uint64_t index) const override { return csv_.formatsRow(firstRow_ + index); }
+    void row(const RowSnapshot& row) override { writeCompleteRow(csv_, row, true); }
+    void rowPassed(std::uint64_t /*index*/, const LogState& current) override {
+        passOverRow(csv_, current.logBmsInfo);
+    }
+
+private:
+    CsvFile& csv_;
+    std::uint64_t firstRow_;  // rows of the file before this log's
+};
 
 }  // namespace strovik

@@ -102,8 +102,9 @@ struct BothWriters {
         writeCompleteRowHeader(cached, model, columns);
     }
     void row(const LogState& state, std::string_view vin, float tripStart) {
-        writeCompleteRow(plain, state, true, vin, tripStart);
-        writeCompleteRow(cached, state, true, vin, tripStart);
+        const RowSnapshot snapshot{0, state.logEntry, tripStart, vin, state.logSelectedBike, state.highestModuleNumber};
+        writeCompleteRow(plain, snapshot, true);
+        writeCompleteRow(cached, snapshot, true);
         plain.out.flush();
         cached.out.flush();
     }

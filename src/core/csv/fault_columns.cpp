@@ -43,7 +43,8 @@ void appendRawHexByte(std::string& out, std::uint8_t value) {
 }
 
 // Every cell of the group comes from one byte, so each has at most 256
-// texts: made once, with their commas, then looked up.
+// texts: made once, with their commas, then looked up (BM_RowPlain; the
+// kept-text writer formats the group only at a new fault record).
 class ByteCells {
 public:
     template <class Format>

@@ -4,7 +4,9 @@
 // their cells straight into a buffer of their own. Same text as
 // writeDecimal and writeFixed (number_format.hpp), which they fall back on
 // for the rare long cell; the same room rules apply (kDecimalRoom after
-// `at` for putDecimal, kFixedRoom for putFixed, width at most 16).
+// `at` for putDecimal, kFixedRoom for putFixed, width at most 16). They pay
+// in BM_RowPlain and BM_RowCachedChanging, where the drive-controller and
+// battery cells are formatted at every row.
 
 #include <array>
 #include <bit>

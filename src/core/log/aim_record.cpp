@@ -2,17 +2,17 @@
 
 #include <array>
 
+#include "core/log/byte_order.hpp"
 #include "core/log/record_stream.hpp"
 
 namespace strovik {
 
-int getAimInfo(LogReader& log, AimInfo& aimInfo) {
+LogStatus getAimInfo(LogReader& log, AimInfo& aimInfo) {
     std::array<std::uint8_t, kAimPayloadLength> p{};
-    if (!log.read(p)) return kDamagedLog;
+    if (!log.read(p)) return LogStatus::damaged();
 
     // The AIM block packs bit fields big-endian; the Eltek blocks are
     // whole bytes, little-endian.
-    auto le16 = [&](std::size_t i) { return static_cast<std::uint16_t>(p[i] | (p[i + 1] << 8)); };
 
     AimInfo a{};
     a.lcdSpeed = static_cast<std::uint16_t>((p[0] * 256 + p[1]) & 0x7FFF);
@@ -24,18 +24,18 @@ int getAimInfo(LogReader& log, AimInfo& aimInfo) {
     a.evseCurrentCapacity = static_cast<std::uint8_t>(p[5] & 0x7F);
     a.isolationImpedance = static_cast<std::uint16_t>(p[7] * 250);
     a.eltekStatus = p[8];
-    a.eltekMainsCurrent = le16(9);
-    a.eltekDcCurrent = le16(11);
-    a.eltekDcVoltage = le16(13);
+    a.eltekMainsCurrent = littleEndian16(p, 9);
+    a.eltekDcCurrent = littleEndian16(p, 11);
+    a.eltekDcVoltage = littleEndian16(p, 13);
     a.eltekMainsFrequency = p[15];
     a.eltekPrimaryTemperature = static_cast<std::int8_t>(p[16]);
     a.eltekSecondaryTemperature = static_cast<std::int8_t>(p[17]);
-    a.eltekMainsVoltage = le16(18);
-    a.eltekMaxPower = le16(20);
+    a.eltekMainsVoltage = littleEndian16(p, 18);
+    a.eltekMaxPower = littleEndian16(p, 20);
     a.eltekAvailablePower = p[22];
     a.eltekErrors = {p[24], p[25], p[26]};
     aimInfo = a;
-    return 0;
+    return LogStatus::ok();
 }
 
 }  // namespace strovik

@@ -25,15 +25,15 @@ auto fieldsOf(const AimInfo& a) {
 
 std::string bytesOf(const Payload& p) { return {p.bytes().begin(), p.bytes().end()}; }
 
-int decode(const std::string& bytes, AimInfo& aim) {
+LogOutcome decode(const std::string& bytes, AimInfo& aim) {
     std::istringstream in(bytes);
     LogReader log(in);
-    return getAimInfo(log, aim);
+    return getAimInfo(log, aim).outcome;
 }
 
 AimInfo decoded(const Payload& p) {
     AimInfo aim{};
-    EXPECT_EQ(decode(bytesOf(p), aim), 0);
+    EXPECT_EQ(decode(bytesOf(p), aim), LogOutcome::Ok);
     return aim;
 }
 
@@ -112,7 +112,7 @@ TEST(AimRecord, UnusedBytesAreIgnored) {
 
 TEST(AimRecord, NewRecordReplacesTheOldOneWhole) {
     AimInfo aim = decoded(Payload(32).fill(0, 32, 0xFF));
-    ASSERT_EQ(decode(bytesOf(Payload(32)), aim), 0);
+    ASSERT_EQ(decode(bytesOf(Payload(32)), aim), LogOutcome::Ok);
     EXPECT_EQ(fieldsOf(aim), fieldsOf(AimInfo{}));
 }
 
@@ -120,7 +120,7 @@ TEST(AimRecord, ConsumesExactlyThirtyTwoBytes) {
     std::istringstream in(bytesOf(Payload(32)) + "<");
     LogReader log(in);
     AimInfo aim{};
-    ASSERT_EQ(getAimInfo(log, aim), 0);
+    ASSERT_EQ(getAimInfo(log, aim).outcome, LogOutcome::Ok);
     EXPECT_EQ(log.get(), '<');
 }
 
@@ -128,7 +128,7 @@ TEST(AimRecord, TruncatedPayloadIsDamageAndLeavesRecordUntouched) {
     const AimInfo before = decoded(Payload(32).u8(0, 0x11).u8(1, 0xD7).u8(8, 3).u8(24, 0x80));
     for (std::size_t length : {0u, 1u, 8u, 31u}) {
         AimInfo aim = before;
-        EXPECT_EQ(decode(bytesOf(Payload(32).fill(0, 32, 0x55)).substr(0, length), aim), -2) << length;
+        EXPECT_EQ(decode(bytesOf(Payload(32).fill(0, 32, 0x55)).substr(0, length), aim), LogOutcome::Damaged) << length;
         EXPECT_EQ(fieldsOf(aim), fieldsOf(before)) << length;
     }
 }

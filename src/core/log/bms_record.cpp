@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/log/byte_order.hpp"
 #include "core/log/record_stream.hpp"
 
 namespace strovik {
@@ -16,10 +17,10 @@ int bmsModuleCount(int logSelectedBike) {
 
 int bmsCellCount(int logSelectedBike) { return logSelectedBike == 2 ? 28 : 24; }
 
-int getBMSInfo(LogReader& log, int logSelectedBike, const CapabilitiesInfo& caps, BmsInfo& bmsInfo) {
+LogStatus getBMSInfo(LogReader& log, int logSelectedBike, const CapabilitiesInfo& caps, BmsInfo& bmsInfo) {
     std::array<std::uint8_t, 184> p{};
     const auto length = static_cast<std::size_t>(bmsPayloadLength(logSelectedBike));
-    if (!log.read(std::span<std::uint8_t>(p.data(), length))) return kDamagedLog;
+    if (!log.read(std::span<std::uint8_t>(p.data(), length))) return LogStatus::damaged();
 
     const auto modules = static_cast<std::size_t>(bmsModuleCount(logSelectedBike));
     const auto cells = static_cast<std::size_t>(bmsCellCount(logSelectedBike));
@@ -27,10 +28,6 @@ int getBMSInfo(LogReader& log, int logSelectedBike, const CapabilitiesInfo& caps
 
     // Frames 2 to 4 are little-endian; the cell, current, model-0
     // temperature and insulation areas are big-endian.
-    auto le16 = [&](std::size_t lo, std::size_t hi) {
-        return static_cast<std::uint16_t>(p[lo] | (p[hi] << 8));
-    };
-    auto be16 = [&](std::size_t i) { return static_cast<std::uint16_t>((p[i] << 8) | p[i + 1]); };
 
     BmsInfo& b = bmsInfo;
     for (std::size_t m = 0; m < modules; ++m) b.moduleSoc[m] = p[m];
@@ -46,13 +43,13 @@ int getBMSInfo(LogReader& log, int logSelectedBike, const CapabilitiesInfo& caps
     b.bmsFaults[3] = p[15];
 
     b.batteryVoltage = hasCapability(caps, CAP_MODEL_SELECT) ? p[16] : static_cast<std::uint16_t>(p[16] * 2);
-    b.batteryCurrent = static_cast<std::int16_t>(le16(17, 18) - 32768);
-    b.maxDischargeCurrent = le16(19, 20);
-    b.maxRegenCurrent = le16(21, 23);  // the high byte sits after the contactor byte
+    b.batteryCurrent = static_cast<std::int16_t>(littleEndian16(p, 17, 18) - 32768);
+    b.maxDischargeCurrent = littleEndian16(p, 19, 20);
+    b.maxRegenCurrent = littleEndian16(p, 21, 23);  // the high byte sits after the contactor byte
     b.contactorStatus = p[22];
 
     b.chargeCurrentSetpoint = p[24];
-    b.chargeVoltageSetpoint = le16(25, 26);
+    b.chargeVoltageSetpoint = littleEndian16(p, 25, 26);
     b.endOfCharge = (p[27] & 0x04) ? 1 : 0;
     b.interBalanceRequestNumber = p[28];
     if (!model0) {
@@ -63,8 +60,8 @@ int getBMSInfo(LogReader& log, int logSelectedBike, const CapabilitiesInfo& caps
 
     b.maxTemperature = static_cast<std::int16_t>(p[32] - 40);
     b.minTemperature = static_cast<std::int16_t>(p[33] - 40);
-    b.highCellMillivolts = le16(36, 37);
-    b.lowCellMillivolts = le16(38, 39);
+    b.highCellMillivolts = littleEndian16(p, 36, 37);
+    b.lowCellMillivolts = littleEndian16(p, 38, 39);
 
     const std::size_t identity = model0 ? 48 : 40;
     b.firmwareRev = {p[identity], p[identity + 1], p[identity + 2]};
@@ -74,19 +71,18 @@ int getBMSInfo(LogReader& log, int logSelectedBike, const CapabilitiesInfo& caps
                       static_cast<char>(p[identity + 7])};
 
     const std::size_t cellArea = model0 ? 64 : 48;
-    for (std::size_t c = 0; c < cells; ++c) b.cellMillivolts[c] = be16(cellArea + 2 * c);
+    for (std::size_t c = 0; c < cells; ++c) b.cellMillivolts[c] = bigEndian16(p, cellArea + 2 * c);
     for (std::size_t m = 0; m < modules; ++m)
-        b.moduleCurrent[m] = static_cast<std::int16_t>(be16(112 + 2 * m));
+        b.moduleCurrent[m] = static_cast<std::int16_t>(bigEndian16(p, 112 + 2 * m));
 
     if (model0) {
         b.moduleInterbalanceActive = p[40];
         for (std::size_t m = 0; m < 6; ++m) b.moduleIntrabalanceActive[m] = p[56 + m];
         b.moduleExists = p[128];
-        b.insulationResistance = (std::uint32_t{p[136]} << 24) | (std::uint32_t{p[137]} << 16) |
-                                 (std::uint32_t{p[138]} << 8) | std::uint32_t{p[139]};
+        b.insulationResistance = bigEndian32(p, 136);
         for (std::size_t m = 0; m < modules; ++m) {
-            b.pcbaTemperature[m] = static_cast<std::int16_t>(be16(152 + 2 * m));
-            b.cellTemperature[m] = static_cast<std::int16_t>(be16(168 + 2 * m));
+            b.pcbaTemperature[m] = static_cast<std::int16_t>(bigEndian16(p, 152 + 2 * m));
+            b.cellTemperature[m] = static_cast<std::int16_t>(bigEndian16(p, 168 + 2 * m));
         }
     } else {
         // One byte per module, degC + 60, kept in hundredths of a degree.
@@ -95,7 +91,7 @@ int getBMSInfo(LogReader& log, int logSelectedBike, const CapabilitiesInfo& caps
             b.cellTemperature[m] = static_cast<std::int16_t>(p[136 + m] * 100 - 6000);
         }
     }
-    return 0;
+    return LogStatus::ok();
 }
 
 }  // namespace strovik

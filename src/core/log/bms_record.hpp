@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/log/log_reader.hpp"
+#include "core/log/log_status.hpp"
 #include "core/log/records.hpp"
 
 namespace strovik {
@@ -9,7 +10,7 @@ namespace strovik {
 // for model 0, 144 for models 1 and 2. Only the fields the model's layout
 // carries are written; the rest keep their values. On a short read every
 // remaining byte is consumed and bmsInfo is left untouched.
-int getBMSInfo(LogReader& log, int logSelectedBike, const CapabilitiesInfo& caps, BmsInfo& bmsInfo);
+LogStatus getBMSInfo(LogReader& log, int logSelectedBike, const CapabilitiesInfo& caps, BmsInfo& bmsInfo);
 
 // Modules and cell-voltage entries in the battery record of each model.
 int bmsModuleCount(int logSelectedBike);

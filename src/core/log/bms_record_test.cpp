@@ -29,7 +29,7 @@ CapabilitiesInfo capsWithByte2(std::uint8_t byte2) {
 std::uint8_t matchingByte2(int model) { return model == 0 ? 0 : (model == 1 ? kModelSelect : kModelSelect | 0x02); }
 
 struct Decoded {
-    int result;
+    LogOutcome result;
     int nextByte;  // what the stream yields after the decoder: -1 at its end
 };
 
@@ -40,7 +40,7 @@ Decoded decode(const Payload& payload, int model, std::uint8_t capsByte2, BmsInf
     if (withMarker) bytes.push_back('\x77');
     std::istringstream in(bytes);
     LogReader log(in);
-    const int result = getBMSInfo(log, model, capsWithByte2(capsByte2), dest);
+    const LogOutcome result = getBMSInfo(log, model, capsWithByte2(capsByte2), dest).outcome;
     return {result, log.get()};
 }
 
@@ -59,7 +59,7 @@ TEST(GetBMSInfo, CommonFramesSitAtTheSameBytesInEveryModel) {
 
         BmsInfo b{};
         const Decoded d = decode(p, model, matchingByte2(model), b);
-        ASSERT_EQ(d.result, 0);
+        ASSERT_EQ(d.result, LogOutcome::Ok);
         EXPECT_EQ(d.nextByte, 0x77);
 
         for (std::size_t m = 0; m < modules; ++m) EXPECT_EQ(b.moduleSoc[m], 0x10 + m) << m;
@@ -103,7 +103,7 @@ TEST(GetBMSInfo, ModelZeroLayout) {
 
     BmsInfo b{};
     const Decoded d = decode(p, 0, 0, b);
-    ASSERT_EQ(d.result, 0);
+    ASSERT_EQ(d.result, LogOutcome::Ok);
     EXPECT_EQ(d.nextByte, 0x77);
 
     EXPECT_EQ(b.moduleInterbalanceActive, 0x21);
@@ -141,7 +141,7 @@ TEST(GetBMSInfo, ModelOneAndTwoLayout) {
 
         BmsInfo b{};
         const Decoded d = decode(p, model, matchingByte2(model), b);
-        ASSERT_EQ(d.result, 0);
+        ASSERT_EQ(d.result, LogOutcome::Ok);
         EXPECT_EQ(d.nextByte, 0x77);
 
         EXPECT_EQ(b.moduleExists, 0x7F);
@@ -179,7 +179,7 @@ TEST(GetBMSInfo, VoltageIsDoubledWhenModelSelectIsClear) {
     };
     for (const auto& c : cases) {
         BmsInfo b{};
-        ASSERT_EQ(decode(Payload(payloadLength(c.model)).u8(16, c.raw), c.model, c.capsByte2, b).result, 0);
+        ASSERT_EQ(decode(Payload(payloadLength(c.model)).u8(16, c.raw), c.model, c.capsByte2, b).result, LogOutcome::Ok);
         EXPECT_EQ(b.batteryVoltage, c.volts) << c.model << " caps " << int{c.capsByte2} << " raw " << int{c.raw};
     }
 }
@@ -195,14 +195,14 @@ TEST(GetBMSInfo, CurrentIsLittleEndianOffsetBy32768) {
     };
     for (const auto& c : cases) {
         BmsInfo b{};
-        ASSERT_EQ(decode(Payload(184).u8(17, c.low).u8(18, c.high), 0, 0, b).result, 0);
+        ASSERT_EQ(decode(Payload(184).u8(17, c.low).u8(18, c.high), 0, 0, b).result, LogOutcome::Ok);
         EXPECT_EQ(b.batteryCurrent, c.amps) << int{c.low} << " " << int{c.high};
     }
 }
 
 TEST(GetBMSInfo, RegenLimitSkipsTheContactorByte) {
     BmsInfo b{};
-    ASSERT_EQ(decode(Payload(184).u8(21, 0x2C).u8(22, 0xAA).u8(23, 0x01), 0, 0, b).result, 0);
+    ASSERT_EQ(decode(Payload(184).u8(21, 0x2C).u8(22, 0xAA).u8(23, 0x01), 0, 0, b).result, LogOutcome::Ok);
     EXPECT_EQ(b.maxRegenCurrent, 300);
     EXPECT_EQ(b.contactorStatus, 0xAA);
 }
@@ -211,7 +211,7 @@ TEST(GetBMSInfo, EndOfChargeIsBitTwoOnly) {
     const std::pair<std::uint8_t, std::uint8_t> cases[] = {{0x04, 1}, {0xFB, 0}, {0xFF, 1}, {0x00, 0}};
     for (const auto& [raw, flag] : cases) {
         BmsInfo b{};
-        ASSERT_EQ(decode(Payload(144).u8(27, raw), 1, kModelSelect, b).result, 0);
+        ASSERT_EQ(decode(Payload(144).u8(27, raw), 1, kModelSelect, b).result, LogOutcome::Ok);
         EXPECT_EQ(b.endOfCharge, flag) << int{raw};
     }
 }
@@ -223,7 +223,7 @@ TEST(GetBMSInfo, TemperatureEncodings) {
         ASSERT_EQ(decode(Payload(184).u8(32, static_cast<std::uint8_t>(raw)).u8(33, static_cast<std::uint8_t>(raw)),
                          0, 0, b)
                       .result,
-                  0);
+                  LogOutcome::Ok);
         EXPECT_EQ(b.maxTemperature, celsius) << raw;
         EXPECT_EQ(b.minTemperature, celsius) << raw;
     }
@@ -233,13 +233,13 @@ TEST(GetBMSInfo, TemperatureEncodings) {
         BmsInfo b{};
         Payload p(144);
         p.u8(129, static_cast<std::uint8_t>(raw)).u8(137, static_cast<std::uint8_t>(raw));
-        ASSERT_EQ(decode(p, 1, kModelSelect, b).result, 0);
+        ASSERT_EQ(decode(p, 1, kModelSelect, b).result, LogOutcome::Ok);
         EXPECT_EQ(b.pcbaTemperature[1], hundredths) << raw;
         EXPECT_EQ(b.cellTemperature[1], hundredths) << raw;
     }
     // Model 0: signed big-endian hundredths.
     BmsInfo b{};
-    ASSERT_EQ(decode(Payload(184).be16(152, 0xFF38).be16(178, 0x8000), 0, 0, b).result, 0);
+    ASSERT_EQ(decode(Payload(184).be16(152, 0xFF38).be16(178, 0x8000), 0, 0, b).result, LogOutcome::Ok);
     EXPECT_EQ(b.pcbaTemperature[0], -200);
     EXPECT_EQ(b.cellTemperature[5], -32768);
 }
@@ -260,7 +260,7 @@ TEST(GetBMSInfo, FieldsOutsideTheModelsLayoutKeepTheirValues) {
         b.moduleIntrabalanceActive.fill(0xAB);
         b.insulationResistance = 777;
 
-        ASSERT_EQ(decode(Payload(payloadLength(model)), model, matchingByte2(model), b).result, 0);
+        ASSERT_EQ(decode(Payload(payloadLength(model)), model, matchingByte2(model), b).result, LogOutcome::Ok);
 
         // bqMinSoc sits at byte M of frame 0, so entry M of moduleSoc is
         // never written either.
@@ -298,7 +298,7 @@ TEST(GetBMSInfo, TruncatedRecordConsumesTheRestAndLeavesDestinationAlone) {
             Payload p(payloadLength(model) - cut);
             p.fill(0, p.size(), 0x5A);
             const Decoded d = decode(p, model, matchingByte2(model), dest, false);
-            EXPECT_EQ(d.result, -2);
+            EXPECT_EQ(d.result, LogOutcome::Damaged);
             EXPECT_EQ(d.nextByte, -1);
             EXPECT_EQ(std::memcmp(&before, &dest, sizeof dest), 0);
         }

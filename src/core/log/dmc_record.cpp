@@ -3,20 +3,20 @@
 #include <array>
 #include <bit>
 
+#include "core/log/byte_order.hpp"
 #include "core/log/record_stream.hpp"
 
 namespace strovik {
 
-int getDMCInfo(LogReader& log, const CapabilitiesInfo& caps, DmcInfo& dmcInfo) {
+LogStatus getDMCInfo(LogReader& log, const CapabilitiesInfo& caps, DmcInfo& dmcInfo) {
     std::array<std::uint8_t, 17> p{};
     const auto length = static_cast<std::size_t>(dmcPayloadLength(caps));
-    if (!log.read(std::span<std::uint8_t>(p.data(), length))) return kDamagedLog;
+    if (!log.read(std::span<std::uint8_t>(p.data(), length))) return LogStatus::damaged();
 
-    auto be16 = [&](std::size_t i) { return static_cast<std::uint16_t>(p[i] * 256 + p[i + 1]); };
 
-    dmcInfo.speed = be16(0);
-    if (hasCapability(caps, CAP_DMC_WORD13)) dmcInfo.motorRpm = be16(13);
-    if (hasCapability(caps, CAP_DMC_EXTENDED)) dmcInfo.estimatedRange = be16(15);
+    dmcInfo.speed = bigEndian16(p, 0);
+    if (hasCapability(caps, CAP_DMC_WORD13)) dmcInfo.motorRpm = bigEndian16(p, 13);
+    if (hasCapability(caps, CAP_DMC_EXTENDED)) dmcInfo.estimatedRange = bigEndian16(p, 15);
 
     if (hasCapability(caps, CAP_DMC_TEMP_OFFSET)) {
         const int offset = dmcTemperatureOffset(caps);
@@ -27,13 +27,12 @@ int getDMCInfo(LogReader& log, const CapabilitiesInfo& caps, DmcInfo& dmcInfo) {
         dmcInfo.motorTemperature = static_cast<std::int8_t>(p[3]);
     }
     dmcInfo.motorVoltage = static_cast<std::int8_t>(p[4]);
-    dmcInfo.motorCurrent = static_cast<std::int16_t>(be16(5));
+    dmcInfo.motorCurrent = static_cast<std::int16_t>(bigEndian16(p, 5));
     dmcInfo.faultCode = p[7];
     dmcInfo.acceleratorPosition = p[8];
-    const std::uint32_t odometerBits = (std::uint32_t{p[9]} << 24) | (std::uint32_t{p[10]} << 16) |
-                                       (std::uint32_t{p[11]} << 8) | std::uint32_t{p[12]};
+    const std::uint32_t odometerBits = bigEndian32(p, 9);
     dmcInfo.odometer = std::bit_cast<float>(odometerBits);
-    return 0;
+    return LogStatus::ok();
 }
 
 }  // namespace strovik

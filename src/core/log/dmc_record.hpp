@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/log/log_reader.hpp"
+#include "core/log/log_status.hpp"
 #include "core/log/records.hpp"
 
 namespace strovik {
@@ -8,6 +9,6 @@ namespace strovik {
 // 'D' (and the drive-controller payload inside an old-layout 'F' record):
 // 13, 15 or 17 bytes by the capabilities. dmcInfo is left as it was when
 // the stream ends inside the payload.
-int getDMCInfo(LogReader& log, const CapabilitiesInfo& caps, DmcInfo& dmcInfo);
+LogStatus getDMCInfo(LogReader& log, const CapabilitiesInfo& caps, DmcInfo& dmcInfo);
 
 }  // namespace strovik

@@ -45,7 +45,7 @@ TEST(GetDmcInfo, DecodesBigEndianFieldsAndSignedBytes) {
     std::istringstream in(prefix(fullPayload(), 17));
     LogReader log(in);
     DmcInfo d{};
-    ASSERT_EQ(getDMCInfo(log, caps(0x50), d), 0);
+    ASSERT_EQ(getDMCInfo(log, caps(0x50), d).outcome, LogOutcome::Ok);
     EXPECT_EQ(d.speed, 655);
     EXPECT_EQ(d.controllerTemperature, 100);
     EXPECT_EQ(d.motorTemperature, 10);
@@ -81,7 +81,7 @@ TEST(GetDmcInfo, CapabilityBitsSetLengthAndOptionalWords) {
         DmcInfo d{};
         d.motorRpm = 777;
         d.estimatedRange = 888;
-        ASSERT_EQ(getDMCInfo(log, caps(c.capByte0), d), 0);
+        ASSERT_EQ(getDMCInfo(log, caps(c.capByte0), d).outcome, LogOutcome::Ok);
         EXPECT_EQ(d.motorRpm, c.motorRpm);
         EXPECT_EQ(d.estimatedRange, c.estimatedRange);
         EXPECT_EQ(d.odometer, 1234.5f);
@@ -106,7 +106,7 @@ TEST(GetDmcInfo, TruncatedPayloadLeavesRecordUnchanged) {
         d.motorRpm = 4;
         d.estimatedRange = 5;
         const DmcInfo before = d;
-        EXPECT_EQ(getDMCInfo(log, caps(c.capByte0), d), kDamagedLog);
+        EXPECT_EQ(getDMCInfo(log, caps(c.capByte0), d).outcome, LogOutcome::Damaged);
         EXPECT_TRUE(d == before);
     }
 }
@@ -134,7 +134,7 @@ TEST(GetDmcInfo, TemperatureOffset) {
         std::istringstream in(prefix(p, 13));
         LogReader log(in);
         DmcInfo d{};
-        ASSERT_EQ(getDMCInfo(log, caps(c.capByte0, c.offset), d), 0);
+        ASSERT_EQ(getDMCInfo(log, caps(c.capByte0, c.offset), d).outcome, LogOutcome::Ok);
         EXPECT_EQ(d.controllerTemperature, c.controller);
         EXPECT_EQ(d.motorTemperature, c.motor);
     }

@@ -2,13 +2,14 @@
 
 #include <array>
 
+#include "core/log/byte_order.hpp"
 #include "core/log/record_stream.hpp"
 
 namespace strovik {
 
-int getFaultInfo(LogReader& log, FaultInfo& faultInfo) {
+LogStatus getFaultInfo(LogReader& log, FaultInfo& faultInfo) {
     std::array<std::uint8_t, kFaultPayloadLength> p{};
-    if (!log.read(p)) return kDamagedLog;
+    if (!log.read(p)) return LogStatus::damaged();
     for (std::size_t i = 0; i < 7; ++i) faultInfo.faultBytes[i] = p[i];
     faultInfo.status = p[7];
     // Nine readings, each the third byte of a group of three from byte 8 on.
@@ -17,7 +18,7 @@ int getFaultInfo(LogReader& log, FaultInfo& faultInfo) {
         &faultInfo.ambientTemperature, &faultInfo.dashCurrent, &faultInfo.chargerCurrent,
         &faultInfo.motorFanCurrent, &faultInfo.spareMeasurement, &faultInfo.vcuTemperature};
     for (std::size_t g = 0; g < 9; ++g) *readings[g] = p[10 + 3 * g];
-    return 0;
+    return LogStatus::ok();
 }
 
 }  // namespace strovik

@@ -27,7 +27,7 @@ TEST(GetFaultInfo, TakesFaultBytesStatusAndEveryThirdByteFromTen) {
     std::istringstream in(bytesOf(numberedPayload()) + "\xEE");
     LogReader log(in);
     FaultInfo info{};
-    ASSERT_EQ(getFaultInfo(log, info), 0);
+    ASSERT_EQ(getFaultInfo(log, info).outcome, LogOutcome::Ok);
 
     const std::array<std::uint8_t, 7> faultBytes{0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46};
     EXPECT_EQ(info.faultBytes, faultBytes);
@@ -63,7 +63,7 @@ TEST(GetFaultInfo, TruncatedPayloadLeavesRecordUnchanged) {
         info.vcuTemperature = 0x77;
         const FaultInfo before = info;
 
-        EXPECT_EQ(getFaultInfo(log, info), kDamagedLog);
+        EXPECT_EQ(getFaultInfo(log, info).outcome, LogOutcome::Damaged);
         EXPECT_TRUE(info == before);
     }
 }

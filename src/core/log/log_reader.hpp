@@ -78,8 +78,14 @@ public:
         return true;
     }
 
+    // Bytes consumed so far: the offset in the stream of the next byte.
+    std::uint64_t position() const { return bufferStart_ + pos_; }
+
 private:
     bool refill() {
+        bufferStart_ += len_;
+        len_ = 0;
+        pos_ = 0;
         if (!in_) return false;
         in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
         len_ = static_cast<std::size_t>(in_.gcount());
@@ -91,6 +97,7 @@ private:
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
+    std::uint64_t bufferStart_ = 0;  // stream offset of buffer_[0]
 };
 
 }  // namespace strovik

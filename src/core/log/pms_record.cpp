@@ -2,46 +2,43 @@
 
 #include <array>
 
+#include "core/log/byte_order.hpp"
 #include "core/log/record_stream.hpp"
 
 namespace strovik {
 
-int getPMSInfo(LogReader& log, PmsInfo& slots, std::int8_t& lastRecordKind,
-               std::uint32_t& highestModuleNumber) {
+LogStatus getPMSInfo(LogReader& log, PmsInfo& slots, std::uint32_t& highestModuleNumber, int& moduleNumber) {
     const int c = log.get();
-    if (c < '1' || c > '7') return kDamagedLog;
+    if (c < '1' || c > '7') return LogStatus::damaged();
     const int module = c - '0';
 
     std::array<std::uint8_t, 45> r{};
-    if (!log.read(r)) return kDamagedLog;  // a cut report never reaches a row
-
-    auto be16 = [&](std::size_t i) { return static_cast<std::uint16_t>((r[i] << 8) | r[i + 1]); };
+    if (!log.read(r)) return LogStatus::damaged();  // a cut report never reaches a row
 
     PmsModuleRecord s{};
-    s.rs485Millivolts = be16(0);
-    s.fanMilliamps = be16(2);
+    s.rs485Millivolts = bigEndian16(r, 0);
+    s.fanMilliamps = bigEndian16(r, 2);
     s.heaterEnableDesired = r[4];
     s.heaterEnableActual = r[5];
     s.firmwareMajor = r[6];
-    s.heaterMillivolts = be16(7);
-    s.heaterMilliamps = be16(9);
-    s.temperatureReference = be16(11);
+    s.heaterMillivolts = bigEndian16(r, 7);
+    s.heaterMilliamps = bigEndian16(r, 9);
+    s.temperatureReference = bigEndian16(r, 11);
     s.relativeHumidity = r[13];
     s.fanEnabled = r[14];
-    s.bpmCommStatus = (std::uint32_t{r[15]} << 24) | (std::uint32_t{r[16]} << 16) |
-                      (std::uint32_t{r[17]} << 8) | std::uint32_t{r[18]};
+    s.bpmCommStatus = bigEndian32(r, 15);
     s.firmwareMinor = r[19];
     s.firmwarePatch = r[20];
-    s.bqFetStatus = be16(21);
-    s.bqSafetyStatus = be16(23);
-    s.bqPermanentFailStatus = be16(25);
-    s.bqChargeStatus = be16(27);
-    s.bqRebuildCount = be16(29);
-    s.bqSafetyFlags = be16(31);
-    s.bqSystemFlags = be16(33);
-    s.bqInternalFlags1 = be16(35);
-    s.bqInternalFlags2 = be16(37);
-    s.bpmSystemFlags = be16(39);
+    s.bqFetStatus = bigEndian16(r, 21);
+    s.bqSafetyStatus = bigEndian16(r, 23);
+    s.bqPermanentFailStatus = bigEndian16(r, 25);
+    s.bqChargeStatus = bigEndian16(r, 27);
+    s.bqRebuildCount = bigEndian16(r, 29);
+    s.bqSafetyFlags = bigEndian16(r, 31);
+    s.bqSystemFlags = bigEndian16(r, 33);
+    s.bqInternalFlags1 = bigEndian16(r, 35);
+    s.bqInternalFlags2 = bigEndian16(r, 37);
+    s.bpmSystemFlags = bigEndian16(r, 39);
     s.heaterVoltageBadBits = r[41];
     s.heaterCurrentBadBits = r[42];
     s.heaterResistanceBadBits = r[43];
@@ -50,8 +47,8 @@ int getPMSInfo(LogReader& log, PmsInfo& slots, std::int8_t& lastRecordKind,
     slots[static_cast<std::size_t>(module - 1)] = s;
     if (static_cast<std::uint32_t>(module) > highestModuleNumber)
         highestModuleNumber = static_cast<std::uint32_t>(module);
-    lastRecordKind = static_cast<std::int8_t>(module + 4);
-    return 0;
+    moduleNumber = module;
+    return LogStatus::ok();
 }
 
 }  // namespace strovik

@@ -83,11 +83,11 @@ Report everyField(char module) {
 
 struct Decoder {
     PmsInfo slots{};
-    std::int8_t lastRecordKind = 1;
+    int moduleNumber = 0;
     std::uint32_t highestModuleNumber = 0;
 
-    int decode(LogReader& log) { return getPMSInfo(log, slots, lastRecordKind, highestModuleNumber); }
-    int decode(const std::string& bytes) {
+    LogOutcome decode(LogReader& log) { return getPMSInfo(log, slots, highestModuleNumber, moduleNumber).outcome; }
+    LogOutcome decode(const std::string& bytes) {
         std::istringstream in(bytes);
         LogReader log(in);
         return decode(log);
@@ -96,7 +96,7 @@ struct Decoder {
 
 TEST(PmsRecord, DecodesEveryFieldBigEndian) {
     Decoder d;
-    ASSERT_EQ(d.decode(everyField('3').bytes()), 0);
+    ASSERT_EQ(d.decode(everyField('3').bytes()), LogOutcome::Ok);
 
     const PmsModuleRecord& s = d.slots[2];
     EXPECT_EQ(s.rs485Millivolts, 3300);
@@ -129,12 +129,12 @@ TEST(PmsRecord, DecodesEveryFieldBigEndian) {
 
     for (std::size_t i : {0u, 1u, 3u, 4u, 5u, 6u}) EXPECT_EQ(fieldsOf(d.slots[i]), fieldsOf(PmsModuleRecord{}));
     EXPECT_EQ(d.highestModuleNumber, 3u);
-    EXPECT_EQ(d.lastRecordKind, 7);
+    EXPECT_EQ(d.moduleNumber, 3);
 }
 
 TEST(PmsRecord, CommStatusTakesAllFourBytesMostSignificantFirst) {
     Decoder d;
-    ASSERT_EQ(d.decode(Report('1').be32(15, 0xFEDCBA98).bytes()), 0);
+    ASSERT_EQ(d.decode(Report('1').be32(15, 0xFEDCBA98).bytes()), LogOutcome::Ok);
     EXPECT_EQ(d.slots[0].bpmCommStatus, 0xFEDCBA98u);
 }
 
@@ -142,15 +142,15 @@ TEST(PmsRecord, ConsumesExactlyTheWholePayload) {
     std::istringstream in(everyField('2').bytes() + "<");
     LogReader log(in);
     Decoder d;
-    ASSERT_EQ(d.decode(log), 0);
+    ASSERT_EQ(d.decode(log), LogOutcome::Ok);
     EXPECT_EQ(log.get(), '<');
 }
 
-TEST(PmsRecord, LastRecordKindIsModuleNumberPlusFour) {
+TEST(PmsRecord, ReportsTheModuleItWrote) {
     for (int module = 1; module <= 7; ++module) {
         Decoder d;
-        ASSERT_EQ(d.decode(Report(static_cast<char>('0' + module)).bytes()), 0);
-        EXPECT_EQ(d.lastRecordKind, module + 4);
+        ASSERT_EQ(d.decode(Report(static_cast<char>('0' + module)).bytes()), LogOutcome::Ok);
+        EXPECT_EQ(d.moduleNumber, module);
         EXPECT_EQ(d.highestModuleNumber, static_cast<std::uint32_t>(module));
     }
 }
@@ -166,30 +166,30 @@ TEST(PmsRecord, BadModuleCharacterConsumesOneByteAndChangesNothing) {
 
         Decoder d;
         d.highestModuleNumber = 2;
-        EXPECT_EQ(d.decode(log), -2);
+        EXPECT_EQ(d.decode(log), LogOutcome::Damaged);
         EXPECT_EQ(log.get(), 0x0C);  // the report's first byte is still there
         EXPECT_EQ(d.highestModuleNumber, 2u);
-        EXPECT_EQ(d.lastRecordKind, 1);
+        EXPECT_EQ(d.moduleNumber, 0);
         for (const PmsModuleRecord& s : d.slots) EXPECT_EQ(fieldsOf(s), fieldsOf(PmsModuleRecord{}));
     }
 }
 
 TEST(PmsRecord, EndOfFileInPlaceOfModuleCharacterIsDamage) {
     Decoder d;
-    EXPECT_EQ(d.decode(std::string()), -2);
+    EXPECT_EQ(d.decode(std::string()), LogOutcome::Damaged);
     EXPECT_EQ(d.highestModuleNumber, 0u);
-    EXPECT_EQ(d.lastRecordKind, 1);
+    EXPECT_EQ(d.moduleNumber, 0);
 }
 
 TEST(PmsRecord, TruncatedReportIsDamageAndLeavesCountersAlone) {
     Decoder d;
     d.highestModuleNumber = 2;
     // The module character and 20 of the 45 report bytes.
-    EXPECT_EQ(d.decode(everyField('5').bytes().substr(0, 21)), -2);
+    EXPECT_EQ(d.decode(everyField('5').bytes().substr(0, 21)), LogOutcome::Damaged);
     EXPECT_EQ(d.highestModuleNumber, 2u);
-    EXPECT_EQ(d.lastRecordKind, 1);
+    EXPECT_EQ(d.moduleNumber, 0);
 
-    EXPECT_EQ(d.decode(everyField('5').bytes().substr(0, 45)), -2);
+    EXPECT_EQ(d.decode(everyField('5').bytes().substr(0, 45)), LogOutcome::Damaged);
     EXPECT_EQ(d.highestModuleNumber, 2u);
 }
 
@@ -198,11 +198,11 @@ TEST(PmsRecord, HighestModuleNumberOnlyRises) {
     LogReader log(in);
     Decoder d;
     const std::uint32_t expectedHighest[] = {3, 3, 5, 5};
-    const std::int8_t expectedKind[] = {7, 5, 9, 6};
+    const int expectedModule[] = {3, 1, 5, 2};
     for (std::size_t i = 0; i < 4; ++i) {
-        ASSERT_EQ(d.decode(log), 0);
+        ASSERT_EQ(d.decode(log), LogOutcome::Ok);
         EXPECT_EQ(d.highestModuleNumber, expectedHighest[i]) << "after report " << i + 1;
-        EXPECT_EQ(d.lastRecordKind, expectedKind[i]) << "after report " << i + 1;
+        EXPECT_EQ(d.moduleNumber, expectedModule[i]) << "after report " << i + 1;
     }
     // Module 4 never reported: its slot is still all zeros.
     EXPECT_EQ(fieldsOf(d.slots[3]), fieldsOf(PmsModuleRecord{}));
@@ -212,8 +212,8 @@ TEST(PmsRecord, LaterReportReplacesTheWholeSlot) {
     std::istringstream in(everyField('4').bytes() + Report('4').u8(20, 9).bytes());
     LogReader log(in);
     Decoder d;
-    ASSERT_EQ(d.decode(log), 0);
-    ASSERT_EQ(d.decode(log), 0);
+    ASSERT_EQ(d.decode(log), LogOutcome::Ok);
+    ASSERT_EQ(d.decode(log), LogOutcome::Ok);
 
     PmsModuleRecord expected{};
     expected.firmwarePatch = 9;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/log/byte_order.hpp"
 #include "core/log/record_stream.hpp"
 
 namespace strovik {
@@ -11,32 +12,32 @@ int vehicleModelFromCapabilities(const CapabilitiesInfo& caps) {
     return hasCapability(caps, CAP_MODEL_VARIANT) ? 2 : 1;
 }
 
-int getCapabilitiesInfo(LogReader& log, CapabilitiesInfo& caps, int& logSelectedBike) {
+LogStatus getCapabilitiesInfo(LogReader& log, CapabilitiesInfo& caps, int& logSelectedBike) {
     CapabilitiesInfo payload{};
-    if (!log.read(payload)) return kDamagedLog;
+    if (!log.read(payload)) return LogStatus::damaged();
     caps = payload;
     logSelectedBike = vehicleModelFromCapabilities(caps);
-    return 0;
+    return LogStatus::ok();
 }
 
-int getLogVinNumber(LogReader& log, VinText& vin) {
+LogStatus getLogVinNumber(LogReader& log, VinText& vin) {
     std::array<std::uint8_t, kVinPayloadLength> payload{};
-    if (!log.read(payload)) return kDamagedLog;
+    if (!log.read(payload)) return LogStatus::damaged();
     for (std::size_t i = 0; i < 17; ++i) vin.chars[i] = static_cast<char>(payload[i]);
     vin.chars[17] = '\0';
-    return 0;
+    return LogStatus::ok();
 }
 
-int getFirmwareInfo(LogReader& log, int logSelectedBike, FirmwareInfo& firmware) {
+LogStatus getFirmwareInfo(LogReader& log, int logSelectedBike, FirmwareInfo& firmware) {
     const int count = firmwareTextCount(logSelectedBike);
     for (int t = 0; t < count; ++t) {
         std::array<std::uint8_t, 8> text{};
-        if (!log.read(text)) return kDamagedLog;
+        if (!log.read(text)) return LogStatus::damaged();
         auto& slot = firmware[static_cast<std::size_t>(t)];
         for (std::size_t i = 0; i < text.size(); ++i) slot[i] = static_cast<char>(text[i]);
         slot[8] = '\0';
     }
-    return 0;
+    return LogStatus::ok();
 }
 
 }  // namespace strovik

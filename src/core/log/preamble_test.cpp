@@ -22,7 +22,7 @@ TEST(Capabilities, ModelFromByteTwo) {
         LogReader reader(in);
         CapabilitiesInfo caps{};
         int model = -7;
-        ASSERT_EQ(getCapabilitiesInfo(reader, caps, model), 0);
+        ASSERT_EQ(getCapabilitiesInfo(reader, caps, model).outcome, LogOutcome::Ok);
         EXPECT_EQ(model, c.model) << int(c.byte2);
         EXPECT_EQ(caps[2], c.byte2);
     }
@@ -33,7 +33,7 @@ TEST(Capabilities, ShortRecordKeepsModel) {
     LogReader reader(in);
     CapabilitiesInfo caps{};
     int model = 2;
-    EXPECT_EQ(getCapabilitiesInfo(reader, caps, model), -2);
+    EXPECT_EQ(getCapabilitiesInfo(reader, caps, model).outcome, LogOutcome::Damaged);
     EXPECT_EQ(model, 2);
 }
 
@@ -41,7 +41,7 @@ TEST(Vin, KeepsSeventeenCharacters) {
     std::istringstream in("ABCDEFGHJKLMNPRSTU");
     LogReader reader(in);
     VinText vin{};
-    ASSERT_EQ(getLogVinNumber(reader, vin), 0);
+    ASSERT_EQ(getLogVinNumber(reader, vin).outcome, LogOutcome::Ok);
     EXPECT_EQ(vin.view(), "ABCDEFGHJKLMNPRST");
     EXPECT_EQ(reader.get(), -1) << "all 18 bytes are consumed";
 }
@@ -51,7 +51,7 @@ TEST(Vin, EmbeddedZeroShortensText) {
     std::istringstream in(std::string(p.bytes().begin(), p.bytes().end()));
     LogReader reader(in);
     VinText vin{};
-    ASSERT_EQ(getLogVinNumber(reader, vin), 0);
+    ASSERT_EQ(getLogVinNumber(reader, vin).outcome, LogOutcome::Ok);
     EXPECT_EQ(vin.view(), "ABCDE");
 }
 
@@ -59,7 +59,7 @@ TEST(Vin, ShortRecordIsDamage) {
     std::istringstream in("ABCDEFGHJKLMNPRST");
     LogReader reader(in);
     VinText vin{};
-    EXPECT_EQ(getLogVinNumber(reader, vin), -2);
+    EXPECT_EQ(getLogVinNumber(reader, vin).outcome, LogOutcome::Damaged);
 }
 
 TEST(Firmware, TextCountFollowsModel) {
@@ -68,7 +68,7 @@ TEST(Firmware, TextCountFollowsModel) {
         std::istringstream in(bytes);
         LogReader reader(in);
         FirmwareInfo fw{};
-        ASSERT_EQ(getFirmwareInfo(reader, 1, fw), 0);
+        ASSERT_EQ(getFirmwareInfo(reader, 1, fw).outcome, LogOutcome::Ok);
         EXPECT_STREQ(fw[0].data(), "AAAAAAAA");
         EXPECT_STREQ(fw[8].data(), "IIIIIIII");
         EXPECT_EQ(reader.get(), -1);
@@ -78,7 +78,7 @@ TEST(Firmware, TextCountFollowsModel) {
         std::istringstream in(bytes);
         LogReader reader(in);
         FirmwareInfo fw{};
-        ASSERT_EQ(getFirmwareInfo(reader, 0, fw), 0);
+        ASSERT_EQ(getFirmwareInfo(reader, 0, fw).outcome, LogOutcome::Ok);
         EXPECT_STREQ(fw[7].data(), "HHHHHHHH");
         EXPECT_EQ(fw[8][0], '\0');
         EXPECT_EQ(reader.get(), 'I');
@@ -87,7 +87,7 @@ TEST(Firmware, TextCountFollowsModel) {
         std::istringstream in(bytes.substr(0, 70));
         LogReader reader(in);
         FirmwareInfo fw{};
-        EXPECT_EQ(getFirmwareInfo(reader, 2, fw), -2);
+        EXPECT_EQ(getFirmwareInfo(reader, 2, fw).outcome, LogOutcome::Damaged);
     }
 }
 

@@ -21,11 +21,15 @@ constexpr auto kBcdPairs = [] {
 
 }  // namespace
 
-std::int8_t getTimestamp(LogReader& log, TimestampText& timestampText) {
+LogStatus getTimestamp(LogReader& log, TimestampText& timestampText, RecordHeader& recordHeader) {
     std::array<std::uint8_t, 9> header;
     const std::size_t got = log.readUpTo(header);
-    if (got == 0) return kEndOfLog;
-    if (got < header.size() || header[0] != '<' || header[7] != '>') return kDamagedLog;
+    recordHeader = {};
+    if (got == 0) {
+        recordHeader.atEnd = true;
+        return LogStatus::ok();
+    }
+    if (got < header.size() || header[0] != '<' || header[7] != '>') return LogStatus::damaged();
 
     // "20XX-XX-XX XX:XX:XX": each X pair from one packed-BCD byte.
     static constexpr char kTemplate[] = "20XX-XX-XX XX:XX:XX";
@@ -34,7 +38,13 @@ std::int8_t getTimestamp(LogReader& log, TimestampText& timestampText) {
     std::memcpy(timestampText.data(), kTemplate, sizeof kTemplate);
     for (std::size_t f = 0; f < 6; ++f)
         std::memcpy(timestampText.data() + kFieldPos[f], &kBcdPairs[2 * std::size_t{header[f + 1]}], 2);
-    return static_cast<std::int8_t>(header[8]);
+    if (header[8] == 0xFF) {
+        recordHeader.atEnd = true;
+        return LogStatus::ok();
+    }
+    recordHeader.tag = header[8];
+    if (header[8] == 0xFE) return LogStatus::damaged();
+    return LogStatus::ok();
 }
 
 int dmcPayloadLength(const CapabilitiesInfo& caps) {

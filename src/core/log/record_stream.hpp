@@ -4,18 +4,23 @@
 #include <cstdint>
 
 #include "core/log/log_reader.hpp"
+#include "core/log/log_status.hpp"
 #include "core/log/records.hpp"
 
 namespace strovik {
 
-inline constexpr std::int8_t kEndOfLog = -1;    // clean end at a record boundary
-inline constexpr std::int8_t kDamagedLog = -2;  // damaged or truncated
+// What a record header says: the record's tag, or that the log ended.
+struct RecordHeader {
+    bool atEnd = false;
+    std::uint8_t tag = 0;
+};
 
-// Reads one record header. Returns its tag byte (as a signed 8-bit value),
-// kEndOfLog when the stream ends before the first header byte, or
-// kDamagedLog when it ends inside the header or a marker is wrong.
+// Reads one record header into `header`. Damaged when the stream ends
+// inside the header or a marker is wrong; a clean end (atEnd) when it ends
+// before the first header byte. The tag bytes 0xFF and 0xFE are the
+// device's own end and damage marks: 0xFF reads as the end, 0xFE as damage.
 // timestampText is written only when a whole, well-marked header was read.
-std::int8_t getTimestamp(LogReader& log, TimestampText& timestampText);
+LogStatus getTimestamp(LogReader& log, TimestampText& timestampText, RecordHeader& header);
 
 // Payload lengths that depend on the file's capabilities and model.
 int dmcPayloadLength(const CapabilitiesInfo& caps);

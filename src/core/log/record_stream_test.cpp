@@ -11,7 +11,7 @@ namespace {
 struct HeaderCase {
     const char* name;
     std::string bytes;
-    std::int8_t expectedTag;
+    int expectedTag;  // the tag byte, or -1 for a clean end, -2 for damage
     const char* expectedText;  // null when the buffer must stay untouched
 };
 
@@ -23,7 +23,10 @@ TEST_P(HeaderTest, ReadsTagAndTimestamp) {
     LogReader reader(in);
     TimestampText text{};
     text.fill('#');
-    EXPECT_EQ(getTimestamp(reader, text), c.expectedTag);
+    RecordHeader header;
+    const LogStatus status = getTimestamp(reader, text, header);
+    const int tag = status.outcome == LogOutcome::Damaged ? -2 : header.atEnd ? -1 : header.tag;
+    EXPECT_EQ(tag, c.expectedTag);
     if (c.expectedText != nullptr) {
         EXPECT_EQ(std::string(text.data()), c.expectedText);
     } else {

@@ -1,4 +1,4 @@
-#include "core/log/log_file_parser.hpp"
+#include "core/csv/log_to_csv.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ Payload dmc(std::uint16_t speed, float odometer = 0.0f, std::uint8_t faultCode =
 Payload bms(int model, std::uint8_t mode) { return Payload(model == 0 ? 184 : 144).u8(9, mode); }
 
 struct Outcome {
-    int result = 0;
+    LogStatus result;
     std::uint8_t logKind = 0xEE;
     std::uint8_t moduleColumns = 0xEE;
     std::string vin;
@@ -94,14 +94,14 @@ constexpr std::size_t kVinCol = 0, kTimeCol = 1, kFaultFlagCol = 2, kSpeedCol = 
 
 TEST(Driver, EmptyOrMissingFileCannotBeOpened) {
     for (ParseMode mode : {ParseMode::Export, ParseMode::Scan, ParseMode::Vin})
-        EXPECT_EQ(run(LogBuilder(), mode).result, kParseCannotOpen);
+        EXPECT_EQ(run(LogBuilder(), mode).result, LogOutcome::CannotOpen);
 
     LogState state;
     std::uint8_t kind = 0, columns = 0;
     std::string vin;
     EXPECT_EQ(parseAndWriteLogFile(state, "/nonexistent/dir/00000001.LOG", ParseMode::Scan, kind, columns,
                                    nullptr, vin),
-              kParseCannotOpen);
+              LogOutcome::CannotOpen);
 }
 
 // Serves its bytes up to a point and then fails as a read error of the
@@ -146,19 +146,19 @@ TEST(Driver, ReadErrorIsDamageAndNotTheEndOfTheLog) {
         CsvFile csv(sink);
         std::uint8_t kind = 0, columns = 0;
         std::string vin;
-        const int result = parseAndWriteLogStream(state, in, ParseMode::Export, kind, columns, &csv, vin);
+        const LogStatus result = parseAndWriteLogStream(state, in, ParseMode::Export, kind, columns, &csv, vin);
         csv.out.flush();
         const auto rows = static_cast<std::size_t>(std::count(sink.data.begin(), sink.data.end(), '\n'));
         if (failAt == 0) {
-            EXPECT_EQ(result, kParseCannotOpen);
+            EXPECT_EQ(result, LogOutcome::CannotOpen);
             EXPECT_EQ(rows, 0u);
         } else {
-            EXPECT_EQ(result, kParseDamaged);
+            EXPECT_EQ(result, LogOutcome::Damaged);
             EXPECT_EQ(rows, rowsInFirstRead);
         }
     }
     const Outcome whole = run(log, ParseMode::Export);
-    EXPECT_EQ(whole.result, kParseOk);
+    EXPECT_EQ(whole.result, LogOutcome::Ok);
     EXPECT_EQ(whole.rows.size(), rowsInFirstRead + 10);
 }
 
@@ -171,10 +171,10 @@ TEST(Driver, OnlyPlainFilesAreOpened) {
     const bool link = testing::makeSymlink(folder / "plain.bin", folder / "00000003.LOG");
     struct Case {
         const char* name;
-        int result;
+        LogOutcome result;
     };
-    for (const Case& c : {Case{"00000001.LOG", kParseCannotOpen}, Case{"00000002.LOG", kParseCannotOpen},
-                          Case{"00000003.LOG", kParseOk}}) {
+    for (const Case& c : {Case{"00000001.LOG", LogOutcome::CannotOpen}, Case{"00000002.LOG", LogOutcome::CannotOpen},
+                          Case{"00000003.LOG", LogOutcome::Ok}}) {
         for (ParseMode mode : {ParseMode::Export, ParseMode::Scan, ParseMode::Vin}) {
             LogState state;
             StringSink sink;
@@ -185,7 +185,7 @@ TEST(Driver, OnlyPlainFilesAreOpened) {
             // for a writer forever.
             EXPECT_EQ(parseAndWriteLogFile(state, folder / c.name, mode, kind, columns,
                                            mode == ParseMode::Export ? &csv : nullptr, vin),
-                      std::filesystem::exists(folder / c.name) ? c.result : kParseCannotOpen)
+                      std::filesystem::exists(folder / c.name) ? c.result : LogOutcome::CannotOpen)
                 << c.name;
         }
     }
@@ -256,42 +256,42 @@ TEST(Driver, LogSwappedForAPipeWhileOpeningIsRefusedWithoutWaiting) {
 TEST(Driver, PreambleProblems) {
     LogBuilder onlyCaps;
     onlyCaps.capabilities(kSeparateFault, 0, 0x01);
-    EXPECT_EQ(run(onlyCaps, ParseMode::Export).result, kParseDamaged);
-    EXPECT_EQ(run(onlyCaps, ParseMode::Scan).result, kParseDamaged);
+    EXPECT_EQ(run(onlyCaps, ParseMode::Export).result, LogOutcome::Damaged);
+    EXPECT_EQ(run(onlyCaps, ParseMode::Scan).result, LogOutcome::Damaged);
     const Outcome vinOnly = run(onlyCaps, ParseMode::Vin, "stale");
-    EXPECT_EQ(vinOnly.result, kParseOk);
+    EXPECT_EQ(vinOnly.result, LogOutcome::Ok);
     EXPECT_EQ(vinOnly.vin, "");
 
     // A 'V' record without its capability bit stands where 'C' is due.
     LogBuilder strayVin;
     strayVin.capabilities(kSeparateFault, 0, 0x01).vin("1ABCDEFGH12345678").firmware(1);
-    EXPECT_EQ(run(strayVin, ParseMode::Export).result, kParseDamaged);
-    EXPECT_EQ(run(strayVin, ParseMode::Scan).result, kParseDamaged);
+    EXPECT_EQ(run(strayVin, ParseMode::Export).result, LogOutcome::Damaged);
+    EXPECT_EQ(run(strayVin, ParseMode::Scan).result, LogOutcome::Damaged);
 
     LogBuilder cutCaps;
     cutCaps.capabilities(0, 0, 0).truncate(3);
-    EXPECT_EQ(run(cutCaps, ParseMode::Vin).result, kParseDamaged);
+    EXPECT_EQ(run(cutCaps, ParseMode::Vin).result, LogOutcome::Damaged);
 
     LogBuilder cutFirmware;
     cutFirmware.capabilities(0, 0, 0x01).firmware(1).truncate(1);
-    EXPECT_EQ(run(cutFirmware, ParseMode::Export).result, kParseDamaged);
+    EXPECT_EQ(run(cutFirmware, ParseMode::Export).result, LogOutcome::Damaged);
 
     LogBuilder badFirst;
     badFirst.raw({0x3C, 0x12});
-    EXPECT_EQ(run(badFirst, ParseMode::Vin).result, kParseDamaged);
+    EXPECT_EQ(run(badFirst, ParseMode::Vin).result, LogOutcome::Damaged);
 }
 
 TEST(Driver, VinModeReadsOwnVin) {
     LogBuilder log;
     log.capabilities(kVinRecord | kSeparateFault, 0, 0x01).vin("1ABCDEFGH12345678X").firmware(1);
     const Outcome o = run(log, ParseMode::Vin);
-    EXPECT_EQ(o.result, kParseOk);
+    EXPECT_EQ(o.result, LogOutcome::Ok);
     EXPECT_EQ(o.vin, "1ABCDEFGH12345678");
 
     // The header after 'V' may be missing: the preamble was read.
     LogBuilder cut;
     cut.capabilities(kVinRecord, 0, 0x01).vin("1ABCDEFGH12345678X").raw({0x3C});
-    EXPECT_EQ(run(cut, ParseMode::Vin).result, kParseOk);
+    EXPECT_EQ(run(cut, ParseMode::Vin).result, LogOutcome::Ok);
 }
 
 TEST(Driver, RowVinIsOwnWhenSeventeenCharactersElseUsers) {
@@ -317,7 +317,7 @@ TEST(Driver, ExportWritesOneRowPerDriveRecordWithItsTimestamp) {
         .record('M', Payload(46).u8(0, '2'))
         .record('D', dmc(5), RecordTime{12, 5, 3, 14, 22, 11});
     const Outcome o = run(log, ParseMode::Export);
-    EXPECT_EQ(o.result, kParseOk);
+    EXPECT_EQ(o.result, LogOutcome::Ok);
     ASSERT_EQ(o.rows.size(), 2u);
     EXPECT_EQ(o.rows[0][kTimeCol], "2012-05-03 14:22:10");
     EXPECT_EQ(o.rows[0][kSpeedCol], "65.5");
@@ -333,7 +333,7 @@ TEST(Driver, CutDriveRecordRepeatsPreviousValuesThenFails) {
         .record('D', dmc(100), RecordTime{12, 5, 3, 14, 22, 11})
         .truncate(4);
     const Outcome o = run(log, ParseMode::Export);
-    EXPECT_EQ(o.result, kParseDamaged);
+    EXPECT_EQ(o.result, LogOutcome::Damaged);
     ASSERT_EQ(o.rows.size(), 2u);
     EXPECT_EQ(o.rows[1][kTimeCol], "2012-05-03 14:22:11");
     EXPECT_EQ(o.rows[1][kSpeedCol], "65.5");
@@ -397,7 +397,7 @@ TEST(Driver, OldLayoutFaultRecordCarriesDriveAndBatteryPayloads) {
         .record('D', dmc(8));
     LogState state;
     const Outcome o = run(state, log, ParseMode::Export);
-    EXPECT_EQ(o.result, kParseOk);
+    EXPECT_EQ(o.result, LogOutcome::Ok);
     ASSERT_EQ(o.rows.size(), 2u);
     EXPECT_EQ(o.rows[0][kSpeedCol], " 0.7");
     EXPECT_EQ(state.logBmsInfo.bmsMode, 1) << "the embedded battery payload must not replace the current one";
@@ -408,15 +408,15 @@ TEST(Driver, UnknownOrRepeatedTagsAreDamageButFFIsEnd) {
     for (char tag : {'X', 'I', 'V', 'C', '\xFE'}) {
         LogBuilder log;
         log.capabilities(kSeparateFault, 0, 0x01).firmware(1).record('D', dmc(1)).header(tag).raw(std::string(80, '\0'));
-        EXPECT_EQ(run(log, ParseMode::Export).result, kParseDamaged) << int(tag);
+        EXPECT_EQ(run(log, ParseMode::Export).result, LogOutcome::Damaged) << int(tag);
     }
     LogBuilder ended;
     ended.capabilities(kSeparateFault, 0, 0x01).firmware(1).record('D', dmc(1)).header('\xFF').raw("junk");
-    EXPECT_EQ(run(ended, ParseMode::Export).result, kParseOk);
+    EXPECT_EQ(run(ended, ParseMode::Export).result, LogOutcome::Ok);
 
     LogBuilder badModule;
     badModule.capabilities(kSeparateFault, 0, 0x01).firmware(1).record('M', Payload(46).u8(0, '8'));
-    EXPECT_EQ(run(badModule, ParseMode::Export).result, kParseDamaged);
+    EXPECT_EQ(run(badModule, ParseMode::Export).result, LogOutcome::Damaged);
 }
 
 TEST(Driver, ScanDecidesAtFirstDriveRecordAfterAnotherKind) {
@@ -429,7 +429,7 @@ TEST(Driver, ScanDecidesAtFirstDriveRecordAfterAnotherKind) {
         .record('D', dmc(3))
         .raw("garbage after the deciding record is never read");
     const Outcome o = run(log, ParseMode::Scan);
-    EXPECT_EQ(o.result, kParseOk);
+    EXPECT_EQ(o.result, LogOutcome::Ok);
     EXPECT_EQ(o.logKind, 2);
     EXPECT_EQ(o.moduleColumns, 7);
 
@@ -442,7 +442,7 @@ TEST(Driver, ScanDecidesAtFirstDriveRecordAfterAnotherKind) {
     LogBuilder onlyDrive;
     onlyDrive.capabilities(kSeparateFault, 0, 0x01).firmware(1).record('D', dmc(1)).record('D', dmc(2));
     const Outcome d = run(onlyDrive, ParseMode::Scan);
-    EXPECT_EQ(d.result, kParseOk);
+    EXPECT_EQ(d.result, LogOutcome::Ok);
     EXPECT_EQ(d.logKind, 0xEE) << "outputs untouched without a deciding record";
     EXPECT_EQ(d.moduleColumns, 0xEE);
 }
@@ -455,7 +455,7 @@ TEST(Driver, FileWithoutCapabilitiesInheritsModelAndClearsTheRest) {
         .record('M', Payload(46).u8(0, '5'))
         .record('B', bms(1, 2))
         .record('D', dmc(1));
-    ASSERT_EQ(run(state, model1, ParseMode::Export).result, kParseOk);
+    ASSERT_EQ(run(state, model1, ParseMode::Export).result, LogOutcome::Ok);
     EXPECT_EQ(state.highestModuleNumber, 5u);
 
     // No 'I': model 1 carries over (9 firmware texts, 144-byte 'B'), while
@@ -463,7 +463,7 @@ TEST(Driver, FileWithoutCapabilitiesInheritsModelAndClearsTheRest) {
     LogBuilder inherits;
     inherits.firmware(1).record('B', bms(1, 1)).record('D', dmc(9));
     const Outcome o = run(state, inherits, ParseMode::Export);
-    EXPECT_EQ(o.result, kParseOk);
+    EXPECT_EQ(o.result, LogOutcome::Ok);
     EXPECT_EQ(state.logSelectedBike, 1);
     EXPECT_EQ(state.highestModuleNumber, 0u);
     EXPECT_EQ(state.logBmsInfo.bmsMode, 1);
@@ -499,7 +499,7 @@ TEST(Driver, SnapshotHoldsTheCurrentRecordsAtTheRow) {
     bool sawModule = false;
     bool sawFault = false;
     for (const LogBuilder* log : {&everyKind, &onlyDrive, &faultAfterBattery, &everyKind, &faultAfterBattery}) {
-        ASSERT_EQ(run(state, *log, ParseMode::Export).result, kParseOk);
+        ASSERT_EQ(run(state, *log, ParseMode::Export).result, LogOutcome::Ok);
         const LogEntry& e = state.logEntry;
         EXPECT_EQ(e.faultInfo, state.logFaultInfo);
         EXPECT_EQ(e.dmcInfo, state.logDmcInfo);

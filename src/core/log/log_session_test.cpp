@@ -1,0 +1,110 @@
+#include "core/log/log_session.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/log_builder.hpp"
+
+namespace strovik {
+namespace {
+
+using testing::LogBuilder;
+using testing::Payload;
+
+constexpr std::uint8_t kSeparateFault = 0x20;
+
+Payload dmc(std::uint16_t speed, float odometer = 10.0f) { return Payload(13).be16(0, speed).f32(9, odometer); }
+
+// Capabilities (25 bytes) and firmware of model 1 (81 bytes).
+LogBuilder preamble() {
+    LogBuilder log;
+    log.capabilities(kSeparateFault, 0, 0x01).firmware(1);
+    return log;
+}
+constexpr std::uint64_t kPreambleLength = 25 + 81;
+
+struct Rows final : RowConsumer {
+    std::uint64_t wantedEvery = 1;  // rows whose index is a multiple of it
+    std::vector<std::uint64_t> indexes;
+    std::vector<std::uint16_t> speeds;
+    std::vector<std::uint64_t> passed;
+
+    bool wantsRow(std::uint64_t index) const override { return index % wantedEvery == 0; }
+    void row(const RowSnapshot& row) override {
+        indexes.push_back(row.index);
+        speeds.push_back(row.entry.dmcInfo.speed);
+    }
+    void rowPassed(std::uint64_t index, const LogState&) override { passed.push_back(index); }
+};
+
+LogStatus readRows(const LogBuilder& log, Rows& rows) {
+    LogState state;
+    std::istringstream in(log.bytes());
+    return readLogRows(state, in, "", rows);
+}
+
+TEST(LogSession, DamageIsPlacedAtTheRecordThatCouldNotBeRead) {
+    struct Case {
+        const char* name;
+        LogBuilder log;
+        std::uint64_t offset;
+        std::uint8_t tag;
+    };
+    const Case cases[] = {
+        {"UnknownTag", preamble().record('D', dmc(1)).header('X'), kPreambleLength + 9 + 13, 'X'},
+        {"CutPayload", preamble().header('B').raw(std::string(10, '\0')), kPreambleLength, 'B'},
+        {"CutHeader", preamble().raw({0x3C, 0x12}), kPreambleLength, 0},
+        {"DeviceDamageMark", preamble().header(static_cast<char>(0xFE)), kPreambleLength, 0xFE},
+        {"BadModuleNumber", preamble().record('M', Payload(46).u8(0, '9')), kPreambleLength, 'M'},
+        {"NoFirmwareRecord", LogBuilder().capabilities(kSeparateFault, 0, 0x01).record('D', dmc(1)), 25, 'D'},
+        {"LogEndsWhereFirmwareIsDue", LogBuilder().capabilities(kSeparateFault, 0, 0x01), 25, 0},
+        {"CutCapabilities", LogBuilder().header('I').raw(std::string(5, '\0')), 0, 'I'},
+    };
+    for (const Case& c : cases) {
+        Rows rows;
+        const LogStatus status = readRows(c.log, rows);
+        EXPECT_EQ(status.outcome, LogOutcome::Damaged) << c.name;
+        EXPECT_EQ(status.damageOffset, c.offset) << c.name;
+        EXPECT_EQ(status.damageTag, c.tag) << c.name;
+    }
+}
+
+TEST(LogSession, EmptyLogCannotBeOpenedAndWholeLogIsOk) {
+    Rows rows;
+    EXPECT_EQ(readRows(LogBuilder(), rows), LogStatus::cannotOpen());
+    EXPECT_EQ(readRows(preamble().record('D', dmc(1)).record('D', dmc(2)), rows), LogStatus::ok());
+    EXPECT_EQ(rows.speeds, (std::vector<std::uint16_t>{1, 2}));
+}
+
+// A consumer that wants some rows gets exactly those, with the records a
+// consumer of every row sees, and the others passed over by index; a cut
+// record still shows the one before it.
+TEST(LogSession, RowsNotWantedArePassedOver) {
+    LogBuilder log = preamble();
+    for (std::uint16_t speed = 1; speed <= 10; ++speed) log.record('D', dmc(speed)).record('B', Payload(144));
+    log.header('D').raw(std::string(5, '\0'));  // row 10, cut: shows row 9's record
+
+    Rows every;
+    const LogStatus whole = readRows(log, every);
+    EXPECT_EQ(whole.outcome, LogOutcome::Damaged);
+    ASSERT_EQ(every.speeds.size(), 11u);
+    EXPECT_EQ(every.speeds.back(), 10);
+
+    for (std::uint64_t wantedEvery : {2u, 5u}) {
+        Rows some;
+        some.wantedEvery = wantedEvery;
+        EXPECT_EQ(readRows(log, some), whole);
+        std::vector<std::uint64_t> wanted, passed;
+        for (std::uint64_t i = 0; i < 11; ++i) (i % wantedEvery == 0 ? wanted : passed).push_back(i);
+        EXPECT_EQ(some.indexes, wanted);
+        EXPECT_EQ(some.passed, passed);
+        for (std::size_t r = 0; r < some.indexes.size(); ++r)
+            EXPECT_EQ(some.speeds[r], every.speeds[some.indexes[r]]) << "row " << some.indexes[r];
+    }
+}
+
+}  // namespace
+}  // namespace strovik
