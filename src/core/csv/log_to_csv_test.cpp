@@ -240,11 +240,12 @@ TEST(Driver, LogSwappedForAPipeWhileOpeningIsRefusedWithoutWaiting) {
         std::uint8_t kind = 0, columns = 0;
         std::string vin;
         callStarted = Clock::now().time_since_epoch().count();
-        const int result = parseAndWriteLogFile(state, name, ParseMode::Scan, kind, columns, nullptr, vin);
+        const LogStatus result = parseAndWriteLogFile(state, name, ParseMode::Scan, kind, columns, nullptr, vin);
         callStarted = 0;
-        EXPECT_TRUE(result == kParseOk || result == kParseCannotOpen) << result;
-        opened += result == kParseOk ? 1 : 0;
-        refused += result == kParseCannotOpen ? 1 : 0;
+        EXPECT_TRUE(result == LogOutcome::Ok || result == LogOutcome::CannotOpen)
+            << static_cast<int>(result.outcome);
+        opened += result == LogOutcome::Ok ? 1 : 0;
+        refused += result == LogOutcome::CannotOpen ? 1 : 0;
     }
     stop = true;
     EXPECT_EQ(waits, 0) << "the driver waited on a pipe";
