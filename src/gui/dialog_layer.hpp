@@ -18,6 +18,11 @@ public:
     // Modal folder chooser, cancel always allowed. An empty result means
     // nothing was chosen. allowCreate offers making a new folder in it.
     virtual QString chooseDirectory(QWidget* parent, const QString& title, bool allowCreate) = 0;
+
+    // Modal question with two answers; true for `yes`. Escape and the
+    // close box answer `no`, which is also the default.
+    virtual bool ask(QWidget* parent, const QString& title, const QString& text, const QString& yes,
+                     const QString& no) = 0;
 };
 
 // The real thing: QMessageBox and QFileDialog.
@@ -25,6 +30,12 @@ class QtDialogLayer final : public DialogLayer {
 public:
     void showMessage(QWidget* parent, const QString& title, const QString& text) override;
     QString chooseDirectory(QWidget* parent, const QString& title, bool allowCreate) override;
+    bool ask(QWidget* parent, const QString& title, const QString& text, const QString& yes,
+             const QString& no) override;
 };
+
+// Whether a pop-up of this title tells of a failure (it then shows the
+// warning icon) rather than of a command refused or cancelled.
+bool reportsFailure(const QString& title);
 
 }  // namespace strovik::gui

@@ -6,7 +6,11 @@
 
 namespace strovik::gui {
 int runAppShellTests(int argc, char** argv);
+int runDialogLayerTests(int argc, char** argv);
+int runListTickingTests(int argc, char** argv);
 int runMainPanelTests(int argc, char** argv);
+int runPanelPortTests(int argc, char** argv);
+int runRunStatusTests(int argc, char** argv);
 }  // namespace strovik::gui
 
 int main(int argc, char* argv[]) {
@@ -20,5 +24,9 @@ int main(int argc, char* argv[]) {
     int failures = 0;
     failures += strovik::gui::runAppShellTests(argc, argv);
     failures += strovik::gui::runMainPanelTests(argc, argv);
+    failures += strovik::gui::runDialogLayerTests(argc, argv);
+    failures += strovik::gui::runListTickingTests(argc, argv);
+    failures += strovik::gui::runPanelPortTests(argc, argv);
+    failures += strovik::gui::runRunStatusTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QUrl>
 #include <QWidget>
 
 #include "gui/dialog_layer.hpp"
@@ -49,17 +51,32 @@ public:
     void showMessage(QWidget* parent, const QString& title, const QString& text) override {
         popups.append(record(parent, title));
         popups.last().text = text;
+        if (whileShown) whileShown(popups.last());
     }
     QString chooseDirectory(QWidget* parent, const QString& title, bool allowCreate) override {
         choosers.append(record(parent, title));
         choosers.last().allowCreate = allowCreate;
+        if (whileShown) whileShown(choosers.last());
         return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    bool ask(QWidget* parent, const QString& title, const QString& text, const QString& /*yes*/,
+             const QString& /*no*/) override {
+        questions.append(record(parent, title));
+        questions.last().text = text;
+        if (whileShown) whileShown(questions.last());
+        return !yesAnswers.isEmpty() && yesAnswers.takeFirst();
     }
 
     QList<DialogCall> popups;
     QList<DialogCall> choosers;
+    QList<DialogCall> questions;
     // Answers for the next choosers, in order; none or "" is a cancel.
     QStringList answers;
+    // Answers for the next questions, in order; none is "no".
+    QList<bool> yesAnswers;
+    // Run as each pop-up, chooser or question comes up, to look at the
+    // window behind it.
+    std::function<void(const DialogCall&)> whileShown;
 
 private:
     static DialogCall record(QWidget* parent, const QString& title) {
@@ -74,6 +91,18 @@ private:
         }
         return call;
     }
+};
+
+// Takes what would be handed to the desktop to open (see
+// QDesktopServices::setUrlHandler), so that no file manager starts.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls << url; }
 };
 
 enum class LogKind { Drive, Charge };

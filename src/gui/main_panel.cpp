@@ -30,6 +30,7 @@
 #include "core/app/folder_scan.hpp"
 #include "core/app/selection.hpp"
 #include "gui/busy_frame.hpp"
+#include "gui/list_ticking.hpp"
 
 namespace strovik::gui {
 
@@ -58,24 +59,6 @@ private:
 };
 
 QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-QString runSummary(const RunResult& result) {
-    const auto written = static_cast<int>(result.outputFiles.size());
-    switch (result.status) {
-        case RunStatus::Completed:
-            return result.allLogsConverted()
-                       ? MainPanel::tr("Done: %n CSV file(s) written", nullptr, written)
-                       : MainPanel::tr("Done: %n CSV file(s) written; some logs were damaged or unreadable", nullptr,
-                                       written);
-        case RunStatus::Cancelled:
-            return MainPanel::tr("Cancelled: %n CSV file(s) written", nullptr, written);
-        case RunStatus::OutputError:
-            return MainPanel::tr("Stopped: an output file could not be written");
-        case RunStatus::Refused:
-            break;
-    }
-    return MainPanel::tr("Ready");
-}
 
 }  // namespace
 
@@ -117,26 +100,26 @@ bool MainPanel::bindControls() {
     naming_ = w->findChild<QComboBox*>("PANEL_NAMING");
     minSize_ = w->findChild<QLineEdit*>("PANEL_MINSIZE");
     fileCount_ = w->findChild<QLineEdit*>("PANEL_FILECOUNT");
-    progress_ = w->findChild<QProgressBar*>("PANEL_PROGRESS");
-    progressText_ = w->findChild<QLabel*>("PANEL_PROGRESS_TEXT");
+    tickedCount_ = w->findChild<QLabel*>("PANEL_TICKED_COUNT");
+    auto* progress = w->findChild<QProgressBar*>("PANEL_PROGRESS");
+    auto* progressText = w->findChild<QLabel*>("PANEL_PROGRESS_TEXT");
     cancel_ = w->findChild<QPushButton*>("PANEL_CANCEL");
-    if (!folder_ || !list_ || !messages_ || !vin_ || !naming_ || !minSize_ || !fileCount_ || !progress_ ||
-        !progressText_ || !cancel_)
+    auto* openFolder = w->findChild<QPushButton*>("PANEL_OPEN_OUTPUT");
+    if (!folder_ || !list_ || !messages_ || !vin_ || !naming_ || !minSize_ || !fileCount_ || !tickedCount_ ||
+        !progress || !progressText || !cancel_ || !openFolder)
         return false;
     // The naming choice is the item's position: 0, 1 or 2.
     if (naming_->count() != 3) return false;
 
-    port_.emplace(PanelWidgets{w, messages_, progress_, progressText_}, dialogs_);
+    status_ = std::make_unique<RunStatusView>(RunStatusWidgets{progressText, progress, cancel_, openFolder});
+    port_.emplace(PanelWidgets{w, messages_, status_.get()}, dialogs_);
     fileCount_->setText(fromUtf8(fileCountText(state_)));
+    showTickedCount();
 
     w->installEventFilter(this);
+    new ListTicking(list_);
     connect(list_, &QListWidget::itemChanged, this, &MainPanel::takeCheckMark);
-    connect(cancel_, &QPushButton::clicked, this, [this] {
-        port_->requestCancel();
-        cancel_->setEnabled(false);
-        progressText_->setText(tr("Cancelling once the current file is written…"));
-    });
-    cancel_->setEnabled(false);
+    connect(cancel_, &QPushButton::clicked, this, [this] { cancelRun(false); });
     return true;
 }
 
@@ -172,12 +155,18 @@ void MainPanel::setControls(std::int8_t dim) {
 void MainPanel::setBusy(bool on) {
     if (on) {
         busy_ = true;
+        // Dimming the button that was clicked sends the focus elsewhere
+        // (the folder field, as often as not); it comes back afterwards.
+        focusBefore_ = window_->focusWidget();
         setControls(1);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     } else {
         QApplication::restoreOverrideCursor();
         setControls(0);
         busy_ = false;
+        if (focusBefore_ && focusBefore_->isEnabled() && focusBefore_->isVisible())
+            focusBefore_->setFocus(Qt::OtherFocusReason);
+        focusBefore_.clear();
     }
 }
 
@@ -200,15 +189,21 @@ void MainPanel::openFolder(const QString& folder) {
 }
 
 int MainPanel::convertSingleCb() {
-    const BusyFrame frame([this](bool on) { setBusy(on); });
-    runConversion(false);
+    convert(false);
     return 0;
 }
 
 int MainPanel::oneBigFileCb() {
-    const BusyFrame frame([this](bool on) { setBusy(on); });
-    runConversion(true);
+    convert(true);
     return 0;
+}
+
+void MainPanel::convert(bool batchMode) {
+    {
+        const BusyFrame frame([this](bool on) { setBusy(on); });
+        runConversion(batchMode);
+    }
+    if (quitAfterRun_) QuitCmdCb();
 }
 
 void MainPanel::runConversion(bool batchMode) {
@@ -221,36 +216,46 @@ void MainPanel::runConversion(bool batchMode) {
 
     RunResult result;
     QString failure;
-    {
-        const BusyFrame cancellable([this](bool on) {
-            port_->clearCancel();
-            cancel_->setEnabled(on);
-            progress_->setEnabled(on);
-            progress_->setTextVisible(on);
-            if (on) {
-                progress_->setRange(0, 1);
-                progress_->setValue(0);
-                progressText_->setText(tr("Starting…"));
-            }
-        });
-        std::unique_ptr<QThread> worker(QThread::create([&] {
-            try {
-                result = processFiles(work, *port_, batchMode, options);
-            } catch (const std::exception& e) {
-                failure = QString::fromLocal8Bit(e.what());
-            }
-        }));
-        // Wait in an event loop: the window repaints, Cancel can be clicked,
-        // and the worker's calls to the port get run.
-        QEventLoop waiting;
-        connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
-        worker->start();
-        waiting.exec();
-        worker->wait();
-    }
+    port_->beginRun();
+    converting_ = true;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            result = processFiles(work, *port_, batchMode, options);
+        } catch (const std::exception& e) {
+            failure = QString::fromLocal8Bit(e.what());
+        }
+    }));
+    // Wait in an event loop: the window repaints, Cancel can be clicked,
+    // and the worker's calls to the port get run.
+    QEventLoop waiting;
+    connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    worker->start();
+    waiting.exec();
+    worker->wait();
+    converting_ = false;
+
     state_.logSelectedBike = work.logSelectedBike;
-    progressText_->setText(runSummary(result));
+    status_->finished(result, batchMode);
     if (!failure.isEmpty()) dialogs_.showMessage(window_.get(), tr("Conversion Error"), failure);
+}
+
+void MainPanel::cancelRun(bool thenQuit) {
+    if (!converting_) return;
+    port_->requestCancel();
+    status_->cancelling(port_->reportsBytes(), thenQuit);
+}
+
+// The close box during a run: the run would go on writing with no window
+// to show it or stop it, so a person is asked whether to cancel it first.
+// The window goes once the run is over (the command then ends with quit).
+void MainPanel::closeDuringRun() {
+    if (quitAfterRun_) return;  // asked already
+    const bool quit = dialogs_.ask(window_.get(), tr("Conversion Running"),
+                                   tr("A conversion is running. Cancel it and quit Strovik?"),
+                                   tr("Cancel Conversion and &Quit"), tr("&Keep Converting"));
+    if (!quit) return;
+    quitAfterRun_ = true;
+    cancelRun(true);
 }
 
 int MainPanel::QuitCmdCb() {
@@ -301,6 +306,7 @@ void MainPanel::showCatalogue() {
         }
     }
     fileCount_->setText(fromUtf8(fileCountText(state_)));
+    showTickedCount();
 }
 
 void MainPanel::showCheckMarks() {
@@ -309,12 +315,20 @@ void MainPanel::showCheckMarks() {
     for (int i = 0; i < count; ++i)
         list_->item(i)->setCheckState(state_.fileNameList[static_cast<std::size_t>(i)].checked ? Qt::Checked
                                                                                              : Qt::Unchecked);
+    showTickedCount();
+}
+
+void MainPanel::showTickedCount() {
+    const std::size_t listed = state_.fileNameList.size();
+    tickedCount_->setText(listed == 0 ? QString()
+                                      : tr("%1 of %2 ticked").arg(checkedCount(state_)).arg(listed));
 }
 
 void MainPanel::takeCheckMark(QListWidgetItem* item) {
     const int row = list_->row(item);
     if (row < 0 || row >= static_cast<int>(state_.fileNameList.size())) return;
     state_.fileNameList[static_cast<std::size_t>(row)].checked = item->checkState() == Qt::Checked;
+    showTickedCount();
 }
 
 bool MainPanel::handleDrag(QEvent* event) {
@@ -337,8 +351,10 @@ bool MainPanel::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Drop:
             return handleDrag(event);
         case QEvent::Close:
-            // The window's close box quits like the quit command, but not
-            // in the middle of a command.
+            // The window's close box quits like the quit command; during a
+            // run only once the run is cancelled, and not in the middle of
+            // any other command.
+            if (converting_) closeDuringRun();
             if (busy_) {
                 event->ignore();
                 return true;

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include "core/app/app_state.hpp"
 #include "gui/dialog_layer.hpp"
 #include "gui/panel_port.hpp"
+#include "gui/run_status.hpp"
 
 class QComboBox;
 class QLabel;
@@ -76,18 +78,28 @@ private:
 
     void setBusy(bool on);
     void openFolder(const QString& folder);
+    void convert(bool batchMode);
     void runConversion(bool batchMode);
+    void cancelRun(bool thenQuit);
+    void closeDuringRun();
     void showCatalogue();
     void showCheckMarks();
+    void showTickedCount();
     void takeCheckMark(QListWidgetItem* item);
     bool handleDrag(QEvent* event);
 
     std::unique_ptr<QWidget> window_;
     DialogLayer& dialogs_;
+    std::unique_ptr<RunStatusView> status_;
     std::optional<PanelPort> port_;
     AppState state_;
     bool busy_ = false;
-    bool fillingList_ = false;
+    // Set while a conversion runs on its worker thread.
+    bool converting_ = false;
+    // The window was closed during a run and goes once the run is over.
+    bool quitAfterRun_ = false;
+    // Where the keyboard focus was when the current command began.
+    QPointer<QWidget> focusBefore_;
 
     QLineEdit* folder_ = nullptr;
     QListWidget* list_ = nullptr;
@@ -96,8 +108,7 @@ private:
     QComboBox* naming_ = nullptr;
     QLineEdit* minSize_ = nullptr;
     QLineEdit* fileCount_ = nullptr;
-    QProgressBar* progress_ = nullptr;
-    QLabel* progressText_ = nullptr;
+    QLabel* tickedCount_ = nullptr;
     QPushButton* cancel_ = nullptr;
     // The buttons bound to the nine commands.
     std::vector<QPushButton*> commandButtons_;

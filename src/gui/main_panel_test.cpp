@@ -4,6 +4,9 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QSignalSpy>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -88,6 +91,23 @@ private:
         click("PANEL_BROWSE");
         QCOMPARE(fileCount(), QStringLiteral("3 File(s)"));
         dialogs_->choosers.clear();
+    }
+
+    QString ticked() const { return widget<QLabel>("PANEL_TICKED_COUNT")->text(); }
+    QString status() const { return widget<QLabel>("PANEL_PROGRESS_TEXT")->text(); }
+
+    // The status row as a person sees it: its text, and whether the
+    // progress bar shows and Cancel can be clicked.
+    QString statusLook() const {
+        QString look = status();
+        if (widget<QProgressBar>("PANEL_PROGRESS")->isVisible()) look += " +bar";
+        if (widget<QPushButton>("PANEL_CANCEL")->isEnabled()) look += " +cancel";
+        return look;
+    }
+
+    void activate() const {
+        panel_->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel_->window()));
     }
 
     // Idle again: everything the busy frame and the run touched is back.
@@ -457,6 +477,193 @@ private slots:
         QCOMPARE(list()->item(0)->data(Qt::UserRole).toString(), QStringLiteral("00000003.LOG"));
         QVERIFY(dialogs_->choosers.isEmpty());
         verifyIdle();
+    }
+
+    void noBusyLookBeforeTheFirstFileNorAfterTheRun_data() {
+        QTest::addColumn<bool>("scan");
+        QTest::addColumn<QString>("marks");
+        QTest::addColumn<bool>("convert");  // false: the output folder chooser is cancelled
+        QTest::newRow("no folder scanned") << false << "" << false;
+        QTest::newRow("nothing ticked") << true << "000" << false;
+        QTest::newRow("output folder cancelled") << true << "110" << false;
+        QTest::newRow("converted") << true << "110" << true;
+    }
+
+    void noBusyLookBeforeTheFirstFileNorAfterTheRun() {
+        QFETCH(bool, scan);
+        QFETCH(QString, marks);
+        QFETCH(bool, convert);
+        if (scan) scanFixture();
+        tick(marks);
+        if (convert) dialogs_->answers << out_->path();
+        QStringList behindDialogs;
+        dialogs_->whileShown = [&](const DialogCall& call) { behindDialogs << call.title + ": " + statusLook(); };
+        QStringList whileConverting;
+        connect(widget<QProgressBar>("PANEL_PROGRESS"), &QProgressBar::valueChanged, this,
+                [&] { whileConverting << statusLook(); });
+        click("PANEL_CONVERT_SINGLE");
+
+        QVERIFY(!behindDialogs.isEmpty());
+        for (const QString& look : behindDialogs) QVERIFY2(look.endsWith(": Ready"), qPrintable(look));
+        QCOMPARE(statusLook().endsWith("+bar") || statusLook().endsWith("+cancel"), false);
+        if (convert) {
+            QVERIFY(!whileConverting.isEmpty());
+            QCOMPARE(whileConverting.first(), QStringLiteral("Converting 2 of 2: 00000001.DRV +bar +cancel"));
+            for (const QString& look : whileConverting) QVERIFY2(look.endsWith(" +bar +cancel"), qPrintable(look));
+            QVERIFY2(status().startsWith("Done"), qPrintable(status()));
+        } else {
+            QCOMPARE(status(), QStringLiteral("Ready"));
+        }
+        verifyIdle();
+    }
+
+    void runEndSaysWhatWasWrittenWhere_data() {
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<QString>("summary");  // %1: the output folder
+        QTest::newRow("one CSV per log, a log gone since the scan")
+            << false
+            << "Done: 2 CSV files written to %1\n1 log could not be opened: its CSV file holds only the header";
+        QTest::newRow("batch") << true << "Done: \"VIN BATCH.csv\" written to %1\n"
+                                          "1 log could not be opened: nothing of it is in the batch file";
+    }
+
+    void runEndSaysWhatWasWrittenWhere() {
+        QFETCH(bool, batch);
+        QFETCH(QString, summary);
+        OpenedUrls opened;
+        QDesktopServices::setUrlHandler("file", &opened, "open");
+        scanFixture();
+        tick("111");
+        QVERIFY(QFile::remove(logs_->path() + "/00000002.CHG"));
+        auto* openOutput = widget<QPushButton>("PANEL_OPEN_OUTPUT");
+        QVERIFY(!openOutput->isVisible());
+        dialogs_->answers << out_->path();
+        click(batch ? "PANEL_ONE_BIG_FILE" : "PANEL_CONVERT_SINGLE");
+
+        QCOMPARE(status(), summary.arg(out_->path()));
+        QVERIFY(openOutput->isVisible() && openOutput->isEnabled());
+        QTest::mouseClick(openOutput, Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(out_->path())});
+        verifyIdle();
+    }
+
+    void everyMnemonicIsUnique() {
+        QMap<QChar, QStringList> owners;
+        auto add = [&](const QString& text, const QString& owner) {
+            for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+                if (text.at(i) != '&') continue;
+                if (text.at(i + 1) == '&') {
+                    ++i;
+                    continue;
+                }
+                owners[text.at(i + 1).toUpper()] << owner;
+                return;
+            }
+        };
+        QWidget* window = panel_->window();
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) add(button->text(), button->objectName());
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (label->buddy() != nullptr) add(label->text(), label->objectName());
+        for (QGroupBox* box : window->findChildren<QGroupBox*>()) add(box->title(), box->objectName());
+        QVERIFY2(owners.size() >= 12, "the walk found too few mnemonics");
+        for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+            QVERIFY2(it.value().size() == 1, qPrintable(QStringLiteral("Alt+%1: %2").arg(it.key(), it.value().join(", "))));
+
+        // Alt+N is None's alone: it unticks.
+        scanFixture();
+        tick("111");
+        activate();
+        QTest::keyClick(window, Qt::Key_N, Qt::AltModifier);
+        QTRY_COMPARE(checkMarks(), QStringLiteral("000"));
+        QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), widget<QComboBox>("PANEL_NAMING"));
+    }
+
+    void closingDuringARunAsksWhetherToCancelAndQuit_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("cancel and quit") << true;
+        QTest::newRow("keep converting") << false;
+    }
+
+    void closingDuringARunAsksWhetherToCancelAndQuit() {
+        QFETCH(bool, yes);
+        scanFixture();
+        tick("111");
+        dialogs_->answers << out_->path();
+        dialogs_->yesAnswers << yes;
+        QSignalSpy quit(panel_.get(), &MainPanel::quitRequested);
+        bool closeWaited = false;
+        QString statusAfterAnswer;
+        connect(widget<QProgressBar>("PANEL_PROGRESS"), &QProgressBar::valueChanged, this, [&](int value) {
+            if (value != 1) return;
+            QCloseEvent close;
+            QApplication::sendEvent(panel_->window(), &close);
+            closeWaited = !close.isAccepted() && panel_->window()->isVisible() && quit.isEmpty();
+            statusAfterAnswer = status();
+        });
+        click("PANEL_CONVERT_SINGLE");
+
+        QCOMPARE(dialogs_->questions.size(), 1);
+        QCOMPARE(dialogs_->questions.first().title, QStringLiteral("Conversion Running"));
+        QVERIFY(dialogs_->questions.first().onGuiThread);
+        QVERIFY2(closeWaited, "the window stays until the run is over");
+        QCOMPARE(quit.size(), yes ? 1 : 0);
+        QCOMPARE(QDir(out_->path()).entryList(QDir::Files).size(), yes ? 1 : 3);
+        if (yes) {
+            QCOMPARE(statusAfterAnswer, QStringLiteral("Cancelling once the current file is written, then quitting…"));
+            QVERIFY(status().startsWith("Cancelled"));
+        }
+        verifyIdle();
+    }
+
+    void tickedCountStandsBesideTheFileCount() {
+        QCOMPARE(ticked(), QString());
+        scanFixture();
+        QCOMPARE(ticked(), QStringLiteral("0 of 3 ticked"));
+        tick("010");
+        QCOMPARE(ticked(), QStringLiteral("1 of 3 ticked"));
+        click("PANEL_SELECT_ALL");
+        QCOMPARE(ticked(), QStringLiteral("3 of 3 ticked"));
+        QCOMPARE(fileCount(), QStringLiteral("3 File(s)"));
+
+        // The space bar over a selection of several logs ticks them all.
+        click("PANEL_CLEAR_ALL");
+        list()->setFocus();
+        list()->setCurrentRow(0);
+        list()->item(2)->setSelected(true);
+        QTest::keyClick(list(), Qt::Key_Space);
+        QCOMPARE(checkMarks(), QStringLiteral("101"));
+        QCOMPARE(ticked(), QStringLiteral("2 of 3 ticked"));
+
+        click("PANEL_BROWSE");  // cancelled: the list empties
+        QCOMPARE(ticked(), QString());
+    }
+
+    void focusReturnsWhereItWasAfterAPopUpOrCancel() {
+        scanFixture();
+        activate();
+        auto* convert = button("PANEL_CONVERT_SINGLE");
+        auto* folder = widget<QLineEdit>("PANEL_FOLDER");
+        auto* cancel = widget<QPushButton>("PANEL_CANCEL");
+
+        click("PANEL_CONVERT_SINGLE");  // nothing ticked
+        QCOMPARE(dialogs_->popups.size(), 1);
+        QCOMPARE(QApplication::focusWidget(), convert);
+
+        tick("111");
+        dialogs_->answers << out_->path();
+        QWidget* focusWhenCancelled = nullptr;
+        connect(widget<QProgressBar>("PANEL_PROGRESS"), &QProgressBar::valueChanged, this, [&](int value) {
+            if (value != 1) return;
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            focusWhenCancelled = QApplication::focusWidget();
+        });
+        click("PANEL_CONVERT_SINGLE");
+        QVERIFY(status().startsWith("Cancelled"));
+        QVERIFY2(focusWhenCancelled != convert, "the focus had left the button");
+        QCOMPARE(QApplication::focusWidget(), convert);
+        QVERIFY(!folder->hasFocus());
     }
 };
 

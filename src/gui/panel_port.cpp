@@ -1,15 +1,9 @@
 #include "gui/panel_port.hpp"
 
-#include <algorithm>
-#include <climits>
-
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QMetaObject>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QThread>
 
 namespace strovik::gui {
@@ -81,22 +75,47 @@ void PanelPort::resetMessages() {
 }
 
 bool PanelPort::conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) {
+    // A Cancel clicked up to now keeps the next file from being started,
+    // and from being shown as started.
+    if (index < count && cancelRequested_) return false;
     const QString name = fromView(fileName);
     onGuiThread([&] {
-        const int total = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
-        const int done = static_cast<int>(std::min<std::size_t>(index, INT_MAX));
         if (index < count) {
-            widgets_.progressText->setText(
-                QCoreApplication::translate("PanelPort", "Converting %1 of %2: %3").arg(done + 1).arg(total).arg(name));
+            widgets_.status->fileStarted(index, count, name);
         } else {
-            widgets_.progressText->setText(
-                QCoreApplication::translate("PanelPort", "Converted %1 of %2").arg(done).arg(total));
+            widgets_.status->filesDone(count);
         }
-        widgets_.progress->setRange(0, std::max(total, 1));
-        widgets_.progress->setValue(done);
     });
-    // A Cancel clicked up to now keeps the next file from being started.
     return !cancelRequested_;
+}
+
+bool PanelPort::readProgress(const ReadProgress& progress) {
+    reportsBytes_ = true;
+    bool post = false;
+    {
+        const std::lock_guard lock(bytesMutex_);
+        latestBytes_ = progress;
+        post = !bytesShowPending_;
+        bytesShowPending_ = true;
+    }
+    // Queued behind the file reports sent before it, so they show in order.
+    if (post) QMetaObject::invokeMethod(widgets_.window, [this] { showLatestBytes(); }, Qt::QueuedConnection);
+    return !cancelRequested_;
+}
+
+void PanelPort::showLatestBytes() {
+    ReadProgress latest;
+    {
+        const std::lock_guard lock(bytesMutex_);
+        latest = latestBytes_;
+        bytesShowPending_ = false;
+    }
+    widgets_.status->bytesRead(latest);
+}
+
+void PanelPort::beginRun() {
+    cancelRequested_ = false;
+    reportsBytes_ = false;
 }
 
 }  // namespace strovik::gui

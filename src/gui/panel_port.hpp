@@ -9,15 +9,13 @@
 
 #include <atomic>
 #include <functional>
-
-#include <QPointer>
+#include <mutex>
 
 #include "core/app/ui_port.hpp"
 #include "gui/dialog_layer.hpp"
+#include "gui/run_status.hpp"
 
-class QLabel;
 class QPlainTextEdit;
-class QProgressBar;
 class QWidget;
 
 namespace strovik::gui {
@@ -25,8 +23,7 @@ namespace strovik::gui {
 struct PanelWidgets {
     QWidget* window = nullptr;
     QPlainTextEdit* messages = nullptr;
-    QProgressBar* progress = nullptr;
-    QLabel* progressText = nullptr;
+    RunStatusView* status = nullptr;
 };
 
 class PanelPort final : public UiPort {
@@ -39,19 +36,36 @@ public:
     void resetMessages() override;
     bool conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) override;
 
+    // Bytes of log read while a file is converted, for a bar that moves
+    // inside a long log. Made to be called often, from any thread: it does
+    // not wait for the window, which shows the latest report when it gets
+    // to it. Returning false asks the run to stop inside the file.
+    // (The reading loop does not report bytes yet; until it does, progress
+    // is shown by files.)
+    bool readProgress(const ReadProgress& progress);
+
+    // A run begins: no Cancel from before counts, no bytes reported yet.
+    void beginRun();
     // Asked from the GUI thread (the Cancel button); the next progress
     // report answers false.
     void requestCancel() { cancelRequested_ = true; }
-    void clearCancel() { cancelRequested_ = false; }
     bool cancelRequested() const { return cancelRequested_; }
+    // Whether this run reports bytes, and so can stop inside a file.
+    bool reportsBytes() const { return reportsBytes_; }
 
 private:
     // Runs work on the GUI thread and returns when it is done.
     void onGuiThread(const std::function<void()>& work);
+    void showLatestBytes();
 
     PanelWidgets widgets_;
     DialogLayer& dialogs_;
     std::atomic<bool> cancelRequested_{false};
+    std::atomic<bool> reportsBytes_{false};
+
+    std::mutex bytesMutex_;
+    ReadProgress latestBytes_;
+    bool bytesShowPending_ = false;
 };
 
 // Between the file system's path and Qt's text, without loss on any platform.

@@ -82,7 +82,10 @@ public:
         port_.messagePopup(kOutputFolderError, "Output File Write Error");
     }
 
-    void written(const std::string& outputName) { result_.outputFiles.push_back(outputName); }
+    void written(const std::string& outputName, bool headerOnly = false) {
+        result_.outputFiles.push_back(outputName);
+        if (headerOnly) ++result_.headerOnlyFiles;
+    }
 
     void cancelled(std::size_t started, std::size_t count) {
         result_.status = RunStatus::Cancelled;
@@ -290,7 +293,7 @@ bool reportOutcome(Report& report, const PlannedFile& file, const FileOutcome& o
         report.writeFailed(file.outputName);
         return false;
     }
-    report.written(file.outputName);
+    report.written(file.outputName, outcome.parseResult == kParseCannotOpen);
     return true;
 }
 
@@ -536,8 +539,10 @@ RunResult processFiles(AppState& state, UiPort& port, bool batchMode, const Conv
         return refused;
     }
     port.resetMessages();
-    return batchMode ? runBatch(state, port, options, *outputFolder, checked)
+    RunResult result = batchMode ? runBatch(state, port, options, *outputFolder, checked)
                      : runSingle(state, port, options, *outputFolder, checked);
+    result.outputFolder = *outputFolder;
+    return result;
 }
 
 }  // namespace strovik

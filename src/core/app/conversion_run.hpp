@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -45,8 +46,13 @@ enum class RunStatus : std::uint8_t {
 
 struct RunResult {
     RunStatus status = RunStatus::Refused;
+    // The folder chosen for the output; empty when none was chosen.
+    std::filesystem::path outputFolder;
     // Output files written completely and closed, in the order written.
     std::vector<std::string> outputFiles;
+    // Of outputFiles, those that hold the header alone because their log
+    // could not be opened (one CSV per log only).
+    std::size_t headerOnlyFiles = 0;
     // Logs that could not be opened, or whose rows end at damage.
     std::size_t unreadableLogs = 0;
     std::size_t damagedLogs = 0;

@@ -377,6 +377,10 @@ TEST_P(JobsTest, DamageUnreadableLogsAndMissingModuleColumnsAreReported) {
     EXPECT_EQ(result.status, RunStatus::Completed);
     EXPECT_EQ(result.damagedLogs, 1u);
     EXPECT_EQ(result.unreadableLogs, 1u);
+    // The log gone since the scan still has its CSV, but it holds no rows.
+    EXPECT_EQ(result.outputFiles.size(), 3u);
+    EXPECT_EQ(result.headerOnlyFiles, 1u);
+    EXPECT_EQ(result.outputFolder, out);
     EXPECT_EQ(port.messages,
               "2012-05-03 10-00-00.csv\n"
               "File 00000001.DRV is damaged or truncated; its rows end where the damage starts.\n"
@@ -613,6 +617,7 @@ TEST_P(JobsTest, LogsChangedSinceTheScanAreReportedAndGiveWhatIsLeftOfThem) {
                   "2012-05-03 15-00-00.csv\n"
                   "File 00000005.DRV is damaged or truncated; its rows end where the damage starts.\n");
     EXPECT_EQ(result.outputFiles.size(), 6u);
+    EXPECT_EQ(result.headerOnlyFiles, 4u);
     // Header, the row before the battery record and 5 rows; the cut record
     // still gives its row.
     EXPECT_EQ(csvLines(readFile(out / "2012-05-03 10-00-00.csv")).size(), 7u);

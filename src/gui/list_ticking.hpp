@@ -1,0 +1,40 @@
+#pragma once
+// Ticking many logs of the check list at once, as in a file manager:
+// Shift-click on a tick box gives every log from the one ticked or
+// unticked last up to this one the same mark, and the space bar over a
+// selection of several logs ticks (or unticks) them all.
+//
+// Each mark set goes through the list's itemChanged, as a click would.
+
+#include <QObject>
+#include <QPersistentModelIndex>
+
+class QListWidget;
+class QListWidgetItem;
+
+namespace strovik::gui {
+
+class ListTicking final : public QObject {
+    Q_OBJECT
+
+public:
+    // Watches list for as long as both live.
+    explicit ListTicking(QListWidget* list);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void markChanged(QListWidgetItem* item);
+    bool tickSelection();
+
+    QListWidget* list_;
+    // The log whose mark a person set last: where a Shift-click range starts.
+    QPersistentModelIndex anchor_;
+    // Whether the click now being handled was made with Shift held.
+    bool shiftClick_ = false;
+    // Set while marks are being given to a range or a selection.
+    bool spreading_ = false;
+};
+
+}  // namespace strovik::gui

@@ -1,0 +1,75 @@
+#include "gui/panel_port.hpp"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include "gui/gui_test_support.hpp"
+
+namespace strovik::gui {
+
+using namespace testing;
+
+// The bytes a conversion reads arrive from its worker thread, far more
+// often than a window can paint them.
+class PanelPortTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void bytesReportedFromAWorkerShowTheLatestAndAnswerCancel() {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* messages = new QPlainTextEdit;
+        auto* text = new QLabel;
+        auto* bar = new QProgressBar;
+        auto* cancel = new QPushButton;
+        auto* open = new QPushButton;
+        for (QWidget* w : std::initializer_list<QWidget*>{messages, text, bar, cancel, open}) layout->addWidget(w);
+        RunStatusView status({text, bar, cancel, open});
+        FakeDialogs dialogs;
+        PanelPort port({&window, messages, &status}, dialogs);
+        window.show();
+
+        port.beginRun();
+        QVERIFY(!port.reportsBytes());
+        constexpr std::uint64_t kSize = 100'000'000;
+        constexpr int kReports = 20000;
+        bool allAnsweredGoOn = true;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            port.conversionProgress(0, 1, "00000001.DRV");
+            for (int i = 1; i <= kReports; ++i) {
+                const std::uint64_t read = kSize / kReports * static_cast<std::uint64_t>(i);
+                allAnsweredGoOn = port.readProgress({read, kSize, read, kSize}) && allAnsweredGoOn;
+            }
+        }));
+        worker->start();
+        QTRY_VERIFY(worker->isFinished());
+        QTRY_COMPARE(bar->value(), 1000);
+        QVERIFY(allAnsweredGoOn);
+        QVERIFY(port.reportsBytes());
+        QCOMPARE(text->text(), QStringLiteral("Converting 1 of 1: 00000001.DRV, 100.0 MB of 100.0 MB read (100 %)"));
+
+        // Cancel answers the next report of either kind, and no file is
+        // shown as started after it.
+        port.requestCancel();
+        QVERIFY(!port.readProgress({1, kSize, 1, kSize}));
+        QVERIFY(!port.conversionProgress(1, 2, "00000002.DRV"));
+        QVERIFY(!text->text().contains("00000002.DRV"));
+        port.beginRun();
+        QVERIFY(port.readProgress({1, kSize, 1, kSize}));
+        QCoreApplication::processEvents();
+    }
+};
+
+int runPanelPortTests(int argc, char** argv) {
+    PanelPortTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace strovik::gui
+
+#include "panel_port_test.moc"
