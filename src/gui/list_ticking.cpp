@@ -28,7 +28,9 @@ bool ListTicking::eventFilter(QObject* watched, QEvent* event) {
             shiftClick_ = false;
             if (watched != list_) return false;
             const auto* key = static_cast<QKeyEvent*>(event);
+            // With Ctrl held, Space keeps the list's own meaning.
             if (key->key() != Qt::Key_Space && key->key() != Qt::Key_Select) return false;
+            if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
             return tickSelection();
         }
         default:

@@ -79,12 +79,15 @@ private slots:
         QCOMPARE(marks(), QStringLiteral("101100"));
         QTest::keyClick(list_.get(), Qt::Key_Space);
         QCOMPARE(marks(), QStringLiteral("000000"));
+        // Ctrl+Space keeps the list's own meaning: the log under the cursor alone.
+        QTest::keyClick(list_.get(), Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(marks(), QStringLiteral("001000"));
 
         // One selected log: the space bar toggles just that one, as ever.
         list_->clearSelection();
         list_->setCurrentRow(4);
         QTest::keyClick(list_.get(), Qt::Key_Space);
-        QCOMPARE(marks(), QStringLiteral("000010"));
+        QCOMPARE(marks(), QStringLiteral("001010"));
     }
 };
 
