@@ -540,7 +540,7 @@ RunResult processFiles(AppState& state, UiPort& port, bool batchMode, const Conv
     }
     port.resetMessages();
     RunResult result = batchMode ? runBatch(state, port, options, *outputFolder, checked)
-                     : runSingle(state, port, options, *outputFolder, checked);
+                                 : runSingle(state, port, options, *outputFolder, checked);
     result.outputFolder = *outputFolder;
     return result;
 }
