@@ -293,7 +293,7 @@ bool reportOutcome(Report& report, const PlannedFile& file, const FileOutcome& o
         report.writeFailed(file.outputName);
         return false;
     }
-    report.written(file.outputName, outcome.parseResult == kParseCannotOpen);
+    report.written(file.outputName, outcome.parseResult == LogOutcome::CannotOpen);
     return true;
 }
 
