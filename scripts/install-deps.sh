@@ -11,6 +11,8 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth x11-utils fonts-dejavu-core
   hyperfine time python3
+  dpkg-dev file desktop-file-utils appstream librsvg2-bin groff-base xdotool
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 
 missing=()

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: once in a plain build,
 # once more under AddressSanitizer and UndefinedBehaviorSanitizer (the
-# window included, offscreen), and then a short fuzzing run of the log
-# reader. Any failure, sanitizer report or fuzzer finding fails the script.
+# window included, offscreen), a short fuzzing run of the log reader, the
+# Debian package built, installed and checked, and the Windows cross build
+# run under wine. Any failure, sanitizer report or fuzzer finding fails the
+# script.
 #
 #   FUZZ_SECONDS=75     length of the fuzzing run (0 leaves it out)
 #   SOAK_LOGS=300       logs of the soak run (0 leaves it out)
+#   PACKAGE=1           the package (0 leaves it out; checking it needs root or sudo)
+#   WINDOWS=1           the Windows build under wine (0 leaves it out)
 #   BUILD_DIR=build, ASAN_BUILD_DIR=build-asan, FUZZ_BUILD_DIR=build-fuzz-ci
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -92,4 +96,16 @@ if [ "$fuzz_seconds" -gt 0 ]; then
     -DSTROVIK_BUILD_FUZZERS=ON -DSTROVIK_BUILD_TESTS=OFF -DSTROVIK_BUILD_GUI=OFF
   step "build $fuzz" cmake --build "$fuzz" -j "$jobs" --target strovik_log_fuzzer
   step "fuzz ${fuzz_seconds} s" fuzz_run
+fi
+
+# ---- Package ------------------------------------------------------------
+# Built from the plain build, installed with apt, checked, removed.
+if [ "${PACKAGE:-1}" = 1 ]; then
+  step "package" env BUILD_DIR="$build" scripts/package.sh
+  step "check package" env BUILD_DIR="$build" scripts/check-package.sh
+fi
+
+# ---- Windows ------------------------------------------------------------
+if [ "${WINDOWS:-1}" = 1 ]; then
+  step "windows" env BUILD_DIR="$build" scripts/windows.sh
 fi

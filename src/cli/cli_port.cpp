@@ -5,6 +5,7 @@
 
 #include "core/app/conversion_run.hpp"
 #include "core/app/folder_scan.hpp"
+#include "core/app/path_text.hpp"
 
 namespace strovik::cli {
 
@@ -26,7 +27,7 @@ std::optional<std::filesystem::path> CliPort::selectDirectory(std::string_view t
         std::error_code ec;
         std::filesystem::create_directories(outputFolder, ec);
         // The run then fails to open its output there and says so.
-        if (ec) errors_ << "Cannot create folder " << outputFolder.string() << ": " << ec.message() << '\n';
+        if (ec) errors_ << "Cannot create folder " << pathText(outputFolder) << ": " << ec.message() << '\n';
     }
     return outputFolder;
 }

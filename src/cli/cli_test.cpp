@@ -764,4 +764,10 @@ TEST_F(CliTest, HelpExplainsTheCommandsAndExitCodes) {
         EXPECT_NE(convert.out.find(option), std::string::npos) << option;
 }
 
+TEST_F(CliTest, VersionIsTheProjects) {
+    const ToolRun version = run("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "strovik-cli " STROVIK_VERSION "\n");
+}
+
 }  // namespace

@@ -11,10 +11,12 @@
 #include <sstream>
 #include <thread>
 
+#include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/exit_code.hpp"
 #include "cli/terminal.hpp"
 #include "core/app/conversion_run.hpp"
+#include "core/app/path_text.hpp"
 #include "core/platform/interrupt_cleanup.hpp"
 #include "core/platform/standard_streams.hpp"
 
@@ -50,6 +52,7 @@ int main(int argc, char** argv) {
 
     CLI::App app{"Turns the binary log files of an electric motorcycle (*.LOG, *.DRV, *.CHG) into CSV files."};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("strovik-cli ") + STROVIK_VERSION, "Print the version and exit");
     app.footer(
         "Exit codes:\n"
         "  0  every log was converted\n"
@@ -60,7 +63,9 @@ int main(int argc, char** argv) {
         "log files, or was left out of a batch\n"
         "  130, 143  stopped by Ctrl-C or a termination request (files not yet complete are removed)");
 
-    std::filesystem::path listFolder;
+    // Paths are taken as UTF-8 text and made paths after parsing, so that
+    // names beyond ASCII survive on Windows too.
+    std::string listFolder;
     CLI::App* list = app.add_subcommand(
         "list", "Print the log files of FOLDER sorted by date and time, one per line: label, TAB, file name, "
                 "TAB, module-monitor column count. Control characters in names are shown escaped (\\t, \\n, "
@@ -68,15 +73,17 @@ int main(int argc, char** argv) {
     list->add_option("FOLDER", listFolder, "Folder holding the log files")->required();
 
     ConvertArguments convert;
+    std::string convertFolder;
+    std::string outputFolder;
     int naming = 0;
     CLI::App* conv = app.add_subcommand(
         "convert",
         "Convert the log files of FOLDER (all, or only the NAMEs given, matched ignoring case) into CSV files "
         "in --out. Prints the name of every CSV file written; problems go to standard error. Each CSV file is "
         "written under a temporary name (.strovik-*.tmp) and takes its own name only when complete.");
-    conv->add_option("FOLDER", convert.folder, "Folder holding the log files")->required();
+    conv->add_option("FOLDER", convertFolder, "Folder holding the log files")->required();
     conv->add_option("NAME", convert.names, "Log file names to convert (default: all)");
-    conv->add_option("--out", convert.outputFolder, "Folder for the CSV files; created when missing")->required();
+    conv->add_option("--out", outputFolder, "Folder for the CSV files; created when missing")->required();
     conv->add_flag("--batch", convert.batch, "Write all logs into one file \"VIN<vin> BATCH.csv\"");
     conv->add_option("--vin", convert.vin,
                      "VIN for logs without a valid one of their own, and for the batch file name (default: empty)");
@@ -98,14 +105,17 @@ int main(int argc, char** argv) {
         ->type_name("N");
 
     CommandOutcome outcome;
+    Utf8Arguments arguments(argc, argv);
     try {
-        app.parse(argc, argv);
+        app.parse(arguments.argc(), arguments.argv());
         if (*list) {
-            outcome = listCommand(listFolder, out, errors);
+            outcome = listCommand(strovik::pathFromText(listFolder), out, errors);
         } else if (const std::optional<unsigned> jobCount = jobsValue(jobs); !jobCount) {
             errors << "--jobs must be at least 1\n";
             outcome.usageError = true;
         } else {
+            convert.folder = strovik::pathFromText(convertFolder);
+            convert.outputFolder = strovik::pathFromText(outputFolder);
             convert.jobs = *jobCount;
             convert.naming = static_cast<std::uint8_t>(naming);
             convert.showProgress = !closed.error && standardErrorIsTerminal();

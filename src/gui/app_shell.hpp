@@ -7,8 +7,13 @@
 
 namespace strovik::gui {
 
-// The panel file's name, looked for beside the executable.
+// The panel file's name.
 inline constexpr const char* kPanelFileName = "strovik.ui";
+
+// The panel file for the executable in executableDir: beside it, as in a
+// build tree, or else in the installed data folder (../share/strovik from
+// bin). When neither holds one, the path beside it, which then fails to load.
+QString findPanelFile(const QString& executableDir);
 
 // Loads the panel from panelFile and shows it; when startFolder is not
 // empty, scans it as if it had been chosen with the folder command. Runs

@@ -1,6 +1,8 @@
 #include "gui/app_shell.hpp"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -79,6 +81,44 @@ private slots:
         QCOMPARE(process.exitCode(), 255);  // -1 as an exit status
         QCOMPARE(process.readAllStandardOutput(), QByteArray());
         QCOMPARE(process.readAllStandardError(), QByteArray());
+    }
+
+    void panelFileIsFoundBesideTheProgramOrInTheInstalledDataFolder_data() {
+        QTest::addColumn<bool>("beside");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("expected");  // relative to the program's folder
+        const QString installed = QDir::cleanPath(QStringLiteral(STROVIK_DATA_DIR_FROM_BIN "/") + kPanelFileName);
+        QTest::newRow("a build tree") << true << false << QString(kPanelFileName);
+        QTest::newRow("an installed tree") << false << true << installed;
+        QTest::newRow("both: the one beside wins") << true << true << QString(kPanelFileName);
+        QTest::newRow("neither: beside, which fails to load") << false << false << QString(kPanelFileName);
+    }
+
+    void panelFileIsFoundBesideTheProgramOrInTheInstalledDataFolder() {
+        QFETCH(bool, beside);
+        QFETCH(bool, installed);
+        QFETCH(QString, expected);
+        QTemporaryDir prefix;
+        const QDir bin(prefix.filePath("usr/bin"));
+        QVERIFY(bin.mkpath("."));
+        const QString installedFile = QDir::cleanPath(bin.filePath(STROVIK_DATA_DIR_FROM_BIN "/") + kPanelFileName);
+        if (installed) {
+            QVERIFY(QDir().mkpath(QFileInfo(installedFile).path()));
+            QVERIFY(QFile::copy(realPanelFile(), installedFile));
+        }
+        if (beside) QVERIFY(QFile::copy(realPanelFile(), bin.filePath(kPanelFileName)));
+        QCOMPARE(findPanelFile(bin.path()), QDir::cleanPath(bin.filePath(expected)));
+    }
+
+    void versionIsPrintedWithoutADisplay() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(STROVIK_EXECUTABLE), {"--version"});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray("strovik " STROVIK_VERSION "\n"));
     }
 
     void quitCommandEndsTheRunWithZero() {

@@ -1,10 +1,12 @@
 // strovik [FOLDER]: the window; FOLDER, when given, is listed at start-up as
-// if it had been chosen with the folder command.
+// if it had been chosen with the folder command. strovik --version prints the
+// version, without needing a display.
 
 #include <clocale>
+#include <cstdio>
+#include <string_view>
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -14,11 +16,18 @@
 #include "gui/dialog_layer.hpp"
 
 int main(int argc, char* argv[]) {
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("strovik %s
+", STROVIK_VERSION);
+        return 0;
+    }
     // Before anything is opened (see standard_streams.hpp); Ctrl-C or a
     // termination request removes the CSV files not yet complete.
     strovik::platform::guardStandardStreams();
     strovik::platform::installInterruptCleanup();
     QApplication app(argc, argv);
+    // Lets the desktop match the window with its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.strovik.Strovik"));
     // Qt takes the locale from the environment; CSV numbers must not.
     std::setlocale(LC_NUMERIC, "C");
     // The quit command alone ends the program (the close box goes through it).
@@ -28,6 +37,6 @@ int main(int argc, char* argv[]) {
     const QString startFolder = args.size() > 1 ? QFileInfo(args.at(1)).absoluteFilePath() : QString();
 
     strovik::gui::QtDialogLayer dialogs;
-    const QString panelFile = QDir(QApplication::applicationDirPath()).filePath(strovik::gui::kPanelFileName);
+    const QString panelFile = strovik::gui::findPanelFile(QApplication::applicationDirPath());
     return strovik::gui::runStrovik(panelFile, startFolder, dialogs);
 }

@@ -15,6 +15,7 @@
 
 #include "core/app/name_case.hpp"
 #include "core/app/output_names.hpp"
+#include "core/app/path_text.hpp"
 #include "core/app/selection.hpp"
 #include "core/csv/block_turns.hpp"
 #include "core/csv/csv_file.hpp"
@@ -307,7 +308,7 @@ std::size_t convertInTurn(const std::vector<PlannedFile>& plan, const std::files
             report.cancelled(i, count);
             return i;
         }
-        const std::filesystem::path finalPath = outputFolder / plan[i].outputName;
+        const std::filesystem::path finalPath = outputFolder / pathFromText(plan[i].outputName);
         std::optional<platform::TempFile> output;
         if (nameCanTakeAFile(finalPath)) output.emplace(outputFolder);
         if (!output || !output->isOpen()) {
@@ -353,7 +354,7 @@ public:
         }
         advance_.notify_all();
         const FileOutcome outcome =
-            outputs_[i] ? placeOutput(*outputs_[i], outputFolder_ / plan_[i].outputName, outcomes_[i]) : outcomes_[i];
+            outputs_[i] ? placeOutput(*outputs_[i], outputFolder_ / pathFromText(plan_[i].outputName), outcomes_[i]) : outcomes_[i];
         outputs_[i].reset();
         return outcome;
     }
@@ -379,7 +380,7 @@ private:
             if (stop_ || next_ >= plan_.size()) return;
             const std::size_t i = next_++;
             lock.unlock();
-            const std::filesystem::path finalPath = outputFolder_ / plan_[i].outputName;
+            const std::filesystem::path finalPath = outputFolder_ / pathFromText(plan_[i].outputName);
             FileOutcome outcome;
             std::unique_ptr<platform::TempFile> output;
             if (nameCanTakeAFile(finalPath)) output = std::make_unique<platform::TempFile>(outputFolder_);
@@ -462,7 +463,7 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
     Report report(port, result);
     const std::string outputName = batchOutputName(options.vinText);
 
-    const std::filesystem::path finalPath = outputFolder / outputName;
+    const std::filesystem::path finalPath = outputFolder / pathFromText(outputName);
     std::optional<platform::TempFile> output;
     if (nameCanTakeAFile(finalPath)) output.emplace(outputFolder);
     if (!output || !output->isOpen()) {

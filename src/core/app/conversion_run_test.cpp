@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/app/folder_scan.hpp"
+#include "core/app/path_text.hpp"
 #include "core/app/selection.hpp"
 #include "core/csv/csv_file.hpp"
 #include "core/csv/csv_writer.hpp"
@@ -625,6 +626,36 @@ TEST_P(JobsTest, LogsChangedSinceTheScanAreReportedAndGiveWhatIsLeftOfThem) {
                              "2012-05-03 14-00-00.csv", "2012-05-03 15-00-00.csv"})
         EXPECT_EQ(csvLines(readFile(out / name)), std::vector<std::string>{headerLine(0, 0)}) << name;
     if (!pipe || !link) GTEST_SKIP() << "no named pipes or symbolic links here; gone logs stood in for them";
+}
+
+TEST_P(JobsTest, FoldersLogsAndVinsNamedBeyondAsciiKeepTheirNames) {
+    // Windows holds names in UTF-16; each must come through whole, both
+    // ways, as it does where names are bytes.
+    const std::filesystem::path wideLogs = root / pathFromText("Łogi z USB") / pathFromText("журнал");
+    const std::filesystem::path wideOut = root / pathFromText("出力 ÄÖü");
+    std::filesystem::create_directories(wideLogs);
+    std::filesystem::create_directories(wideOut);
+    for (const char* name : {"ÉLAN0001.DRV", "00000002.DRV"}) {
+        testing::writeSampleLog(wideLogs / pathFromText(name), SampleLog().ofModel(0).withRows(5));
+        testing::setModificationTime(wideLogs / pathFromText(name), {2012, 5, 3, 14, 22, 10});
+    }
+    FakeUiPort scanPort;
+    ASSERT_EQ(scanLogFolder(state, wideLogs, scanPort), ScanOutcome::Scanned);
+    ASSERT_EQ(state.fileNameList.size(), 2u);
+    EXPECT_EQ(state.fileNameList[1].fileName, "ÉLAN0001.DRV");
+    selectAll(state);
+
+    const RunResult single = run(false, {.vinText = "ÜBER", .naming = 2, .jobs = GetParam()}, wideOut);
+    const RunResult batch = run(true, {.vinText = "ÜBER", .naming = 0, .jobs = GetParam()}, wideOut);
+
+    const std::vector<std::string> expected{"VINÜBER DRV  2012-05-03 14-22-10 Complete.csv",
+                                            "VINÜBER DRV  2012-05-03 14-22-10 Complete (2).csv", "VINÜBER BATCH.csv"};
+    std::vector<std::string> written = single.outputFiles;
+    written.insert(written.end(), batch.outputFiles.begin(), batch.outputFiles.end());
+    EXPECT_EQ(written, expected);
+    for (const std::string& name : expected)
+        EXPECT_EQ(csvLines(readFile(wideOut / pathFromText(name)))[0], headerLine(0, 0)) << name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(wideOut), {}), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(OneAndSeveral, JobsTest, ::testing::Values(1u, 3u));

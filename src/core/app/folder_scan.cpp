@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/app/name_case.hpp"
+#include "core/app/path_text.hpp"
 #include "core/csv/log_to_csv.hpp"
 
 namespace strovik {
@@ -18,12 +19,6 @@ namespace {
 
 // No battery mode has these bits; tells "the scan decided" from "it did not".
 constexpr std::uint8_t kUndecided = 0xFF;
-
-// The file name's bytes (UTF-8 where the platform's names are wide).
-std::string nameBytes(const std::filesystem::path& name) {
-    const std::u8string u8 = name.u8string();
-    return std::string(u8.begin(), u8.end());
-}
 
 struct Candidate {
     std::string upperName;
@@ -41,7 +36,7 @@ bool listLogFiles(const std::filesystem::path& folder, std::vector<Candidate>& f
         std::error_code typeEc;
         if (!it->is_regular_file(typeEc)) continue;
         const std::filesystem::path diskName = it->path().filename();
-        std::string upper = upperCased(nameBytes(diskName));
+        std::string upper = upperCased(pathText(diskName));
         if (isLogFileName(upper)) found.push_back({std::move(upper), diskName});
     }
     if (ec) return false;
@@ -122,7 +117,7 @@ ScanOutcome scanLogFolder(AppState& state, const std::filesystem::path& folder, 
 
     std::vector<Candidate> candidates;
     if (!listLogFiles(folder, candidates)) {
-        port.appendMessage("Cannot read folder " + nameBytes(folder) + "\n", MessageKind::Problem);
+        port.appendMessage("Cannot read folder " + pathText(folder) + "\n", MessageKind::Problem);
         return ScanOutcome::FolderUnreadable;
     }
 
