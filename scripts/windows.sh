@@ -56,7 +56,13 @@ WINEPREFIX=$(realpath "$win")/wineprefix
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8 TZ=UTC
 unset DISPLAY WAYLAND_DISPLAY
 wine=$(command -v wine64 || command -v wine)
-step "wineboot" "$wine" wineboot --init
+wine_prefix() {
+  "$wine" wineboot --init
+  # A crash ends the program with its exception code, rather than starting
+  # the debugger, which exits 0.
+  "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d '' /f
+}
+step "wine prefix" wine_prefix
 
 step "core tests under wine" "$wine" "$win/src/core/strovik_core_tests.exe" --gtest_brief=1
 

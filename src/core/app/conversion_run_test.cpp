@@ -789,6 +789,7 @@ TEST_F(ConversionRunTest, HostileVinsStayInsideTheFolderAndKeepTheCsvWellFormed)
         {"a,b\"c\r\nd\te\x01" "f\x7Fgh,i", "a,b_c__d_e_f_gh,i"},
         {"..", ".."},  // a typed one; no log holds a VIN this short
         {"\xC3\x84\xC3\x96/..", "\xC3\x84\xC3\x96_.."},
+        {"\xFF\xFE" "ABCDEFGHIJKLMNO", "\xFF\xFE" "ABCDEFGHIJKLMNO"},  // bytes that are no UTF-8
     };
     const std::filesystem::path outputs = root / "outputs";
     for (std::size_t i = 0; i < cases.size(); ++i) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/path_text.hpp"
 #include "core/app/selection.hpp"
 #include "testing/fake_ui_port.hpp"
 #include "testing/file_times.hpp"
@@ -46,11 +47,12 @@ std::vector<std::string> fileNames(const AppState& state) {
 
 class FolderScanTest : public ::testing::Test {
 protected:
+    // Names are UTF-8, as the scan reports them.
     void write(const std::string& name, const SampleLog& log, const LocalDateTime& when) {
-        testing::writeSampleLog(folder / name, log);
-        testing::setModificationTime(folder / name, when);
+        testing::writeSampleLog(folder / pathFromText(name), log);
+        testing::setModificationTime(folder / pathFromText(name), when);
     }
-    std::size_t sizeOf(const std::string& name) { return std::filesystem::file_size(folder / name); }
+    std::size_t sizeOf(const std::string& name) { return std::filesystem::file_size(folder / pathFromText(name)); }
 
     TempFolder folder;
     AppState state;
@@ -178,7 +180,7 @@ TEST_F(FolderScanTest, HostileFolderEntriesArePassedOverOrReported) {
     if (links) expected.push_back("00000004.LOG");
     for (const char* name : {"00000006.LOG", "\xC3\x84\xC3\x96" "000008.LOG", "\xC3\xA4\xC3\xB6" "000009.DRV"})
         expected.push_back(name);
-    EXPECT_EQ(fileNames(state), expected);
+    ASSERT_EQ(fileNames(state), expected);
     EXPECT_EQ(port.messages, "File 00000006.LOG corrupted, truncated.\nError opening file 00000007.LOG\n");
     const auto& list = state.fileNameList;
     // A link is listed with what it leads to.
@@ -187,7 +189,7 @@ TEST_F(FolderScanTest, HostileFolderEntriesArePassedOverOrReported) {
     }
     const std::size_t utf8 = links ? 2 : 1;
     EXPECT_EQ(list[utf8].label.substr(0, 24), "DRV  2012-05-03 12:00:00");
-    EXPECT_EQ(list[utf8].diskName, std::filesystem::path("\xC3\x84\xC3\x96" "000008.log"));
+    EXPECT_EQ(list[utf8].diskName, pathFromText("\xC3\x84\xC3\x96" "000008.log"));
     EXPECT_EQ(list[utf8].moduleColumns, 7);
     EXPECT_EQ(list[utf8 + 1].label.substr(0, 24), "CHG  2012-05-03 13:00:00");
     if (!links || !pipe) GTEST_SKIP() << "no symbolic links or named pipes here; the rest was checked";
