@@ -95,6 +95,8 @@ compare_tools() {
   local out_linux="$work/linux/выход ÄÖ" out_windows="$work/windows/выход ÄÖ"
   local wlogs wout
   wlogs=$(wpath "$logs")
+  run linux version "$linux_cli" --version
+  run windows version "$wine" "$windows_cli" --version
   run linux list "$linux_cli" list "$logs"
   run windows list "$wine" "$windows_cli" list "$wlogs"
   local n=0
@@ -107,6 +109,10 @@ compare_tools() {
     # shellcheck disable=SC2086
     run windows "convert$n" "$wine" "$windows_cli" convert $args --out "$wout" "$wlogs"
   done
+  # Log names picked on the command line, one beyond ASCII.
+  wout=$(wpath "$out_windows/names")
+  run linux names "$linux_cli" convert --out "$out_linux/names" "$logs" ÉLAN0001.DRV 00000004.chg
+  run windows names "$wine" "$windows_cli" convert --out "$wout" "$wlogs" ÉLAN0001.DRV 00000004.chg
   local files
   files=$(find "$out_linux" -type f | wc -l)
   if diff -r "$work/linux" "$work/windows" >"$work/diff.txt"; then
