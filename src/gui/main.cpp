@@ -17,8 +17,7 @@
 
 int main(int argc, char* argv[]) {
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
-        std::printf("strovik %s
-", STROVIK_VERSION);
+        std::printf("strovik %s\n", STROVIK_VERSION);
         return 0;
     }
     // Before anything is opened (see standard_streams.hpp); Ctrl-C or a

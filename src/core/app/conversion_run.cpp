@@ -354,7 +354,8 @@ public:
         }
         advance_.notify_all();
         const FileOutcome outcome =
-            outputs_[i] ? placeOutput(*outputs_[i], outputFolder_ / pathFromText(plan_[i].outputName), outcomes_[i]) : outcomes_[i];
+            outputs_[i] ? placeOutput(*outputs_[i], outputFolder_ / pathFromText(plan_[i].outputName), outcomes_[i])
+                        : outcomes_[i];
         outputs_[i].reset();
         return outcome;
     }
