@@ -132,7 +132,7 @@ TEST_F(ConversionRunTest, ChecksRunInOrderAndRefuseWithTheirPopUps) {
     port.calls.clear();
     port.folderAnswers = {std::nullopt};
     EXPECT_EQ(processFiles(state, port, false, {}).status, RunStatus::Refused);
-    EXPECT_EQ(port.calls, (std::vector<std::string>{"folder " + std::string(kOutputFolderTitle),
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"folder " + std::string(kOutputFolderQuestion.title),
                                                      "popup No Output Folder Selected"}));
     EXPECT_EQ(port.popups.back().text, "Operation Cancelled");
     EXPECT_TRUE(port.folderRequests.back().allowCreate);
