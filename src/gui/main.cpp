@@ -2,6 +2,7 @@
 // if it had been chosen with the folder command.
 
 #include <clocale>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +19,14 @@ int main(int argc, char* argv[]) {
     // termination request removes the CSV files not yet complete.
     strovik::platform::guardStandardStreams();
     strovik::platform::installInterruptCleanup();
+    // A start-up that fails (no display, no platform plugin) ends with -1
+    // and says nothing, as a missing panel file does; Qt's own complaints
+    // while it looks for a platform are not ours to show.
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+        if (type == QtFatalMsg) std::_Exit(-1);
+    });
     QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
     // Qt takes the locale from the environment; CSV numbers must not.
     std::setlocale(LC_NUMERIC, "C");
     // The quit command alone ends the program (the close box goes through it).
