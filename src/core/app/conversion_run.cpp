@@ -21,6 +21,7 @@
 #include "core/csv/csv_file.hpp"
 #include "core/csv/csv_writer.hpp"
 #include "core/csv/output_buffer.hpp"
+#include "core/log/log_session.hpp"
 #include "core/platform/temp_file.hpp"
 
 namespace strovik {
