@@ -47,9 +47,12 @@ finish() {
 trap finish EXIT
 
 # ---- Plain build --------------------------------------------------------
-step "configure $build" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTROVIK_BUILD_BENCHMARKS=ON
+step "configure $build" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTROVIK_BUILD_BENCHMARKS=ON \
+  -DSTROVIK_WERROR=ON
 step "build $build" cmake --build "$build" -j "$jobs"
 step "ctest $build" ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# Labels show local time: the core once more east of UTC, with summer time.
+step "core tests under TZ=Europe/Kyiv" env TZ=Europe/Kyiv "$build/src/core/strovik_core_tests"
 
 # ---- Sanitizers ---------------------------------------------------------
 # Every process the tests start (strovik-cli included) inherits these. A
@@ -58,7 +61,8 @@ step "ctest $build" ctest --test-dir "$build" --output-on-failure -j "$jobs"
 sanitizer_common="halt_on_error=1:exitcode=86:print_stacktrace=1"
 export ASAN_OPTIONS="$sanitizer_common:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
 export UBSAN_OPTIONS="$sanitizer_common"
-step "configure $asan" cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTROVIK_SANITIZE=ON
+step "configure $asan" cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTROVIK_SANITIZE=ON \
+  -DSTROVIK_WERROR=ON
 step "build $asan" cmake --build "$asan" -j "$jobs"
 step "ctest $asan" ctest --test-dir "$asan" --output-on-failure -j "$jobs"
 unset ASAN_OPTIONS UBSAN_OPTIONS

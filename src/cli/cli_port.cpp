@@ -3,8 +3,6 @@
 #include <string>
 #include <system_error>
 
-#include "core/app/conversion_run.hpp"
-#include "core/app/folder_scan.hpp"
 #include "core/app/path_text.hpp"
 
 namespace strovik::cli {
@@ -20,15 +18,12 @@ void CliPort::messagePopup(std::string_view title, std::string_view text) {
     errors_ << title << ": " << text << '\n';
 }
 
-std::optional<std::filesystem::path> CliPort::selectDirectory(std::string_view title, bool allowCreate) {
-    if (title == kLogFolderTitle) return logFolder;
-    if (title != kOutputFolderTitle) return std::nullopt;
-    if (allowCreate) {
-        std::error_code ec;
-        std::filesystem::create_directories(outputFolder, ec);
-        // The run then fails to open its output there and says so.
-        if (ec) errors_ << "Cannot create folder " << pathText(outputFolder) << ": " << ec.message() << '\n';
-    }
+std::optional<std::filesystem::path> CliPort::chooseOutputFolder() {
+    // As a chooser that may make a new folder would.
+    std::error_code ec;
+    std::filesystem::create_directories(outputFolder, ec);
+    // The run then fails to open its output there and says so.
+    if (ec) errors_ << "Cannot create folder " << pathText(outputFolder) << ": " << ec.message() << '\n';
     return outputFolder;
 }
 

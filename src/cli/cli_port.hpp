@@ -19,7 +19,8 @@ public:
     std::filesystem::path outputFolder;  // created when asked for and missing
 
     void messagePopup(std::string_view title, std::string_view text) override;
-    std::optional<std::filesystem::path> selectDirectory(std::string_view title, bool allowCreate) override;
+    std::optional<std::filesystem::path> chooseLogFolder() override { return logFolder; }
+    std::optional<std::filesystem::path> chooseOutputFolder() override;
     void appendMessage(std::string_view text, MessageKind kind) override;
     void resetMessages() override {}
     bool conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) override;

@@ -53,8 +53,8 @@ bool select(AppState& state, const ConvertArguments& args, std::ostream& errors,
         }
         if (!allThere) return false;
     }
-    if (args.kind == "drive") keepOnlyKind(state, "DRV");
-    if (args.kind == "charge") keepOnlyKind(state, "CHG");
+    if (args.kind == "drive") keepOnlyKind(state, LogKind::Drive);
+    if (args.kind == "charge") keepOnlyKind(state, LogKind::Charge);
     if (args.minSizeKilobytes) clearSmallFiles(state, *args.minSizeKilobytes);
     return true;
 }
@@ -70,7 +70,7 @@ CommandOutcome listCommand(const std::filesystem::path& folder, std::ostream& ou
         return outcome;
     }
     for (const LogFileEntry& entry : state.fileNameList)
-        out << escapedForList(entry.label) << '\t' << escapedForList(entry.fileName) << '\t'
+        out << escapedForList(entry.label()) << '\t' << escapedForList(entry.fileName) << '\t'
             << static_cast<int>(entry.moduleColumns) << '\n';
     outcome.logsNotWhole =
         !state.logsNotOpened.empty() || !state.logsBeyondLimit.empty() || state.logsDamagedAtScan > 0;
@@ -101,9 +101,8 @@ CommandOutcome convertCommand(const ConvertArguments& args, std::ostream& out, s
     for (const std::string& name : result.outputFiles) out << name << '\n';
 
     // Refused: nothing was selected, or no output folder given; said why.
-    outcome.usageError = result.status == RunStatus::Refused;
-    outcome.outputError = result.status == RunStatus::OutputError;
-    outcome.logsNotWhole = logsLeftOut || !result.allLogsConverted();
+    outcome = conversionOutcome(result);
+    outcome.logsNotWhole = outcome.logsNotWhole || logsLeftOut;
     return outcome;
 }
 

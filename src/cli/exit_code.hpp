@@ -1,6 +1,8 @@
 #pragma once
 // The one place where the command-line tool's exit code is decided.
 
+#include "core/app/conversion_run.hpp"
+
 namespace strovik::cli {
 
 inline constexpr int kExitConverted = 0;
@@ -24,6 +26,10 @@ struct StreamOutcome {
     bool outputFailed = false;
     bool errorFailed = false;
 };
+
+// What a conversion run came to, as a command's outcome: refused (nothing
+// selected, no output folder), an output error, or logs not read whole.
+CommandOutcome conversionOutcome(const RunResult& run);
 
 // A standard stream that lost something outweighs everything else: what
 // was said there is not known to have been seen.

@@ -121,6 +121,21 @@ private slots:
         QCOMPARE(process.readAllStandardOutput(), QByteArray("strovik " STROVIK_VERSION "\n"));
     }
 
+    void programWithoutADisplayExitsWithMinusOneSilently() {
+        QTemporaryDir runtimeDir;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+        environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(STROVIK_EXECUTABLE), {});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 255);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+    }
+
     void quitCommandEndsTheRunWithZero() {
         FakeDialogs dialogs;
         QTimer::singleShot(0, [] {

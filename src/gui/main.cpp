@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include <QApplication>
@@ -24,9 +25,16 @@ int main(int argc, char* argv[]) {
     // termination request removes the CSV files not yet complete.
     strovik::platform::guardStandardStreams();
     strovik::platform::installInterruptCleanup();
+    // A start-up that fails (no display, no platform plugin) ends with -1
+    // and says nothing, as a missing panel file does; Qt's own complaints
+    // while it looks for a platform are not ours to show.
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+        if (type == QtFatalMsg) std::_Exit(-1);
+    });
     QApplication app(argc, argv);
     // Lets the desktop match the window with its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.strovik.Strovik"));
+    qInstallMessageHandler(previous);
     // Qt takes the locale from the environment; CSV numbers must not.
     std::setlocale(LC_NUMERIC, "C");
     // The quit command alone ends the program (the close box goes through it).

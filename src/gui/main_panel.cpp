@@ -299,7 +299,7 @@ void MainPanel::showCatalogue() {
         const QSignalBlocker quiet(list_);
         list_->clear();
         for (const LogFileEntry& entry : state_.fileNameList) {
-            auto* item = new QListWidgetItem(fromUtf8(entry.label), list_);
+            auto* item = new QListWidgetItem(fromUtf8(entry.label()), list_);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(entry.checked ? Qt::Checked : Qt::Unchecked);
             item->setData(Qt::UserRole, fromUtf8(entry.fileName));

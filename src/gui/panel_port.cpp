@@ -51,10 +51,10 @@ void PanelPort::messagePopup(std::string_view title, std::string_view text) {
     onGuiThread([&] { dialogs_.showMessage(widgets_.window, t, m); });
 }
 
-std::optional<std::filesystem::path> PanelPort::selectDirectory(std::string_view title, bool allowCreate) {
-    const QString t = fromView(title);
+std::optional<std::filesystem::path> PanelPort::chooseFolder(const FolderQuestion& question) {
+    const QString t = fromView(question.title);
     QString chosen;
-    onGuiThread([&] { chosen = dialogs_.chooseDirectory(widgets_.window, t, allowCreate); });
+    onGuiThread([&] { chosen = dialogs_.chooseDirectory(widgets_.window, t, question.allowCreate); });
     if (chosen.isEmpty()) return std::nullopt;
     return toPath(chosen);
 }

@@ -31,7 +31,8 @@ public:
     PanelPort(PanelWidgets widgets, DialogLayer& dialogs);
 
     void messagePopup(std::string_view title, std::string_view text) override;
-    std::optional<std::filesystem::path> selectDirectory(std::string_view title, bool allowCreate) override;
+    std::optional<std::filesystem::path> chooseLogFolder() override { return chooseFolder(kLogFolderQuestion); }
+    std::optional<std::filesystem::path> chooseOutputFolder() override { return chooseFolder(kOutputFolderQuestion); }
     void appendMessage(std::string_view text, MessageKind kind) override;
     void resetMessages() override;
     bool conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) override;
@@ -54,6 +55,7 @@ public:
     bool reportsBytes() const { return reportsBytes_; }
 
 private:
+    std::optional<std::filesystem::path> chooseFolder(const FolderQuestion& question);
     // Runs work on the GUI thread and returns when it is done.
     void onGuiThread(const std::function<void()>& work);
     void showLatestBytes();

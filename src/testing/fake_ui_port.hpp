@@ -50,9 +50,11 @@ public:
         popups.push_back({std::string(title), std::string(text)});
         calls.push_back("popup " + std::string(title));
     }
-    std::optional<std::filesystem::path> selectDirectory(std::string_view title, bool allowCreate) override {
-        folderRequests.push_back({std::string(title), allowCreate});
-        calls.push_back("folder " + std::string(title));
+    std::optional<std::filesystem::path> chooseLogFolder() override { return chooseFolder(kLogFolderQuestion); }
+    std::optional<std::filesystem::path> chooseOutputFolder() override { return chooseFolder(kOutputFolderQuestion); }
+    std::optional<std::filesystem::path> chooseFolder(const FolderQuestion& question) {
+        folderRequests.push_back({std::string(question.title), question.allowCreate});
+        calls.push_back("folder " + std::string(question.title));
         if (folderAnswers.empty()) return std::nullopt;
         auto answer = folderAnswers.front();
         folderAnswers.pop_front();

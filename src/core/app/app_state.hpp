@@ -10,25 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/app/log_file_entry.hpp"
+
 namespace strovik {
 
 inline constexpr std::size_t kMaxLogFiles = 2048;
-
-struct LogFileEntry {
-    // "DRV  " or "CHG  ", the modification date and time
-    // "YYYY-MM-DD hh:mm:ss", three blanks, the size and " bytes".
-    std::string label;
-    // The name upper-cased: what the list shows and what names are matched
-    // against. Always 12 characters (UTF-8; ASCII letters upper-cased,
-    // the others left as they are).
-    std::string fileName;
-    // The name as it stands on disk, which is what the file is opened by
-    // (it differs from fileName on case-sensitive file systems).
-    std::filesystem::path diskName;
-    // Module-monitor titles per attribute that this file's header needs.
-    std::uint8_t moduleColumns = 0;
-    bool checked = false;
-};
 
 struct AppState {
     // The scanned log folder; empty until a folder was chosen, and again

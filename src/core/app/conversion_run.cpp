@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/app/messages.hpp"
 #include "core/app/name_case.hpp"
 #include "core/app/output_names.hpp"
 #include "core/app/path_text.hpp"
@@ -20,15 +21,13 @@
 #include "core/csv/block_turns.hpp"
 #include "core/csv/csv_file.hpp"
 #include "core/csv/csv_writer.hpp"
-#include "core/csv/log_to_csv.hpp"
 #include "core/csv/output_buffer.hpp"
+#include "core/log/log_session.hpp"
 #include "core/platform/temp_file.hpp"
 
 namespace strovik {
 
 namespace {
-
-constexpr std::string_view kOutputFolderError = "Output Folder Error";
 
 // What reading a log's preamble (VIN mode) tells: the model it is read
 // with from there on and its own VIN (empty when it has none).
@@ -45,42 +44,45 @@ Preamble readPreamble(LogState& log, const std::filesystem::path& logPath) {
     return preamble;
 }
 
-// One run's view of the messages it adds and the counts it keeps.
+// One run's view of the messages it adds and the report it keeps.
 class Report {
 public:
     Report(UiPort& port, RunResult& result) : port_(port), result_(result) {}
 
-    void outputOpened(const std::string& outputName) { port_.appendMessage(outputName + "\n", MessageKind::OutputName); }
+    void outputOpened(const std::string& outputName) {
+        port_.appendMessage(lines::outputName(outputName), MessageKind::OutputName);
+    }
 
-    void logRead(const std::string& fileName, const LogStatus& parseResult, bool modulesBeyondColumns, std::uint8_t columns) {
-        if (parseResult == LogOutcome::CannotOpen) {
+    // Says what went wrong in reading the log; `columns` are the header's
+    // module-monitor columns.
+    void logRead(const FileReport& file, std::uint8_t columns) {
+        if (file.log == LogOutcome::CannotOpen) {
             ++result_.unreadableLogs;
-            problem("File " + fileName + " could not be opened or is empty; nothing of it was converted.\n");
-        } else if (parseResult == LogOutcome::Damaged) {
+            problem(lines::logNotOpened(file.logName));
+        } else if (file.log == LogOutcome::Damaged) {
             ++result_.damagedLogs;
-            problem("File " + fileName + " is damaged or truncated; its rows end where the damage starts.\n");
+            problem(lines::logDamaged(file.logName));
         }
-        if (modulesBeyondColumns)
-            problem("File " + fileName + ": module monitors beyond the " + std::to_string(columns) +
-                    " column(s) of the header were left out.\n");
+        if (file.modulesBeyondColumns) problem(lines::modulesBeyondColumns(file.logName, columns));
     }
 
-    void leftOutOfBatch(const std::string& fileName, int model, int headerModel) {
+    void leftOutOfBatch(FileReport file, int model, int headerModel) {
         ++result_.logsLeftOut;
-        problem("File " + fileName + " was left out of the batch: its vehicle model (" + std::to_string(model) +
-                ") differs from the model of the batch header (" + std::to_string(headerModel) + ").\n");
+        problem(lines::leftOutOfBatch(file.logName, model, headerModel));
+        file.output = OutputResult::LeftOutOfBatch;
+        add(std::move(file));
     }
 
-    void openFailed(const std::string& outputName, std::string_view popupText) {
+    void openFailed(const std::string& outputName, const Popup& popup) {
         result_.status = RunStatus::OutputError;
-        problem("Output file " + outputName + " could not be opened.\n");
-        port_.messagePopup(kOutputFolderError, popupText);
+        problem(lines::outputNotOpened(outputName));
+        port_.popup(popup);
     }
 
     void writeFailed(const std::string& outputName) {
         result_.status = RunStatus::OutputError;
-        problem("Output file " + outputName + " could not be written completely; it is incomplete.\n");
-        port_.messagePopup(kOutputFolderError, "Output File Write Error");
+        problem(lines::outputIncomplete(outputName));
+        port_.popup(popups::kOutputFileWriteError);
     }
 
     void written(const std::string& outputName, bool headerOnly = false) {
@@ -88,11 +90,11 @@ public:
         if (headerOnly) ++result_.headerOnlyFiles;
     }
 
+    void add(FileReport file) { result_.files.push_back(std::move(file)); }
+
     void cancelled(std::size_t started, std::size_t count) {
         result_.status = RunStatus::Cancelled;
-        port_.appendMessage("Conversion cancelled after " + std::to_string(started) + " of " +
-                                std::to_string(count) + " file(s).\n",
-                            MessageKind::Notice);
+        port_.appendMessage(lines::cancelled(started, count), MessageKind::Notice);
     }
 
 private:
@@ -116,6 +118,7 @@ struct FileOutcome {
     bool opened = false;
     bool written = false;
     LogStatus parseResult = LogStatus::ok();
+    std::uint64_t rows = 0;
     bool modulesBeyondColumns = false;
 };
 
@@ -152,7 +155,7 @@ std::vector<PlannedFile> planSingleRun(const AppState& state, const std::vector<
         file.model = preamble.model;
         file.moduleColumns = entry.moduleColumns;
         file.outputName = unusedName(
-            singleOutputName(entry.label, chooseVin(preamble.vin, options.vinText), options.naming), plan);
+            singleOutputName(entry.label(), chooseVin(preamble.vin, options.vinText), options.naming), plan);
         plan.push_back(std::move(file));
     }
     return plan;
@@ -200,6 +203,7 @@ public:
         CsvFile csv(sink_);
         const Written written = writeRows(csv, userVin, /*header=*/true);
         outcome.parseResult = written.parseResult;
+        outcome.rows = written.rows;
         outcome.modulesBeyondColumns = written.modulesBeyondColumns;
         outcome.written = csv.out.finish();
         return outcome;
@@ -223,12 +227,9 @@ private:
         } else {
             beginRows(csv, file_.moduleColumns);
         }
-        std::uint8_t unusedKind = 0;
-        std::uint8_t unusedColumns = 0;
-        std::string vin = userVin;
+        CsvRowWriter rows(csv);
         Written written;
-        written.parseResult =
-            parseAndWriteLogFile(*log, file_.logPath, ParseMode::Export, unusedKind, unusedColumns, &csv, vin);
+        written.parseResult = readLogRows(*log, file_.logPath, userVin, rows);
         written.rows = csv.rowsSeen;
         written.modulesBeyondColumns = csv.modulesBeyondColumns;
         return written;
@@ -262,6 +263,7 @@ private:
         FileOutcome outcome;
         outcome.opened = true;
         outcome.parseResult = results[0].parseResult;
+        outcome.rows = results[0].rows;
         bool complete = !turns.failed();
         for (const Written& r : results) {
             if (r.parseResult != results[0].parseResult || r.rows != results[0].rows) return std::nullopt;
@@ -285,15 +287,26 @@ FileOutcome placeOutput(platform::TempFile& output, const std::filesystem::path&
 
 // Reports a finished file; false when the run has to stop.
 bool reportOutcome(Report& report, const PlannedFile& file, const FileOutcome& outcome) {
+    FileReport done{.logName = file.fileName,
+                    .outputName = file.outputName,
+                    .rows = outcome.rows,
+                    .log = outcome.parseResult,
+                    .output = OutputResult::Written,
+                    .modulesBeyondColumns = outcome.modulesBeyondColumns};
     if (!outcome.opened) {
-        report.openFailed(file.outputName, "Output File Open Error");
+        done.output = OutputResult::NotOpened;
+        report.add(std::move(done));
+        report.openFailed(file.outputName, popups::kOutputFileOpenError);
         return false;
     }
-    report.logRead(file.fileName, outcome.parseResult, outcome.modulesBeyondColumns, file.moduleColumns);
+    report.logRead(done, file.moduleColumns);
     if (!outcome.written) {
+        done.output = OutputResult::NotWritten;
+        report.add(std::move(done));
         report.writeFailed(file.outputName);
         return false;
     }
+    report.add(std::move(done));
     report.written(file.outputName, outcome.parseResult == LogOutcome::CannotOpen);
     return true;
 }
@@ -468,7 +481,7 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
     std::optional<platform::TempFile> output;
     if (nameCanTakeAFile(finalPath)) output.emplace(outputFolder);
     if (!output || !output->isOpen()) {
-        report.openFailed(outputName, "Output Batch File Open Error");
+        report.openFailed(outputName, popups::kOutputBatchFileOpenError);
         return result;
     }
     FileSink sink(*output);
@@ -493,26 +506,35 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
         }
         const std::filesystem::path logPath = inputPath(checked[i]);
         const int model = i == 0 ? headerModel : readPreamble(*log, logPath).model;
+        FileReport file{.logName = entry.fileName, .outputName = outputName};
         if (model != headerModel) {
-            report.leftOutOfBatch(entry.fileName, model, headerModel);
+            report.leftOutOfBatch(std::move(file), model, headerModel);
             continue;
         }
         csv.modulesBeyondColumns = false;
-        std::uint8_t unusedKind = 0;
-        std::uint8_t unusedColumns = 0;
-        std::string vin = options.vinText;
-        const LogStatus parseResult =
-            parseAndWriteLogFile(*log, logPath, ParseMode::Export, unusedKind, unusedColumns, &csv, vin);
-        report.logRead(entry.fileName, parseResult, csv.modulesBeyondColumns, csv.moduleColumns);
+        const std::uint64_t rowsBefore = csv.rowsSeen;
+        CsvRowWriter rows(csv);
+        file.log = readLogRows(*log, logPath, options.vinText, rows);
+        file.rows = csv.rowsSeen - rowsBefore;
+        file.modulesBeyondColumns = csv.modulesBeyondColumns;
+        report.logRead(file, csv.moduleColumns);
+        report.add(std::move(file));
         if (!csv.out.flush()) break;
     }
     port.conversionProgress(count, count, {});
     state.logSelectedBike = log->logSelectedBike;
 
+    // The logs in the batch share its fate.
+    auto batchEnded = [&](OutputResult ended) {
+        for (FileReport& file : result.files)
+            if (file.output == OutputResult::Written) file.output = ended;
+    };
     if (!csv.out.finish()) {
+        batchEnded(OutputResult::NotWritten);
         report.writeFailed(outputName);
     } else if (!output->commit(finalPath)) {
-        report.openFailed(outputName, "Output Batch File Open Error");
+        batchEnded(OutputResult::NotOpened);
+        report.openFailed(outputName, popups::kOutputBatchFileOpenError);
     } else {
         report.written(outputName);
     }
@@ -525,19 +547,19 @@ RunResult processFiles(AppState& state, UiPort& port, bool batchMode, const Conv
     RunResult refused;
     refused.status = RunStatus::Refused;
     if (state.exportFilePathName.empty()) {
-        port.messagePopup("Entry Missing", "A folder needs to be specified prior to selecting this action.");
+        port.popup(popups::kEntryMissing);
         return refused;
     }
     std::vector<std::size_t> checked;
     for (std::size_t i = 0; i < state.fileNameList.size(); ++i)
         if (state.fileNameList[i].checked) checked.push_back(i);
     if (checked.empty()) {
-        port.messagePopup("No file Selected", "Please select at least one file from the list.");
+        port.popup(popups::kNoFileSelected);
         return refused;
     }
-    const std::optional<std::filesystem::path> outputFolder = port.selectDirectory(kOutputFolderTitle, true);
+    const std::optional<std::filesystem::path> outputFolder = port.chooseOutputFolder();
     if (!outputFolder || outputFolder->empty()) {
-        port.messagePopup("No Output Folder Selected", "Operation Cancelled");
+        port.popup(popups::kNoOutputFolder);
         return refused;
     }
     port.resetMessages();

@@ -12,10 +12,9 @@
 
 #include "core/app/app_state.hpp"
 #include "core/app/ui_port.hpp"
+#include "core/log/log_status.hpp"
 
 namespace strovik {
-
-inline constexpr std::string_view kOutputFolderTitle = "Select Output Folder for Excel Format Log File(s)";
 
 // Files converted at once, whatever is asked: beyond this, threads only
 // wait for the disk and for one another.
@@ -44,6 +43,26 @@ enum class RunStatus : std::uint8_t {
     OutputError,  // an output file could not be opened or written (pop-up shown)
 };
 
+// What became of a log's output.
+enum class OutputResult : std::uint8_t {
+    Written,         // its rows are in a complete output file under its name
+    NotOpened,       // its output file could not be opened, or not take its name
+    NotWritten,      // its output file could not be written completely
+    LeftOutOfBatch,  // its vehicle model differs from the batch header's
+};
+
+// One log that a run went through.
+struct FileReport {
+    std::string logName;     // upper-cased, as the list shows it
+    std::string outputName;  // the CSV file its rows went (or were to go) to
+    std::uint64_t rows = 0;  // rows of it written
+    // How its reading ended, and where the damage starts.
+    LogStatus log = LogStatus::ok();
+    OutputResult output = OutputResult::Written;
+    // Module monitors beyond the header's columns were met and left out.
+    bool modulesBeyondColumns = false;
+};
+
 struct RunResult {
     RunStatus status = RunStatus::Refused;
     // The folder chosen for the output; empty when none was chosen.
@@ -58,6 +77,10 @@ struct RunResult {
     std::size_t damagedLogs = 0;
     // Logs left out of a batch because their model differs from the header's.
     std::size_t logsLeftOut = 0;
+
+    // Every log gone through, in list order (those a cancel kept from
+    // starting are not).
+    std::vector<FileReport> files;
 
     bool allLogsConverted() const { return unreadableLogs == 0 && damagedLogs == 0 && logsLeftOut == 0; }
 };

@@ -133,7 +133,7 @@ TEST_F(ConversionRunTest, ChecksRunInOrderAndRefuseWithTheirPopUps) {
     port.calls.clear();
     port.folderAnswers = {std::nullopt};
     EXPECT_EQ(processFiles(state, port, false, {}).status, RunStatus::Refused);
-    EXPECT_EQ(port.calls, (std::vector<std::string>{"folder " + std::string(kOutputFolderTitle),
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"folder " + std::string(kOutputFolderQuestion.title),
                                                      "popup No Output Folder Selected"}));
     EXPECT_EQ(port.popups.back().text, "Operation Cancelled");
     EXPECT_TRUE(port.folderRequests.back().allowCreate);
@@ -254,6 +254,22 @@ TEST_F(ConversionRunTest, BatchHeaderFollowsTheFirstLogAndOtherModelsAreLeftOut)
     for (std::size_t i = 5; i <= 8; ++i) EXPECT_EQ(lines[i].substr(0, 5), "USER,");
     EXPECT_EQ(folderContents(out).size(), 1u);
     EXPECT_EQ(state.logSelectedBike, 1);  // B's, the last one read
+
+    struct Expected {
+        std::string logName;
+        std::uint64_t rows;
+        OutputResult output;
+    };
+    const std::vector<Expected> expected{{"A0000001.DRV", 4, OutputResult::Written},
+                                         {"C0000001.DRV", 0, OutputResult::LeftOutOfBatch},
+                                         {"B0000001.DRV", 4, OutputResult::Written}};
+    ASSERT_EQ(result.files.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(result.files[i].logName, expected[i].logName);
+        EXPECT_EQ(result.files[i].outputName, "VINUSER BATCH.csv");
+        EXPECT_EQ(result.files[i].rows, expected[i].rows);
+        EXPECT_EQ(result.files[i].output, expected[i].output);
+    }
 }
 
 TEST_F(ConversionRunTest, BatchEnergyTotalsRunOnAcrossLogs) {
@@ -395,6 +411,23 @@ TEST_P(JobsTest, DamageUnreadableLogsAndMissingModuleColumnsAreReported) {
     // Its preamble could not be read either, so the model stays that of
     // the log read before it.
     EXPECT_EQ(csvLines(readFile(out / "2012-05-03 12-00-00.csv")), std::vector<std::string>{headerLine(1, 0)});
+
+    // The same in the typed report, with where the damage starts: the header
+    // of the cut drive-controller record.
+    ASSERT_EQ(result.files.size(), 3u);
+    const FileReport& damaged = result.files[0];
+    EXPECT_EQ(damaged.logName, "00000001.DRV");
+    EXPECT_EQ(damaged.outputName, "2012-05-03 10-00-00.csv");
+    EXPECT_EQ(damaged.rows, 6u);
+    EXPECT_EQ(damaged.log.outcome, LogOutcome::Damaged);
+    EXPECT_EQ(damaged.log.damageTag, 'D');
+    EXPECT_GT(damaged.log.damageOffset, 0u);
+    EXPECT_LT(damaged.log.damageOffset + 9, cut.size());
+    EXPECT_EQ(damaged.output, OutputResult::Written);
+    EXPECT_TRUE(result.files[1].modulesBeyondColumns);
+    EXPECT_EQ(result.files[1].log.outcome, LogOutcome::Ok);
+    EXPECT_EQ(result.files[2].log.outcome, LogOutcome::CannotOpen);
+    EXPECT_EQ(result.files[2].rows, 0u);
 }
 
 TEST_P(JobsTest, ManyFilesGiveTheSameBytesAndMessagesAsOneAtATime) {

@@ -1,24 +1,20 @@
 #include "core/app/folder_scan.hpp"
 
 #include <algorithm>
-#include <array>
-#include <chrono>
-#include <cstdio>
-#include <ctime>
 #include <memory>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "core/app/messages.hpp"
 #include "core/app/name_case.hpp"
 #include "core/app/path_text.hpp"
-#include "core/csv/log_to_csv.hpp"
+#include "core/log/log_session.hpp"
 
 namespace strovik {
 
 namespace {
 
-// No battery mode has these bits; tells "the scan decided" from "it did not".
-constexpr std::uint8_t kUndecided = 0xFF;
 
 struct Candidate {
     std::string upperName;
@@ -47,6 +43,19 @@ bool listLogFiles(const std::filesystem::path& folder, std::vector<Candidate>& f
     return true;
 }
 
+// By label, each made once rather than at every comparison.
+void sortCatalogue(std::vector<LogFileEntry>& entries) {
+    std::vector<std::pair<std::string, std::size_t>> labels;
+    labels.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) labels.emplace_back(entries[i].label(), i);
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const auto& a, const auto& b) { return myCompareString(a.first, b.first) < 0; });
+    std::vector<LogFileEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& [label, i] : labels) sorted.push_back(std::move(entries[i]));
+    entries = std::move(sorted);
+}
+
 void clearCatalogue(AppState& state) {
     state.fileNameList.clear();
     state.logsNotOpened.clear();
@@ -68,41 +77,14 @@ bool isLogFileName(std::string_view upperCasedName) {
     return false;
 }
 
-std::string makeLogLabel(std::uint8_t logKind, const std::filesystem::file_time_type& modified,
-                         std::uintmax_t sizeBytes) {
-    using namespace std::chrono;
-#if defined(__cpp_lib_chrono) && __cpp_lib_chrono >= 201907L
-    const auto systemTime = floor<seconds>(clock_cast<system_clock>(modified));
-#else
-    // Libraries without clock_cast give the file clock a to_sys of its own.
-    const auto systemTime = floor<seconds>(file_clock::to_sys(modified));
-#endif
-    const std::time_t t = system_clock::to_time_t(systemTime);
-    // localtime honours the TZ setting; the scan is the only caller and runs
-    // on one thread, so its shared result buffer is safe here.
-    std::tm local{};
-    if (const std::tm* converted = std::localtime(&t)) local = *converted;
-
-    std::array<char, 64> dateTime{};
-    std::snprintf(dateTime.data(), dateTime.size(), "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-
-    std::string label = logKind == kDriveLogKind ? "DRV  " : "CHG  ";
-    label.append(dateTime.data());
-    label.append("   ");
-    label.append(std::to_string(static_cast<std::uint64_t>(sizeBytes)));
-    label.append(" bytes");
-    return label;
-}
-
-int myCompareString(const LogFileEntry& a, const LogFileEntry& b) {
-    const std::string_view left = a.label.size() > 5 ? std::string_view(a.label).substr(5) : std::string_view();
-    const std::string_view right = b.label.size() > 5 ? std::string_view(b.label).substr(5) : std::string_view();
+int myCompareString(std::string_view labelA, std::string_view labelB) {
+    const std::string_view left = labelA.size() > 5 ? labelA.substr(5) : std::string_view();
+    const std::string_view right = labelB.size() > 5 ? labelB.substr(5) : std::string_view();
     return left.compare(right);
 }
 
 ScanOutcome chooseAndScanFolder(AppState& state, UiPort& port) {
-    const std::optional<std::filesystem::path> folder = port.selectDirectory(kLogFolderTitle, false);
+    const std::optional<std::filesystem::path> folder = port.chooseLogFolder();
     if (!folder || folder->empty()) {
         state.exportFilePathName.clear();
         clearCatalogue(state);
@@ -117,7 +99,7 @@ ScanOutcome scanLogFolder(AppState& state, const std::filesystem::path& folder, 
 
     std::vector<Candidate> candidates;
     if (!listLogFiles(folder, candidates)) {
-        port.appendMessage("Cannot read folder " + pathText(folder) + "\n", MessageKind::Problem);
+        port.appendMessage(lines::cannotReadFolder(pathText(folder)), MessageKind::Problem);
         return ScanOutcome::FolderUnreadable;
     }
 
@@ -126,29 +108,22 @@ ScanOutcome scanLogFolder(AppState& state, const std::filesystem::path& folder, 
     for (std::size_t c = 0; c < candidates.size(); ++c) {
         const Candidate& file = candidates[c];
         const std::filesystem::path path = folder / file.diskName;
-        std::uint8_t logKind = kUndecided;
-        std::uint8_t moduleColumns = 0;
-        std::string unusedVin;
-        const LogStatus result =
-            parseAndWriteLogFile(*log, path, ParseMode::Scan, logKind, moduleColumns, nullptr, unusedVin);
+        LogKindAnswer answer;
+        const LogStatus result = scanLogKind(*log, path, answer);
         state.logSelectedBike = log->logSelectedBike;
 
         if (result == LogOutcome::CannotOpen) {
-            port.appendMessage("Error opening file " + file.upperName + "\n", MessageKind::Problem);
+            port.appendMessage(lines::errorOpeningFile(file.upperName), MessageKind::Problem);
             state.logsNotOpened.push_back(file.upperName);
             continue;
         }
         if (result == LogOutcome::Damaged) {
-            port.appendMessage("File " + file.upperName + " corrupted, truncated.\n", MessageKind::Problem);
+            port.appendMessage(lines::fileCorrupted(file.upperName), MessageKind::Problem);
             ++state.logsDamagedAtScan;
         }
-        if (logKind == kUndecided) {
-            // The scan ended before its deciding record: judge the file by
-            // what it had read up to there, as if that record had come.
-            const LogKindAnswer soFar = logKindSoFar(*log);
-            logKind = soFar.logKind;
-            moduleColumns = soFar.moduleColumns;
-        }
+        // The scan ended before its deciding record: judge the file by what
+        // it had read up to there, as if that record had come.
+        if (!answer.decided) answer = logKindSoFar(*log);
 
         // The file was just read; should it vanish now, its label still
         // gets a (zero) size and time rather than being dropped.
@@ -158,24 +133,24 @@ ScanOutcome scanLogFolder(AppState& state, const std::filesystem::path& folder, 
         const std::filesystem::file_time_type modified = std::filesystem::last_write_time(path, timeEc);
 
         LogFileEntry entry;
-        entry.label = makeLogLabel(logKind, timeEc ? std::filesystem::file_time_type{} : modified,
-                                   sizeEc ? 0 : size);
+        entry.kind = logKindOf(answer.logKind);
+        entry.modified = localModifiedTime(timeEc ? std::filesystem::file_time_type{} : modified);
+        entry.sizeBytes = sizeEc ? 0 : size;
         entry.fileName = file.upperName;
         entry.diskName = file.diskName;
-        entry.moduleColumns = moduleColumns;
-        state.highestModuleNumberReported = std::max(state.highestModuleNumberReported, moduleColumns);
+        entry.moduleColumns = answer.moduleColumns;
+        state.highestModuleNumberReported = std::max(state.highestModuleNumberReported, answer.moduleColumns);
         state.fileNameList.push_back(std::move(entry));
 
         if (state.fileNameList.size() == kMaxLogFiles) {
-            port.messagePopup("Max file limit", "Max number of files (2048) scanned.  The rest were ignored.");
+            port.popup(popups::kMaxFileLimit);
             for (std::size_t rest = c + 1; rest < candidates.size(); ++rest)
                 state.logsBeyondLimit.push_back(candidates[rest].upperName);
             break;
         }
     }
 
-    std::stable_sort(state.fileNameList.begin(), state.fileNameList.end(),
-                     [](const LogFileEntry& a, const LogFileEntry& b) { return myCompareString(a, b) < 0; });
+    sortCatalogue(state.fileNameList);
     return ScanOutcome::Scanned;
 }
 

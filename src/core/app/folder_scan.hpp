@@ -13,8 +13,6 @@
 
 namespace strovik {
 
-inline constexpr std::string_view kLogFolderTitle = "Select Log File Folder";
-
 enum class ScanOutcome : std::uint8_t {
     Scanned,           // the catalogue holds the folder's log files (maybe none)
     Cancelled,         // no folder chosen: catalogue and folder are empty
@@ -37,14 +35,9 @@ ScanOutcome scanLogFolder(AppState& state, const std::filesystem::path& folder, 
 // ".CHG" anywhere.
 bool isLogFileName(std::string_view upperCasedName);
 
-// The catalogue label for a log of the given kind ("DRV  " when logKind is
-// the drive kind, "CHG  " for any other), local modification time and size.
-std::string makeLogLabel(std::uint8_t logKind, const std::filesystem::file_time_type& modified,
-                         std::uintmax_t sizeBytes);
-
 // Sort order of the catalogue: the labels compared byte by byte from their
 // sixth character on (date, time, then the size text). Negative, 0 or
 // positive like strcmp.
-int myCompareString(const LogFileEntry& a, const LogFileEntry& b);
+int myCompareString(std::string_view labelA, std::string_view labelB);
 
 }  // namespace strovik

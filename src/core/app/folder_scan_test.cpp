@@ -72,9 +72,12 @@ TEST_F(FolderScanTest, ListsLogFilesByNameFilterWithKindModulesAndLabel) {
 
     ASSERT_EQ(fileNames(state), (std::vector<std::string>{"00000012.DRV", "00000013.LOG", "A.LOGBOOK.XY"}));
     const auto& list = state.fileNameList;
-    EXPECT_EQ(list[0].label, "DRV  2012-05-03 14:22:10   " + std::to_string(sizeOf("00000012.DRV")) + " bytes");
-    EXPECT_EQ(list[1].label, "CHG  2012-05-03 15:00:00   " + std::to_string(sizeOf("00000013.log")) + " bytes");
-    EXPECT_EQ(list[2].label.substr(0, 24), "DRV  2012-05-03 16:00:00");
+    EXPECT_EQ(list[0].label(), "DRV  2012-05-03 14:22:10   " + std::to_string(sizeOf("00000012.DRV")) + " bytes");
+    EXPECT_EQ(list[1].label(), "CHG  2012-05-03 15:00:00   " + std::to_string(sizeOf("00000013.log")) + " bytes");
+    EXPECT_EQ(list[2].label().substr(0, 24), "DRV  2012-05-03 16:00:00");
+    EXPECT_EQ(list[1].kind, LogKind::Charge);
+    EXPECT_EQ(list[1].modified, (ModifiedTime{2012, 5, 3, 15, 0, 0}));
+    EXPECT_EQ(list[1].sizeBytes, sizeOf("00000013.log"));
     // The lower-case file was opened under its own name: it was read to its
     // deciding record, which gave its kind and model.
     EXPECT_EQ(list[1].diskName, std::filesystem::path("00000013.log"));
@@ -131,9 +134,9 @@ TEST_F(FolderScanTest, ScanWithoutDecidingRecordJudgesByWhatItRead) {
     ASSERT_EQ(state.fileNameList.size(), 2u);
     // The first: the battery record before the damage is still zero (it
     // was the one cut), so the kind is that of a zeroed record.
-    EXPECT_EQ(state.fileNameList[0].label.substr(0, 5), "CHG  ");
+    EXPECT_EQ(state.fileNameList[0].label().substr(0, 5), "CHG  ");
     EXPECT_EQ(state.fileNameList[0].moduleColumns, 2);
-    EXPECT_EQ(state.fileNameList[1].label.substr(0, 5), "CHG  ");
+    EXPECT_EQ(state.fileNameList[1].label().substr(0, 5), "CHG  ");
     EXPECT_EQ(state.fileNameList[1].moduleColumns, 7);
     EXPECT_EQ(port.messages, "File 00000001.DRV corrupted, truncated.\n");
 }
@@ -147,7 +150,7 @@ TEST_F(FolderScanTest, DamageAfterADriveBatteryRecordStillGivesADriveLog) {
     scanLogFolder(state, folder.path(), port);
 
     ASSERT_EQ(state.fileNameList.size(), 1u);
-    EXPECT_EQ(state.fileNameList[0].label.substr(0, 5), "DRV  ");
+    EXPECT_EQ(state.fileNameList[0].label().substr(0, 5), "DRV  ");
     EXPECT_EQ(port.messages, "File 00000001.DRV corrupted, truncated.\n");
 }
 
@@ -185,13 +188,13 @@ TEST_F(FolderScanTest, HostileFolderEntriesArePassedOverOrReported) {
     const auto& list = state.fileNameList;
     // A link is listed with what it leads to.
     if (links) {
-        EXPECT_EQ(list[0].label, "DRV  2012-05-03 10:00:00   " + std::to_string(sizeOf("target.bin")) + " bytes");
+        EXPECT_EQ(list[0].label(), "DRV  2012-05-03 10:00:00   " + std::to_string(sizeOf("target.bin")) + " bytes");
     }
     const std::size_t utf8 = links ? 2 : 1;
-    EXPECT_EQ(list[utf8].label.substr(0, 24), "DRV  2012-05-03 12:00:00");
+    EXPECT_EQ(list[utf8].label().substr(0, 24), "DRV  2012-05-03 12:00:00");
     EXPECT_EQ(list[utf8].diskName, pathFromText("\xC3\x84\xC3\x96" "000008.log"));
     EXPECT_EQ(list[utf8].moduleColumns, 7);
-    EXPECT_EQ(list[utf8 + 1].label.substr(0, 24), "CHG  2012-05-03 13:00:00");
+    EXPECT_EQ(list[utf8 + 1].label().substr(0, 24), "CHG  2012-05-03 13:00:00");
     if (!links || !pipe) GTEST_SKIP() << "no symbolic links or named pipes here; the rest was checked";
 }
 
@@ -210,7 +213,7 @@ TEST_F(FolderScanTest, LogsBeyondFourGigabytesKeepTheirWholeSize) {
     scanLogFolder(state, folder.path(), port);
 
     ASSERT_EQ(state.fileNameList.size(), 1u);
-    EXPECT_EQ(state.fileNameList[0].label, "DRV  2012-05-03 10:00:00   5368709243 bytes");
+    EXPECT_EQ(state.fileNameList[0].label(), "DRV  2012-05-03 10:00:00   5368709243 bytes");
     EXPECT_EQ(port.messages, "");
     // The small-file threshold reads the same 64-bit size.
     selectAll(state);
@@ -359,9 +362,9 @@ TEST_F(FolderScanTest, StopsAtTheFileLimitAndShowsThePopUpAlsoForExactlyThatMany
 
 TEST(MakeLogLabel, SizesBeyondFourGigabytesDoNotWrap) {
     const auto when = testing::fileTimeFromLocal({2012, 5, 3, 14, 22, 10});
-    EXPECT_EQ(makeLogLabel(std::uint8_t{2}, when, 5000000000u), "DRV  2012-05-03 14:22:10   5000000000 bytes");
-    EXPECT_EQ(makeLogLabel(0, when, 9), "CHG  2012-05-03 14:22:10   9 bytes");
-    EXPECT_EQ(makeLogLabel(3, when, 9).substr(0, 5), "CHG  ");
+    EXPECT_EQ(makeLogLabel(logKindOf(2), localModifiedTime(when), 5000000000u), "DRV  2012-05-03 14:22:10   5000000000 bytes");
+    EXPECT_EQ(makeLogLabel(logKindOf(0), localModifiedTime(when), 9), "CHG  2012-05-03 14:22:10   9 bytes");
+    EXPECT_EQ(makeLogLabel(logKindOf(3), localModifiedTime(when), 9).substr(0, 5), "CHG  ");
 }
 
 // Sets TZ for the life of the object and restores it afterwards.
@@ -397,11 +400,11 @@ TEST(MakeLogLabel, ShowsLocalTimeOfTheTimeZoneSetting) {
     const auto when = testing::fileTimeFromSystem(utc);
     {
         ScopedTimeZone zone("UTC0");
-        EXPECT_EQ(makeLogLabel(2, when, 1).substr(5, 19), "2012-05-03 11:22:10");
+        EXPECT_EQ(makeLogLabel(LogKind::Drive, localModifiedTime(when), 1).substr(5, 19), "2012-05-03 11:22:10");
     }
     {
         ScopedTimeZone zone("XYZ-3");  // three hours east of UTC
-        EXPECT_EQ(makeLogLabel(2, when, 1).substr(5, 19), "2012-05-03 14:22:10");
+        EXPECT_EQ(makeLogLabel(LogKind::Drive, localModifiedTime(when), 1).substr(5, 19), "2012-05-03 14:22:10");
     }
 }
 

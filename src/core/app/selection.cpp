@@ -36,7 +36,7 @@ std::int64_t parseLeadingInteger(std::string_view text) {
 }
 
 bool labelHolds(const LogFileEntry& entry, std::string_view text) {
-    return entry.label.find(text) != std::string::npos;
+    return entry.label().find(text) != std::string::npos;
 }
 
 }  // namespace
@@ -77,12 +77,12 @@ std::int64_t labelSizeBytes(std::string_view label) {
 void clearSmallFiles(AppState& state, std::string_view thresholdText) {
     const std::int64_t threshold = smallFileThresholdBytes(thresholdText);
     for (LogFileEntry& entry : state.fileNameList)
-        if (labelSizeBytes(entry.label) <= threshold) entry.checked = false;
+        if (labelSizeBytes(entry.label()) <= threshold) entry.checked = false;
 }
 
-void keepOnlyKind(AppState& state, std::string_view kindText) {
+void keepOnlyKind(AppState& state, LogKind kind) {
     for (LogFileEntry& entry : state.fileNameList)
-        if (!labelHolds(entry, kindText)) entry.checked = false;
+        if (entry.kind != kind) entry.checked = false;
 }
 
 std::vector<std::string> selectByNames(AppState& state, std::span<const std::string> names) {

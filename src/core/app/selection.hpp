@@ -33,8 +33,8 @@ std::int64_t smallFileThresholdBytes(std::string_view thresholdText);
 std::int64_t labelSizeBytes(std::string_view label);
 
 // Narrowing for front ends that start from a selection: unchecks every
-// checked entry whose label does not hold `kindText` ("DRV" or "CHG").
-void keepOnlyKind(AppState& state, std::string_view kindText);
+// checked entry of another kind.
+void keepOnlyKind(AppState& state, LogKind kind);
 
 // Checks exactly the entries whose file name matches one of `names`,
 // ignoring case. Returns the names that matched no entry.

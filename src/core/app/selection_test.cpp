@@ -9,9 +9,11 @@
 namespace strovik {
 namespace {
 
-LogFileEntry entry(const std::string& kind, std::int64_t size, bool checked, const std::string& name = "") {
+LogFileEntry entry(const std::string& kind, std::uintmax_t size, bool checked, const std::string& name = "") {
     LogFileEntry e;
-    e.label = kind + "  2012-05-03 14:22:10   " + std::to_string(size) + " bytes";
+    e.kind = kind == "DRV" ? LogKind::Drive : LogKind::Charge;
+    e.modified = {2012, 5, 3, 14, 22, 10};
+    e.sizeBytes = size;
     e.fileName = name;
     e.checked = checked;
     return e;
@@ -95,7 +97,7 @@ TEST(SelectionCommands, DoNothingOnAnEmptyList) {
 TEST(KeepOnlyKind, NarrowsWithoutCheckingAnythingNew) {
     AppState state;
     state.fileNameList = {entry("DRV", 1, false), entry("CHG", 2, true), entry("DRV", 3, true)};
-    keepOnlyKind(state, "DRV");
+    keepOnlyKind(state, LogKind::Drive);
     EXPECT_EQ(marks(state), (std::vector<bool>{false, false, true}));
 }
 

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string_view>
 
+#include "core/app/messages.hpp"
+
 namespace strovik {
 
 enum class MessageKind : std::uint8_t {
@@ -27,9 +29,14 @@ public:
     // Modal; returns when dismissed.
     virtual void messagePopup(std::string_view title, std::string_view text) = 0;
 
-    // Folder chooser (cancel is always allowed). nullopt or an empty path
-    // means nothing was chosen.
-    virtual std::optional<std::filesystem::path> selectDirectory(std::string_view title, bool allowCreate) = 0;
+    void popup(const Popup& shown) { messagePopup(shown.title, shown.text); }
+
+    // The folder choosers (cancel is always allowed; the questions, with the
+    // titles a window shows, are kLogFolderQuestion and
+    // kOutputFolderQuestion). nullopt or an empty path means nothing was
+    // chosen.
+    virtual std::optional<std::filesystem::path> chooseLogFolder() = 0;
+    virtual std::optional<std::filesystem::path> chooseOutputFolder() = 0;
 
     // Appends text (each message ends with its own "\n") to the message box.
     virtual void appendMessage(std::string_view text, MessageKind kind) = 0;

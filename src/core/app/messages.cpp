@@ -1,0 +1,54 @@
+#include "core/app/messages.hpp"
+
+#include <initializer_list>
+
+namespace strovik::lines {
+
+namespace {
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts) text.append(part);
+    return text;
+}
+
+}  // namespace
+
+std::string cannotReadFolder(std::string_view folder) { return joined({"Cannot read folder ", folder, "\n"}); }
+
+std::string errorOpeningFile(std::string_view name) { return joined({"Error opening file ", name, "\n"}); }
+
+std::string fileCorrupted(std::string_view name) { return joined({"File ", name, " corrupted, truncated.\n"}); }
+
+std::string outputName(std::string_view name) { return joined({name, "\n"}); }
+
+std::string logNotOpened(std::string_view name) {
+    return joined({"File ", name, " could not be opened or is empty; nothing of it was converted.\n"});
+}
+
+std::string logDamaged(std::string_view name) {
+    return joined({"File ", name, " is damaged or truncated; its rows end where the damage starts.\n"});
+}
+
+std::string modulesBeyondColumns(std::string_view name, std::uint8_t columns) {
+    return joined({"File ", name, ": module monitors beyond the ", std::to_string(columns),
+                   " column(s) of the header were left out.\n"});
+}
+
+std::string leftOutOfBatch(std::string_view name, int model, int headerModel) {
+    return joined({"File ", name, " was left out of the batch: its vehicle model (", std::to_string(model),
+                   ") differs from the model of the batch header (", std::to_string(headerModel), ").\n"});
+}
+
+std::string outputNotOpened(std::string_view name) { return joined({"Output file ", name, " could not be opened.\n"}); }
+
+std::string outputIncomplete(std::string_view name) {
+    return joined({"Output file ", name, " could not be written completely; it is incomplete.\n"});
+}
+
+std::string cancelled(std::size_t started, std::size_t count) {
+    return joined({"Conversion cancelled after ", std::to_string(started), " of ", std::to_string(count),
+                   " file(s).\n"});
+}
+
+}  // namespace strovik::lines
