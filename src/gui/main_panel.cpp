@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <QApplication>
 #include <QComboBox>
@@ -85,7 +86,7 @@ std::unique_ptr<MainPanel> MainPanel::load(const QString& panelFile, DialogLayer
 }
 
 MainPanel::MainPanel(std::unique_ptr<QWidget> window, DialogLayer& dialogs)
-    : window_(std::move(window)), dialogs_(dialogs) {}
+    : window_(std::move(window)), dialogs_(dialogs), jobs_(std::max(1u, std::thread::hardware_concurrency())) {}
 
 MainPanel::~MainPanel() {
     if (window_) window_->removeEventFilter(this);
@@ -210,9 +211,13 @@ void MainPanel::runConversion(bool batchMode) {
     ConversionOptions options;
     options.vinText = vin_->text().toStdString();
     options.naming = static_cast<std::uint8_t>(std::clamp(naming_->currentIndex(), 0, 2));
+    options.jobs = jobs_;
     // The check list stays live during the run; the run works on its own
     // copy, so marks changed meanwhile count from the next command on.
     AppState work = state_;
+    // Only one CSV per log is spread over the jobs; fewer logs than jobs
+    // share each log among them, one log at a time.
+    severalAtOnce_ = !batchMode && std::min<std::size_t>(jobs_, checkedCount(work)) > 1;
 
     RunResult result;
     QString failure;
@@ -242,7 +247,7 @@ void MainPanel::runConversion(bool batchMode) {
 void MainPanel::cancelRun(bool thenQuit) {
     if (!converting_) return;
     port_->requestCancel();
-    status_->cancelling(port_->reportsBytes(), thenQuit);
+    status_->cancelling(port_->reportsBytes(), thenQuit, severalAtOnce_);
 }
 
 // The close box during a run: the run would go on writing with no window

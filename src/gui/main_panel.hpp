@@ -48,6 +48,12 @@ public:
     // choice; nothing else.
     void setControls(std::int8_t dim);
 
+    // Files the conversion commands convert at once (see
+    // ConversionOptions::jobs); by default one per core, as the command-line
+    // tool does. The output is the same for any count.
+    void setJobs(unsigned jobs) { jobs_ = jobs; }
+    unsigned jobs() const { return jobs_; }
+
     // Scans folder as if it had been picked with the folder command; for a
     // folder dropped on the window and the one named at start-up. Runs from
     // the event loop, after the caller has returned.
@@ -98,6 +104,9 @@ private:
     bool converting_ = false;
     // The window was closed during a run and goes once the run is over.
     bool quitAfterRun_ = false;
+    unsigned jobs_;
+    // The current run writes several files at once.
+    bool severalAtOnce_ = false;
     // Where the keyboard focus was when the current command began.
     QPointer<QWidget> focusBefore_;
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMap>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
@@ -38,6 +39,18 @@ struct Listed {
     int rows;
 };
 constexpr Listed kListed[] = {{"00000003.LOG", 2}, {"00000001.DRV", 3}, {"00000002.CHG", 60}};
+
+// All a run leaves for a person to see: the files in the output folder with
+// their bytes, the message box, the pop-ups and the status line (its folder
+// written as <out>, so that runs into different folders compare).
+struct RunOutcome {
+    QMap<QString, QByteArray> files;
+    QString messages;
+    QStringList popups;
+    QString status;
+
+    bool operator==(const RunOutcome&) const = default;
+};
 
 int csvLines(const QString& path) {
     QFile file(path);
@@ -126,10 +139,53 @@ private slots:
         out_ = std::make_unique<QTemporaryDir>();
         QVERIFY(logs_->isValid() && out_->isValid());
         dialogs_ = std::make_unique<FakeDialogs>();
+        openPanel();
+    }
+
+    // The existing cases pin one job, as the window had before it used
+    // every core; the job cases below compare other counts with it.
+    void openPanel(unsigned jobs = 1) {
         panel_ = MainPanel::load(realPanelFile(), *dialogs_);
         QVERIFY(panel_ != nullptr);
+        panel_->setJobs(jobs);
         panel_->window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(panel_->window()));
+    }
+
+    // A fresh window (so no model is carried over from an earlier run)
+    // scans the fixture, less `missing`, and runs a command with `jobs`.
+    RunOutcome runWithJobs(unsigned jobs, bool batch, int naming, const QString& vin, const QString& marks,
+                           const QString& missing, bool outputIsAFile) {
+        QTemporaryDir out;
+        QTemporaryDir logs;
+        dialogs_ = std::make_unique<FakeDialogs>();
+        openPanel(jobs);
+        writeFixture(logs.path());
+        dialogs_->answers << logs.path();
+        click("PANEL_BROWSE");
+        tick(marks);
+        if (!missing.isEmpty()) QFile::remove(logs.filePath(missing));
+        widget<QLineEdit>("PANEL_VIN")->setText(vin);
+        widget<QComboBox>("PANEL_NAMING")->setCurrentIndex(naming);
+        QString answer = out.path();
+        if (outputIsAFile) {
+            answer = out.filePath("plain-file");
+            QFile(answer).open(QIODevice::WriteOnly);
+        }
+        dialogs_->answers << answer;
+        click(batch ? "PANEL_ONE_BIG_FILE" : "PANEL_CONVERT_SINGLE");
+        verifyIdle();
+
+        RunOutcome outcome;
+        const QDir dir(out.path());
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::ReadOnly)) outcome.files.insert(name, file.readAll());
+        }
+        outcome.messages = messages();
+        for (const DialogCall& popup : dialogs_->popups) outcome.popups << popup.title + " / " + popup.text;
+        outcome.status = status().replace(out.path(), "<out>");
+        return outcome;
     }
 
     void cleanup() {
@@ -514,6 +570,80 @@ private slots:
         } else {
             QCOMPARE(status(), QStringLiteral("Ready"));
         }
+        verifyIdle();
+    }
+
+    void severalJobsGiveWhatOneJobGives_data() {
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<int>("naming");
+        QTest::addColumn<QString>("vin");
+        QTest::addColumn<QString>("marks");
+        QTest::addColumn<QString>("missing");  // a log removed after the scan
+        QTest::addColumn<bool>("outputIsAFile");
+        QTest::newRow("date and time") << false << 0 << "" << "111" << "" << false;
+        QTest::newRow("VIN, kind, date and time") << false << 1 << "USERVIN0000000001" << "111" << "" << false;
+        QTest::newRow("complete, two of three") << false << 2 << "" << "101" << "" << false;
+        QTest::newRow("one log, shared") << false << 0 << "" << "001" << "" << false;
+        QTest::newRow("a log gone since the scan") << false << 0 << "" << "111" << "00000001.DRV" << false;
+        QTest::newRow("output file cannot be opened") << false << 0 << "" << "111" << "" << true;
+        QTest::newRow("batch") << true << 0 << "USERVIN0000000001" << "111" << "" << false;
+        QTest::newRow("batch, a log gone") << true << 0 << "" << "111" << "00000002.CHG" << false;
+    }
+
+    // Any job count leaves the same files, bytes, messages, pop-ups and
+    // status: 2 writes two logs at once, 4 (more jobs than logs) shares
+    // each log among the jobs.
+    void severalJobsGiveWhatOneJobGives() {
+        QFETCH(bool, batch);
+        QFETCH(int, naming);
+        QFETCH(QString, vin);
+        QFETCH(QString, marks);
+        QFETCH(QString, missing);
+        QFETCH(bool, outputIsAFile);
+        const RunOutcome one = runWithJobs(1, batch, naming, vin, marks, missing, outputIsAFile);
+        QVERIFY(!one.status.isEmpty());
+        QVERIFY(outputIsAFile ? !one.popups.isEmpty() : !one.files.isEmpty());
+        for (unsigned jobs : {2u, 4u}) {
+            const RunOutcome several = runWithJobs(jobs, batch, naming, vin, marks, missing, outputIsAFile);
+            QCOMPARE(several.files.keys(), one.files.keys());
+            for (const QString& name : one.files.keys())
+                QVERIFY2(several.files.value(name) == one.files.value(name), qPrintable(name));
+            QCOMPARE(several.messages, one.messages);
+            QCOMPARE(several.popups, one.popups);
+            QCOMPARE(several.status, one.status);
+        }
+    }
+
+    // With several logs written at once, Cancel lets those under way finish:
+    // every file left is complete, under its own name, and the messages
+    // name each and say how many logs were started.
+    void cancelWithSeveralJobsFinishesTheFilesUnderWay() {
+        panel_->setJobs(2);
+        scanFixture();
+        tick("111");
+        dialogs_->answers << out_->path();
+        QString statusAfterCancel;
+        connect(widget<QProgressBar>("PANEL_PROGRESS"), &QProgressBar::valueChanged, this, [&](int value) {
+            if (value != 1) return;
+            QTest::mouseClick(widget<QPushButton>("PANEL_CANCEL"), Qt::LeftButton);
+            statusAfterCancel = status();
+        });
+        click("PANEL_CONVERT_SINGLE");
+
+        QCOMPARE(statusAfterCancel, QStringLiteral("Cancelling once the files under way are written…"));
+        QVERIFY(status().startsWith("Cancelled"));
+        const QStringList left = QDir(out_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        // The workers run ahead of the progress, so how many were under way
+        // (up to all three of these small logs) is theirs to say.
+        QVERIFY(!left.isEmpty());
+        const QStringList names{"2012-05-02 08-30-00.csv", "2012-05-03 14-22-10.csv", "2012-05-04 09-00-00.csv"};
+        for (int i = 0; i < left.size(); ++i) {
+            QCOMPARE(left.at(i), names.at(i));
+            QCOMPARE(csvLines(out_->path() + "/" + names.at(i)), 1 + kListed[i].rows);
+            QVERIFY2(messages().contains(names.at(i) + "\n"), qPrintable(messages()));
+        }
+        QVERIFY2(messages().contains(QStringLiteral("Conversion cancelled after %1 of 3 file(s).").arg(left.size())),
+                 qPrintable(messages()));
         verifyIdle();
     }
 

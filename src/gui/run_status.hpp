@@ -63,7 +63,9 @@ public:
 
     // Cancel was asked for. withinFile: the run stops inside the file being
     // written, not after it. thenQuit: the window closes when it has.
-    void cancelling(bool withinFile, bool thenQuit);
+    // severalFiles: several files are being written at once; they are
+    // finished, whatever withinFile says.
+    void cancelling(bool withinFile, bool thenQuit, bool severalFiles = false);
 
     // The run is over: the busy look goes, the summary takes its place.
     // A run that never started (refused, or its folder chooser cancelled)
