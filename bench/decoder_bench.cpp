@@ -95,8 +95,8 @@ void BM_DecodeAim(benchmark::State& bm) {
 BENCHMARK(BM_DecodeAim);
 
 void BM_DecodePms(benchmark::State& bm) {
-    const std::string bytes =
-        payloads(kPmsPayloadLength, [](std::string& p, int r) { p[0] = static_cast<char>('1' + r % 7); });
+    const std::string bytes = payloads(kPmsPayloadLength,
+                                       [](std::string& p, int r) { p[0] = static_cast<char>('1' + r % 7); });
     PmsInfo slots{};
     int moduleNumber = 0;
     std::uint32_t highest = 0;

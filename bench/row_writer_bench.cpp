@@ -89,8 +89,7 @@ void BM_ExportRide(benchmark::State& bm) {
         csvBytes += sink.bytes();
     }
     bm.SetBytesProcessed(static_cast<std::int64_t>(log.size() * bm.iterations()));
-    bm.counters["csv_bytes_per_s"] =
-        benchmark::Counter(static_cast<double>(csvBytes), benchmark::Counter::kIsRate);
+    bm.counters["csv_bytes_per_s"] = benchmark::Counter(static_cast<double>(csvBytes), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ExportRide)
     ->ArgNames({"model", "monitors", "rows"})

@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
     }
     const bool batch = args.size() > 4 && args.at(4) == "batch";
     ScriptedDialogs dialogs;
-    std::unique_ptr<strovik::gui::MainPanel> panel =
-        strovik::gui::MainPanel::load(QDir(QCoreApplication::applicationDirPath()).filePath("strovik.ui"), dialogs);
+    std::unique_ptr<strovik::gui::MainPanel> panel = strovik::gui::MainPanel::load(
+        QDir(QCoreApplication::applicationDirPath()).filePath("strovik.ui"), dialogs);
     if (!panel) return 2;
     panel->setJobs(args.at(3).toUInt());
     panel->window()->show();

@@ -46,6 +46,16 @@ finish() {
 }
 trap finish EXIT
 
+# ---- Format -------------------------------------------------------------
+# Every C++ file as .clang-format lays it out: format, then no difference.
+format_check() {
+  git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format -i
+  git diff --exit-code -- '*.cpp' '*.hpp'
+}
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  step "clang-format" format_check
+fi
+
 # ---- Plain build --------------------------------------------------------
 step "configure $build" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTROVIK_BUILD_BENCHMARKS=ON \
   -DSTROVIK_WERROR=ON

@@ -27,8 +27,7 @@ std::string utf8(const wchar_t* wide) {
 Utf8Arguments::Utf8Arguments([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
 #ifdef _WIN32
     int count = 0;
-    const std::unique_ptr<LPWSTR, decltype(&LocalFree)> wide(CommandLineToArgvW(GetCommandLineW(), &count),
-                                                              &LocalFree);
+    const std::unique_ptr<LPWSTR, decltype(&LocalFree)> wide(CommandLineToArgvW(GetCommandLineW(), &count), &LocalFree);
     if (wide) {
         for (int i = 0; i < count; ++i) texts_.push_back(utf8(wide.get()[i]));
     } else {

@@ -115,7 +115,7 @@ TEST_F(CliTest, ConvertPrintsOutputNamesAndWritesThem) {
     const auto out = root / "new" / "csv";  // made by the tool
 
     const ToolRun r = run("convert --naming 1 --vin USER --jobs 1 --out " + quoted(out.string()) + " " +
-                      quoted(logs.string()));
+                          quoted(logs.string()));
 
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "1ABCD23E4FG567890 D 2012-05-03 14-22-10.csv\nUSER C 2012-05-03 15-00-00.csv\n");
@@ -135,12 +135,14 @@ TEST_F(CliTest, SelectionOptionsNarrowTheNamedFiles) {
         std::string expected;
     };
     for (const Case& c : {
-             Case{"", "", "2012-05-03 10-00-00.csv\n2012-05-03 11-00-00.csv\n2012-05-03 12-00-00.csv\n"
-                          "2012-05-03 13-00-00.csv\n"},
+             Case{"", "",
+                  "2012-05-03 10-00-00.csv\n2012-05-03 11-00-00.csv\n2012-05-03 12-00-00.csv\n"
+                  "2012-05-03 13-00-00.csv\n"},
              Case{"--kind drive", "", "2012-05-03 10-00-00.csv\n2012-05-03 11-00-00.csv\n"},
              Case{"--kind charge", "00000001.drv 00000003.chg", "2012-05-03 12-00-00.csv\n"},
-             Case{"--min-size " + small, "", "2012-05-03 10-00-00.csv\n2012-05-03 12-00-00.csv\n"
-                                             "2012-05-03 13-00-00.csv\n"},
+             Case{"--min-size " + small, "",
+                  "2012-05-03 10-00-00.csv\n2012-05-03 12-00-00.csv\n"
+                  "2012-05-03 13-00-00.csv\n"},
              Case{"--batch --vin X --kind charge", "", "VINX BATCH.csv\n"},
          }) {
         TempFolder out;
@@ -153,14 +155,17 @@ TEST_F(CliTest, SelectionOptionsNarrowTheNamedFiles) {
 
 TEST_F(CliTest, OneJobAndSeveralJobsGiveTheSameBytes) {
     for (int h = 0; h < 8; ++h)
-        addLog("0000000" + std::to_string(h) + ".DRV", SampleLog().ofModel(h % 3).withRows(30 * h).withModulesUpTo(h % 8),
+        addLog("0000000" + std::to_string(h) + ".DRV",
+               SampleLog().ofModel(h % 3).withRows(30 * h).withModulesUpTo(h % 8),
                {2012, 5, 3, 10 + h / 2, 0, 0});  // pairs of equal names
     addDamagedLog("00000009.LOG", {2012, 5, 4, 1, 0, 0});
     TempFolder one;
     TempFolder two;
 
-    const ToolRun first = run("convert --jobs 1 --naming 2 --out " + quoted(one.path().string()) + " " + quoted(logs.string()));
-    const ToolRun second = run("convert --jobs 2 --naming 2 --out " + quoted(two.path().string()) + " " + quoted(logs.string()));
+    const ToolRun first = run("convert --jobs 1 --naming 2 --out " + quoted(one.path().string()) + " " +
+                              quoted(logs.string()));
+    const ToolRun second = run("convert --jobs 2 --naming 2 --out " + quoted(two.path().string()) + " " +
+                               quoted(logs.string()));
 
     EXPECT_EQ(first.exitCode, 3);
     EXPECT_EQ(second.exitCode, 3);
@@ -191,8 +196,8 @@ TEST_F(CliTest, ExitCodesTellWhatWentWrong) {
     };
     for (const Case& c : {
              Case{"convert --out " + quoted(clean.path().string()) + folder, 0, ""},
-             Case{"convert --out " + quoted(damagedOut.path().string()) + " " + quoted((root / "damaged").string()),
-                  3, "File 00000002.DRV is damaged or truncated"},
+             Case{"convert --out " + quoted(damagedOut.path().string()) + " " + quoted((root / "damaged").string()), 3,
+                  "File 00000002.DRV is damaged or truncated"},
              Case{"convert --out " + quoted((spare / "a file" / "sub").string()) + folder, 1,
                   "Output Folder Error: Output File Open Error"},
              Case{"convert --batch --out " + quoted((spare / "a file").string()) + folder, 1,
@@ -253,8 +258,9 @@ TEST_F(CliTest, OutputThatCannotBeWrittenExitsOneAndKeepsTheEarlierFilesWhole) {
     for (const Case& c : {
              Case{"a folder in the way of the second file", false, "", "Output Folder Error: Output File Open Error\n"},
              Case{"the disk full at the second file", true, "",
-                  "Output file " + second + " could not be written completely; it is incomplete.\n"
-                  "Output Folder Error: Output File Write Error\n"},
+                  "Output file " + second +
+                      " could not be written completely; it is incomplete.\n"
+                      "Output Folder Error: Output File Write Error\n"},
              Case{"the disk full at the batch file", true, "--batch", "Output Folder Error: Output File Write Error\n"},
          }) {
         // At once, the files under way share the disk: which one meets the
@@ -340,7 +346,8 @@ TEST_F(CliTest, StandardOutputThatCannotBeWrittenExitsOne) {
     addLog("00000001.DRV", SampleLog(), {2012, 5, 3, 10, 0, 0});
     TempFolder out;
     for (const std::string& arguments :
-         {"list " + quoted(logs.string()), "convert --out " + quoted(out.path().string()) + " " + quoted(logs.string())}) {
+         {"list " + quoted(logs.string()),
+          "convert --out " + quoted(out.path().string()) + " " + quoted(logs.string())}) {
         const ToolRun r = run(arguments, "/dev/full");
         EXPECT_EQ(r.exitCode, 1) << arguments;
         EXPECT_EQ(r.err, "Cannot write to standard output\n") << arguments;
@@ -367,7 +374,10 @@ TEST_F(CliTest, HostileFolderIsListedAndConvertedWithoutHarm) {
         strovik::testing::setModificationTime(logs / "00000006.LOG", {2012, 5, 3, 10, 0, 0});
     }
     std::ofstream(logs / "00000007.LOG").close();
-    addLog("\xC3\x84\xC3\x96" "000008.drv", SampleLog().ofModel(2).charge(), {2012, 5, 3, 11, 0, 0});
+    addLog(
+        "\xC3\x84\xC3\x96"
+        "000008.drv",
+        SampleLog().ofModel(2).charge(), {2012, 5, 3, 11, 0, 0});
     addLog("00000009.DRV", SampleLog().ofModel(0), {2012, 5, 3, 12, 0, 0});
     try {
         std::filesystem::resize_file(logs / "00000009.DRV", (std::uintmax_t{5} << 30) + 7);  // sparse
@@ -381,9 +391,11 @@ TEST_F(CliTest, HostileFolderIsListedAndConvertedWithoutHarm) {
 
     EXPECT_EQ(list.exitCode, 3);
     EXPECT_EQ(list.out, "DRV  2012-05-03 09:00:00   " + size("target.bin") + " bytes\t00000004.LOG\t2\n" +
-                            "CHG  2012-05-03 10:00:00   3000 bytes\t00000006.LOG\t2\n" +
-                            "CHG  2012-05-03 11:00:00   " + size("\xC3\x84\xC3\x96" "000008.drv") +
-                            " bytes\t\xC3\x84\xC3\x96" "000008.DRV\t7\n" +
+                            "CHG  2012-05-03 10:00:00   3000 bytes\t00000006.LOG\t2\n" + "CHG  2012-05-03 11:00:00   " +
+                            size("\xC3\x84\xC3\x96"
+                                 "000008.drv") +
+                            " bytes\t\xC3\x84\xC3\x96"
+                            "000008.DRV\t7\n" +
                             "DRV  2012-05-03 12:00:00   5368709127 bytes\t00000009.DRV\t0\n");
     EXPECT_EQ(list.err, "File 00000006.LOG corrupted, truncated.\nError opening file 00000007.LOG\n");
 
@@ -391,8 +403,9 @@ TEST_F(CliTest, HostileFolderIsListedAndConvertedWithoutHarm) {
     const ToolRun convert = run("convert --jobs 2 --out " + quoted(out.path().string()) + " " + quoted(logs.string()));
 
     EXPECT_EQ(convert.exitCode, 3);
-    EXPECT_EQ(convert.out, "2012-05-03 09-00-00.csv\n2012-05-03 10-00-00.csv\n2012-05-03 11-00-00.csv\n"
-                           "2012-05-03 12-00-00.csv\n");
+    EXPECT_EQ(convert.out,
+              "2012-05-03 09-00-00.csv\n2012-05-03 10-00-00.csv\n2012-05-03 11-00-00.csv\n"
+              "2012-05-03 12-00-00.csv\n");
     EXPECT_EQ(convert.err,
               "File 00000006.LOG corrupted, truncated.\nError opening file 00000007.LOG\n"
               "File 00000006.LOG is damaged or truncated; its rows end where the damage starts.\n"
@@ -459,7 +472,8 @@ std::vector<std::string> leftovers(const std::filesystem::path& folder) {
 // is whole, the one run's or the other's.
 TEST_F(CliTest, ConcurrentRunsIntoOneFolderListOnlyWholeFiles) {
     for (int h = 0; h < 4; ++h)
-        addLog("0000000" + std::to_string(h) + ".DRV", SampleLog().ofModel(2).withRows(3000), {2012, 5, 3, 10 + h, 0, 0});
+        addLog("0000000" + std::to_string(h) + ".DRV", SampleLog().ofModel(2).withRows(3000),
+               {2012, 5, 3, 10 + h, 0, 0});
     std::map<std::string, std::map<std::string, std::string>> reference;
     for (const char* vin : {"AAAA", "BBBB"}) {
         TempFolder out;
@@ -482,12 +496,14 @@ TEST_F(CliTest, ConcurrentRunsIntoOneFolderListOnlyWholeFiles) {
             shell("(" + runLine("AAAA") + ") & (" + runLine("BBBB") + ") & wait");
             const auto files = folderContents(out.path());
             for (const char* vin : {"AAAA", "BBBB"}) {
-                EXPECT_EQ(readFile(root / (std::string(vin) + ".code")), "0\n") << readFile(root / (std::string(vin) + ".out"));
+                EXPECT_EQ(readFile(root / (std::string(vin) + ".code")), "0\n")
+                    << readFile(root / (std::string(vin) + ".out"));
                 std::istringstream listed(readFile(root / (std::string(vin) + ".out")));
                 std::size_t count = 0;
                 for (std::string name; std::getline(listed, name); ++count) {
                     ASSERT_EQ(files.count(name), 1u) << name;
-                    EXPECT_TRUE(files.at(name) == reference["AAAA"].at(name) || files.at(name) == reference["BBBB"].at(name))
+                    EXPECT_TRUE(files.at(name) == reference["AAAA"].at(name) ||
+                                files.at(name) == reference["BBBB"].at(name))
                         << name << " is not one run's whole file";
                 }
                 EXPECT_EQ(count, 4u);
@@ -506,15 +522,17 @@ TEST_F(CliTest, ClosedStandardStreamsNeverReachACsvAndAreReported) {
     for (int h = 1; h < 4; ++h)
         addLog("0000000" + std::to_string(h) + ".DRV", SampleLog().ofModel(2).withRows(500), {2012, 5, 3, 9 + h, 0, 0});
     TempFolder reference;
-    const ToolRun expected = run("convert --jobs 1 --out " + quoted(reference.path().string()) + " " + quoted(logs.string()));
+    const ToolRun expected = run("convert --jobs 1 --out " + quoted(reference.path().string()) + " " +
+                                 quoted(logs.string()));
     ASSERT_EQ(expected.exitCode, 3);
     const auto whole = folderContents(reference.path());
     for (const char* jobs : {"1", "2"}) {
         for (const char* closing : {">/dev/null 2>&-", ">&- 2>/dev/null", ">&- 2>&-"}) {
             SCOPED_TRACE(std::string(closing) + " --jobs " + jobs);
             TempFolder out;
-            const int code = shell(tool() + " convert --jobs " + jobs + " --out " + quotedForShell(out.path().string()) +
-                                   " " + quotedForShell(logs.string()) + " " + closing);
+            const int code = shell(tool() + " convert --jobs " + jobs + " --out " +
+                                   quotedForShell(out.path().string()) + " " + quotedForShell(logs.string()) + " " +
+                                   closing);
             EXPECT_EQ(code, 1);
             EXPECT_EQ(folderContents(out.path()), whole);
         }
@@ -547,7 +565,8 @@ TEST_F(CliTest, StoppedRunLeavesNoCutFileUnderItsName) {
     addLog("00000002.DRV", SampleLog().ofModel(2).withModulesUpTo(7).withRows(150000), {2012, 5, 3, 11, 0, 0});
     const std::string first = "2012-05-03 10-00-00.csv";
     TempFolder reference;
-    ASSERT_EQ(run("convert --jobs 1 --out " + quoted(reference.path().string()) + " " + quoted(logs.string()) + " 00000001.DRV")
+    ASSERT_EQ(run("convert --jobs 1 --out " + quoted(reference.path().string()) + " " + quoted(logs.string()) +
+                  " 00000001.DRV")
                   .exitCode,
               0);
     struct Case {
@@ -564,8 +583,8 @@ TEST_F(CliTest, StoppedRunLeavesNoCutFileUnderItsName) {
             std::freopen("/dev/null", "w", stderr);
             const std::string outArg = out.path().string();
             const std::string logArg = logs.string();
-            ::execl(STROVIK_CLI_PATH, STROVIK_CLI_PATH, "convert", "--jobs", "1", "--out", outArg.c_str(), logArg.c_str(),
-                    static_cast<char*>(nullptr));
+            ::execl(STROVIK_CLI_PATH, STROVIK_CLI_PATH, "convert", "--jobs", "1", "--out", outArg.c_str(),
+                    logArg.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         // Wait until the large log's file is under way.
@@ -600,7 +619,8 @@ TEST_F(CliTest, StoppedRunLeavesNoCutFileUnderItsName) {
 // converted, and the lost output is reported.
 TEST_F(CliTest, ClosedPipeOnStandardOutputEndsWithOneAfterEveryLog) {
     for (int h = 0; h < 3; ++h)
-        addLog("0000000" + std::to_string(h) + ".DRV", SampleLog().ofModel(0).withRows(2000), {2012, 5, 3, 10 + h, 0, 0});
+        addLog("0000000" + std::to_string(h) + ".DRV", SampleLog().ofModel(0).withRows(2000),
+               {2012, 5, 3, 10 + h, 0, 0});
     TempFolder out;
     const auto err = root / "stderr.txt";
     const auto code = root / "code.txt";
@@ -646,7 +666,8 @@ TEST_F(CliTest, HugeJobCountsUnderAMemoryLimitConvertEverything) {
         addLog(name, SampleLog().ofModel(0).withRows(1), {2012, 5, 3, 10, 0, 0});
     }
     TempFolder reference;
-    ASSERT_EQ(run("convert --jobs 1 --out " + quoted(reference.path().string()) + " " + quoted(logs.string())).exitCode, 0);
+    ASSERT_EQ(run("convert --jobs 1 --out " + quoted(reference.path().string()) + " " + quoted(logs.string())).exitCode,
+              0);
     TempFolder out;
     const int code = shell("ulimit -v 1500000; exec " + tool() + " convert --jobs 100000 --out " +
                            quotedForShell(out.path().string()) + " " + quotedForShell(logs.string()) + " >/dev/null");
@@ -682,9 +703,11 @@ TEST_F(CliTest, LogsTheScanLeftOutGiveExitThree) {
     EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 2048);
 
     TempFolder named;
-    const ToolRun beyond = run("convert --out " + quoted(named.path().string()) + " " + folder + " 00000001.log 00002050.LOG");
+    const ToolRun beyond = run("convert --out " + quoted(named.path().string()) + " " + folder +
+                               " 00000001.log 00002050.LOG");
     EXPECT_EQ(beyond.exitCode, 3);
-    EXPECT_EQ(beyond.err, limitPopUp + "Log file 00002050.LOG lies beyond the limit of 2048 log files; it was not converted\n");
+    EXPECT_EQ(beyond.err,
+              limitPopUp + "Log file 00002050.LOG lies beyond the limit of 2048 log files; it was not converted\n");
     EXPECT_EQ(folderContents(named.path()).size(), 1u);
     const ToolRun onlyBeyond = run("convert --out " + quoted(named.path().string()) + " " + folder + " 00002049.LOG");
     EXPECT_EQ(onlyBeyond.exitCode, 3);
@@ -697,7 +720,8 @@ TEST_F(CliTest, LogsTheScanLeftOutGiveExitThree) {
         std::filesystem::remove(logs / name);
     }
     std::ofstream(logs / "00000002.LOG", std::ios::trunc).close();
-    for (const std::string& names : {std::string(), std::string(" 00000002.LOG"), std::string(" 00000001.LOG 00000002.LOG")}) {
+    for (const std::string& names :
+         {std::string(), std::string(" 00000002.LOG"), std::string(" 00000001.LOG 00000002.LOG")}) {
         TempFolder some;
         const ToolRun r = run("convert --out " + quoted(some.path().string()) + " " + folder + names);
         EXPECT_EQ(r.exitCode, 3) << names;
@@ -716,7 +740,9 @@ TEST_F(CliTest, ListEscapesControlCharactersInNames) {
         {"000\n0002.LOG", "000\\n0002.LOG"},
         {"\x1b[3m0000.LOG", "\\x1B[3M0000.LOG"},
         {"00\\00004.LOG", "00\\\\00004.LOG"},
-        {"0\r\x7f" "00005.LOG", "0\\x0D\\x7F00005.LOG"},
+        {"0\r\x7f"
+         "00005.LOG",
+         "0\\x0D\\x7F00005.LOG"},
     };
     int minute = 0;
     for (const Case& c : cases) {

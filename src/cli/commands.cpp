@@ -18,9 +18,13 @@ namespace {
 bool scan(AppState& state, CliPort& port, const std::filesystem::path& folder, std::ostream& errors) {
     port.logFolder = folder;
     switch (chooseAndScanFolder(state, port)) {
-        case ScanOutcome::Scanned: return true;
-        case ScanOutcome::Cancelled: errors << "No log folder given\n"; return false;
-        case ScanOutcome::FolderUnreadable: return false;
+        case ScanOutcome::Scanned:
+            return true;
+        case ScanOutcome::Cancelled:
+            errors << "No log folder given\n";
+            return false;
+        case ScanOutcome::FolderUnreadable:
+            return false;
     }
     return false;
 }
@@ -72,8 +76,8 @@ CommandOutcome listCommand(const std::filesystem::path& folder, std::ostream& ou
     for (const LogFileEntry& entry : state.fileNameList)
         out << escapedForList(entry.label()) << '\t' << escapedForList(entry.fileName) << '\t'
             << static_cast<int>(entry.moduleColumns) << '\n';
-    outcome.logsNotWhole =
-        !state.logsNotOpened.empty() || !state.logsBeyondLimit.empty() || state.logsDamagedAtScan > 0;
+    outcome.logsNotWhole = !state.logsNotOpened.empty() || !state.logsBeyondLimit.empty() ||
+                           state.logsDamagedAtScan > 0;
     return outcome;
 }
 
@@ -88,16 +92,15 @@ CommandOutcome convertCommand(const ConvertArguments& args, std::ostream& out, s
     }
     // Every log named was left out by the scan: nothing to run, and said so.
     if (!args.names.empty() && logsLeftOut && checkedCount(state) == 0 &&
-        std::none_of(state.fileNameList.begin(), state.fileNameList.end(), [&](const LogFileEntry& entry) {
-            return holdsName(args.names, entry.fileName);
-        })) {
+        std::none_of(state.fileNameList.begin(), state.fileNameList.end(),
+                     [&](const LogFileEntry& entry) { return holdsName(args.names, entry.fileName); })) {
         outcome.logsNotWhole = true;
         return outcome;
     }
 
     port.outputFolder = args.outputFolder;
-    const RunResult result =
-        processFiles(state, port, args.batch, {.vinText = args.vin, .naming = args.naming, .jobs = args.jobs});
+    const RunResult result = processFiles(state, port, args.batch,
+                                          {.vinText = args.vin, .naming = args.naming, .jobs = args.jobs});
     for (const std::string& name : result.outputFiles) out << name << '\n';
 
     // Refused: nothing was selected, or no output folder given; said why.

@@ -67,9 +67,10 @@ int main(int argc, char** argv) {
     // names beyond ASCII survive on Windows too.
     std::string listFolder;
     CLI::App* list = app.add_subcommand(
-        "list", "Print the log files of FOLDER sorted by date and time, one per line: label, TAB, file name, "
-                "TAB, module-monitor column count. Control characters in names are shown escaped (\\t, \\n, "
-                "\\xHH; a backslash as \\\\). Problems with single files go to standard error.");
+        "list",
+        "Print the log files of FOLDER sorted by date and time, one per line: label, TAB, file name, "
+        "TAB, module-monitor column count. Control characters in names are shown escaped (\\t, \\n, "
+        "\\xHH; a backslash as \\\\). Problems with single files go to standard error.");
     list->add_option("FOLDER", listFolder, "Folder holding the log files")->required();
 
     ConvertArguments convert;

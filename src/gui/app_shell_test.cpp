@@ -139,7 +139,8 @@ private slots:
     void quitCommandEndsTheRunWithZero() {
         FakeDialogs dialogs;
         QTimer::singleShot(0, [] {
-            if (QWidget* panel = shownPanel()) QTest::mouseClick(panel->findChild<QPushButton*>("PANEL_QUIT"), Qt::LeftButton);
+            if (QWidget* panel = shownPanel())
+                QTest::mouseClick(panel->findChild<QPushButton*>("PANEL_QUIT"), Qt::LeftButton);
         });
         QCOMPARE(runStrovik(realPanelFile(), QString(), dialogs), 0);
         QCOMPARE(shownPanel(), nullptr);

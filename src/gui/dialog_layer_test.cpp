@@ -31,16 +31,20 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("failure");
-        QTest::newRow("write error") << "Output Folder Error" << "Output File Write Error" << true;
-        QTest::newRow("batch open error") << "Output Folder Error" << "Output Batch File Open Error" << true;
+        QTest::newRow("write error") << "Output Folder Error"
+                                     << "Output File Write Error" << true;
+        QTest::newRow("batch open error") << "Output Folder Error"
+                                          << "Output Batch File Open Error" << true;
         QTest::newRow("file limit") << "Max file limit"
                                     << "Max number of files (2048) scanned.  The rest were ignored." << true;
-        QTest::newRow("conversion error") << "Conversion Error" << "out of memory" << true;
+        QTest::newRow("conversion error") << "Conversion Error"
+                                          << "out of memory" << true;
         QTest::newRow("no folder") << "Entry Missing"
                                    << "A folder needs to be specified prior to selecting this action." << false;
-        QTest::newRow("nothing ticked") << "No file Selected" << "Please select at least one file from the list."
-                                        << false;
-        QTest::newRow("chooser cancelled") << "No Output Folder Selected" << "Operation Cancelled" << false;
+        QTest::newRow("nothing ticked") << "No file Selected"
+                                        << "Please select at least one file from the list." << false;
+        QTest::newRow("chooser cancelled") << "No Output Folder Selected"
+                                           << "Operation Cancelled" << false;
     }
 
     void popUpsShowTheirTitleInFullWithTheIconThatFits() {

@@ -37,7 +37,7 @@ inline QString realPanelFile() { return QDir(QCoreApplication::applicationDirPat
 // What a pop-up or chooser saw when it came up.
 struct DialogCall {
     QString title;
-    QString text;           // pop-ups
+    QString text;              // pop-ups
     bool allowCreate = false;  // choosers
     bool onGuiThread = false;
     // The folder/convert button at that moment: a command runs in the busy
@@ -110,8 +110,8 @@ enum class LogKind { Drive, Charge };
 struct FixtureLog {
     const char* diskName;
     LogKind kind;
-    const char* ownVin;  // "" for a log without a VIN record
-    int driveRecords;    // one CSV row each
+    const char* ownVin;             // "" for a log without a VIN record
+    int driveRecords;               // one CSV row each
     int day, hour, minute, second;  // modification time, May 2012, UTC
 };
 
@@ -125,7 +125,8 @@ inline strovik::testing::LogBuilder buildLog(const FixtureLog& fixture) {
     if (hasVin) log.vin(fixture.ownVin);
     log.firmware(1).record('B', Payload(144).u8(9, fixture.kind == LogKind::Drive ? 2 : 1));
     for (int i = 0; i < fixture.driveRecords; ++i)
-        log.record('D', Payload(13).be16(0, static_cast<std::uint16_t>(100 + i)).f32(9, 1000.0f + static_cast<float>(i)));
+        log.record('D',
+                   Payload(13).be16(0, static_cast<std::uint16_t>(100 + i)).f32(9, 1000.0f + static_cast<float>(i)));
     return log;
 }
 

@@ -37,7 +37,8 @@ private slots:
         list_ = std::make_unique<QListWidget>();
         list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
         for (int i = 0; i < 6; ++i) {
-            auto* item = new QListWidgetItem(QStringLiteral("DRV  2012-05-0%1 08:30:00   1000 bytes").arg(i + 1), list_.get());
+            auto* item = new QListWidgetItem(QStringLiteral("DRV  2012-05-0%1 08:30:00   1000 bytes").arg(i + 1),
+                                             list_.get());
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
         }

@@ -28,9 +28,10 @@ int main(int argc, char* argv[]) {
     // A start-up that fails (no display, no platform plugin) ends with -1
     // and says nothing, as a missing panel file does; Qt's own complaints
     // while it looks for a platform are not ours to show.
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
-        if (type == QtFatalMsg) std::_Exit(-1);
-    });
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString&) {
+            if (type == QtFatalMsg) std::_Exit(-1);
+        });
     QApplication app(argc, argv);
     // Lets the desktop match the window with its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.strovik.Strovik"));

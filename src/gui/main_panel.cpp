@@ -39,7 +39,7 @@ namespace {
 
 // The commands a panel file must bind, each to at least one button.
 constexpr std::array<std::string_view, 9> kCommandNames = {
-    "browseButtonCb", "convertSingleCb",   "oneBigFileCb",     "QuitCmdCb",        "clearAllCb",
+    "browseButtonCb", "convertSingleCb",   "oneBigFileCb",     "QuitCmdCb",         "clearAllCb",
     "selectAllCb",    "selectAllChargeCb", "selectAllDriveCb", "clearSmallFilesCb",
 };
 
@@ -59,7 +59,9 @@ private:
     QtMessageHandler previous_;
 };
 
-QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString fromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace
 
@@ -179,7 +181,8 @@ int MainPanel::browseButtonCb() {
 }
 
 void MainPanel::openFolderLater(const QString& folder) {
-    QMetaObject::invokeMethod(this, [this, folder] { openFolder(folder); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, folder] { openFolder(folder); }, Qt::QueuedConnection);
 }
 
 void MainPanel::openFolder(const QString& folder) {
@@ -319,14 +322,13 @@ void MainPanel::showCheckMarks() {
     const int count = std::min(list_->count(), static_cast<int>(state_.fileNameList.size()));
     for (int i = 0; i < count; ++i)
         list_->item(i)->setCheckState(state_.fileNameList[static_cast<std::size_t>(i)].checked ? Qt::Checked
-                                                                                             : Qt::Unchecked);
+                                                                                               : Qt::Unchecked);
     showTickedCount();
 }
 
 void MainPanel::showTickedCount() {
     const std::size_t listed = state_.fileNameList.size();
-    tickedCount_->setText(listed == 0 ? QString()
-                                      : tr("%1 of %2 ticked").arg(checkedCount(state_)).arg(listed));
+    tickedCount_->setText(listed == 0 ? QString() : tr("%1 of %2 ticked").arg(checkedCount(state_)).arg(listed));
 }
 
 void MainPanel::takeCheckMark(QListWidgetItem* item) {

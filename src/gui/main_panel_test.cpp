@@ -87,8 +87,7 @@ private:
     QString checkMarks() const {
         QString shown;
         QString held;
-        for (int i = 0; i < list()->count(); ++i)
-            shown += list()->item(i)->checkState() == Qt::Checked ? '1' : '0';
+        for (int i = 0; i < list()->count(); ++i) shown += list()->item(i)->checkState() == Qt::Checked ? '1' : '0';
         for (const LogFileEntry& entry : panel_->state().fileNameList) held += entry.checked ? '1' : '0';
         return shown == held ? shown : QStringLiteral("list %1 but state %2").arg(shown, held);
     }
@@ -212,7 +211,8 @@ private slots:
         for (const QString& name : commandButtonNames()) QVERIFY2(!button(name)->isEnabled(), qPrintable(name));
         QVERIFY(!widget<QLineEdit>("PANEL_VIN")->isEnabled());
         QVERIFY(!widget<QComboBox>("PANEL_NAMING")->isEnabled());
-        for (const char* never : {"PANEL_FOLDER", "PANEL_MESSAGES", "PANEL_LOGLIST", "PANEL_MINSIZE", "PANEL_FILECOUNT"})
+        for (const char* never :
+             {"PANEL_FOLDER", "PANEL_MESSAGES", "PANEL_LOGLIST", "PANEL_MINSIZE", "PANEL_FILECOUNT"})
             QVERIFY2(widget<QWidget>(never)->isEnabled(), never);
         panel_->setControls(0);
         verifyIdle();
@@ -268,7 +268,8 @@ private slots:
 
         dialogs_->answers << logs_->path();
         click("PANEL_BROWSE");
-        QCOMPARE(messages(), QStringLiteral("Error opening file 00000004.DRV\nFile 00000005.DRV corrupted, truncated.\n"));
+        QCOMPARE(messages(),
+                 QStringLiteral("Error opening file 00000004.DRV\nFile 00000005.DRV corrupted, truncated.\n"));
         QCOMPARE(fileCount(), QStringLiteral("2 File(s)"));
         QVERIFY(dialogs_->popups.isEmpty());
         verifyIdle();
@@ -298,14 +299,37 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         // List order: small drive log, drive log, charge log over 1 kB.
-        QTest::newRow("all") << "PANEL_SELECT_ALL" << "" << "010" << "111";
-        QTest::newRow("none") << "PANEL_CLEAR_ALL" << "" << "111" << "000";
-        QTest::newRow("drive only, charge log ticked by hand goes") << "PANEL_SELECT_DRIVE" << "" << "001" << "110";
-        QTest::newRow("charge only") << "PANEL_SELECT_CHARGE" << "" << "110" << "001";
-        QTest::newRow("small files: up to 1 kB") << "PANEL_CLEAR_SMALL" << "1" << "111" << "001";
-        QTest::newRow("small files: unticked stay unticked") << "PANEL_CLEAR_SMALL" << "1" << "010" << "000";
-        QTest::newRow("small files: empty threshold") << "PANEL_CLEAR_SMALL" << "" << "111" << "111";
-        QTest::newRow("small files: huge threshold") << "PANEL_CLEAR_SMALL" << "99999999999999999999999" << "111"
+        QTest::newRow("all") << "PANEL_SELECT_ALL"
+                             << ""
+                             << "010"
+                             << "111";
+        QTest::newRow("none") << "PANEL_CLEAR_ALL"
+                              << ""
+                              << "111"
+                              << "000";
+        QTest::newRow("drive only, charge log ticked by hand goes") << "PANEL_SELECT_DRIVE"
+                                                                    << ""
+                                                                    << "001"
+                                                                    << "110";
+        QTest::newRow("charge only") << "PANEL_SELECT_CHARGE"
+                                     << ""
+                                     << "110"
+                                     << "001";
+        QTest::newRow("small files: up to 1 kB") << "PANEL_CLEAR_SMALL"
+                                                 << "1"
+                                                 << "111"
+                                                 << "001";
+        QTest::newRow("small files: unticked stay unticked") << "PANEL_CLEAR_SMALL"
+                                                             << "1"
+                                                             << "010"
+                                                             << "000";
+        QTest::newRow("small files: empty threshold") << "PANEL_CLEAR_SMALL"
+                                                      << ""
+                                                      << "111"
+                                                      << "111";
+        QTest::newRow("small files: huge threshold") << "PANEL_CLEAR_SMALL"
+                                                     << "99999999999999999999999"
+                                                     << "111"
                                                      << "000";
     }
 
@@ -363,8 +387,7 @@ private slots:
         QStringList sortedNames = names;
         sortedNames.sort();
         QCOMPARE(QDir(out_->path()).entryList(QDir::Files, QDir::Name), sortedNames);
-        for (int i = 0; i < 3; ++i)
-            QCOMPARE(csvLines(out_->path() + "/" + names.at(i)), 1 + kListed[i].rows);
+        for (int i = 0; i < 3; ++i) QCOMPARE(csvLines(out_->path() + "/" + names.at(i)), 1 + kListed[i].rows);
         QCOMPARE(messages(), names.join('\n') + '\n');
         auto* progress = widget<QProgressBar>("PANEL_PROGRESS");
         QCOMPARE(progress->maximum(), 3);
@@ -580,14 +603,30 @@ private slots:
         QTest::addColumn<QString>("marks");
         QTest::addColumn<QString>("missing");  // a log removed after the scan
         QTest::addColumn<bool>("outputIsAFile");
-        QTest::newRow("date and time") << false << 0 << "" << "111" << "" << false;
-        QTest::newRow("VIN, kind, date and time") << false << 1 << "USERVIN0000000001" << "111" << "" << false;
-        QTest::newRow("complete, two of three") << false << 2 << "" << "101" << "" << false;
-        QTest::newRow("one log, shared") << false << 0 << "" << "001" << "" << false;
-        QTest::newRow("a log gone since the scan") << false << 0 << "" << "111" << "00000001.DRV" << false;
-        QTest::newRow("output file cannot be opened") << false << 0 << "" << "111" << "" << true;
-        QTest::newRow("batch") << true << 0 << "USERVIN0000000001" << "111" << "" << false;
-        QTest::newRow("batch, a log gone") << true << 0 << "" << "111" << "00000002.CHG" << false;
+        QTest::newRow("date and time") << false << 0 << ""
+                                       << "111"
+                                       << "" << false;
+        QTest::newRow("VIN, kind, date and time") << false << 1 << "USERVIN0000000001"
+                                                  << "111"
+                                                  << "" << false;
+        QTest::newRow("complete, two of three") << false << 2 << ""
+                                                << "101"
+                                                << "" << false;
+        QTest::newRow("one log, shared") << false << 0 << ""
+                                         << "001"
+                                         << "" << false;
+        QTest::newRow("a log gone since the scan") << false << 0 << ""
+                                                   << "111"
+                                                   << "00000001.DRV" << false;
+        QTest::newRow("output file cannot be opened") << false << 0 << ""
+                                                      << "111"
+                                                      << "" << true;
+        QTest::newRow("batch") << true << 0 << "USERVIN0000000001"
+                               << "111"
+                               << "" << false;
+        QTest::newRow("batch, a log gone") << true << 0 << ""
+                                           << "111"
+                                           << "00000002.CHG" << false;
     }
 
     // Any job count leaves the same files, bytes, messages, pop-ups and
@@ -653,8 +692,9 @@ private slots:
         QTest::newRow("one CSV per log, a log gone since the scan")
             << false
             << "Done: 2 CSV files written to %1\n1 log could not be opened: its CSV file holds only the header";
-        QTest::newRow("batch") << true << "Done: \"VIN BATCH.csv\" written to %1\n"
-                                          "1 log could not be opened: nothing of it is in the batch file";
+        QTest::newRow("batch") << true
+                               << "Done: \"VIN BATCH.csv\" written to %1\n"
+                                  "1 log could not be opened: nothing of it is in the batch file";
     }
 
     void runEndSaysWhatWasWrittenWhere() {
@@ -692,13 +732,15 @@ private slots:
             }
         };
         QWidget* window = panel_->window();
-        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) add(button->text(), button->objectName());
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+            add(button->text(), button->objectName());
         for (QLabel* label : window->findChildren<QLabel*>())
             if (label->buddy() != nullptr) add(label->text(), label->objectName());
         for (QGroupBox* box : window->findChildren<QGroupBox*>()) add(box->title(), box->objectName());
         QVERIFY2(owners.size() >= 12, "the walk found too few mnemonics");
         for (auto it = owners.cbegin(); it != owners.cend(); ++it)
-            QVERIFY2(it.value().size() == 1, qPrintable(QStringLiteral("Alt+%1: %2").arg(it.key(), it.value().join(", "))));
+            QVERIFY2(it.value().size() == 1,
+                     qPrintable(QStringLiteral("Alt+%1: %2").arg(it.key(), it.value().join(", "))));
 
         // Alt+N is None's alone: it unticks.
         scanFixture();

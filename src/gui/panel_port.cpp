@@ -10,9 +10,7 @@ namespace strovik::gui {
 
 namespace {
 
-QString fromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
@@ -99,7 +97,9 @@ bool PanelPort::readProgress(const ReadProgress& progress) {
         bytesShowPending_ = true;
     }
     // Queued behind the file reports sent before it, so they show in order.
-    if (post) QMetaObject::invokeMethod(widgets_.window, [this] { showLatestBytes(); }, Qt::QueuedConnection);
+    if (post)
+        QMetaObject::invokeMethod(
+            widgets_.window, [this] { showLatestBytes(); }, Qt::QueuedConnection);
     return !cancelRequested_;
 }
 

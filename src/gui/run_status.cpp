@@ -28,9 +28,7 @@ constexpr int kBarSteps = 1000;
 QString tr(const char* text) { return QCoreApplication::translate("RunStatusView", text); }
 
 // "1 log" / "3 logs": the texts for one and for several.
-QString counted(std::size_t n, const char* one, const char* several) {
-    return n == 1 ? tr(one) : tr(several).arg(n);
-}
+QString counted(std::size_t n, const char* one, const char* several) { return n == 1 ? tr(one) : tr(several).arg(n); }
 
 QString dataSize(std::uint64_t bytes) {
     return QLocale::c().formattedDataSize(static_cast<qint64>(std::min<std::uint64_t>(bytes, LLONG_MAX)), 1,
@@ -43,7 +41,8 @@ QString writtenPart(const RunResult& result, bool batchMode) {
         if (result.outputFiles.empty()) return tr("no batch file written");
         return tr("\"%1\" written to %2").arg(QString::fromStdString(result.outputFiles.front()), folder);
     }
-    const std::size_t withRows = result.outputFiles.size() - std::min(result.headerOnlyFiles, result.outputFiles.size());
+    const std::size_t withRows = result.outputFiles.size() -
+                                 std::min(result.headerOnlyFiles, result.outputFiles.size());
     if (withRows == 0) return tr("no CSV file written");
     return counted(withRows, "1 CSV file written to %2", "%1 CSV files written to %2").arg(folder);
 }
@@ -151,15 +150,12 @@ void RunStatusView::bytesRead(const ReadProgress& progress) {
     const std::uint64_t done = progress.runSize > 0 ? progress.runRead : progress.fileRead;
     w_.bar->setFormat(tr("%p %"));
     w_.bar->setRange(0, kBarSteps);
-    w_.bar->setValue(total == 0 ? 0
-                                : static_cast<int>(std::min<std::uint64_t>(done, total) * kBarSteps / total));
+    w_.bar->setValue(total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(done, total) * kBarSteps / total));
     if (!cancelText_.isEmpty()) return;
     QString line = fileLine_;
     if (progress.fileSize > 0) {
         const auto percent = std::min<std::uint64_t>(progress.fileRead, progress.fileSize) * 100 / progress.fileSize;
-        line += tr(", %1 of %2 read (%3 %)")
-                    .arg(dataSize(progress.fileRead), dataSize(progress.fileSize))
-                    .arg(percent);
+        line += tr(", %1 of %2 read (%3 %)").arg(dataSize(progress.fileRead), dataSize(progress.fileSize)).arg(percent);
     }
     const QString left = timeLeftText(clock_.elapsed(), done, total);
     if (!left.isEmpty()) line += tr(", ") + left;

@@ -88,8 +88,8 @@ private slots:
                "1 log could not be opened: nothing of it was converted";
         QTest::newRow("cancelled") << ran(RunStatus::Cancelled, {"a.csv"}) << false
                                    << "Cancelled: 1 CSV file written to /out/csv";
-        QTest::newRow("batch file not written") << ran(RunStatus::OutputError, {}) << true
-                                                << "Stopped by an output file error: no batch file written";
+        QTest::newRow("batch file not written")
+            << ran(RunStatus::OutputError, {}) << true << "Stopped by an output file error: no batch file written";
         QTest::newRow("nothing written") << ran(RunStatus::Cancelled, {"a.csv"}, 1, 0, 1) << false
                                          << "Cancelled: no CSV file written\n"
                                             "1 log could not be opened: its CSV file holds only the header";
@@ -141,8 +141,8 @@ private slots:
         QCOMPARE(text_->text(), QStringLiteral("Converting 1 of 2: 00000001.DRV"));
         QCOMPARE(bar_->text(), QStringLiteral("0 of 2"));
 
-        view_->bytesRead({.fileRead = 50'000'000, .fileSize = 200'000'000, .runRead = 50'000'000,
-                          .runSize = 250'000'000});
+        view_->bytesRead(
+            {.fileRead = 50'000'000, .fileSize = 200'000'000, .runRead = 50'000'000, .runSize = 250'000'000});
         QCOMPARE(text_->text(), QStringLiteral("Converting 1 of 2: 00000001.DRV, 50.0 MB of 200.0 MB read (25 %)"));
         QCOMPARE(bar_->value(), 200);
         QCOMPARE(bar_->text(), QStringLiteral("20 %"));

@@ -85,8 +85,8 @@ class LogBuilder {
 public:
     // A 9-byte record header.
     LogBuilder& header(char tag, const RecordTime& t = {}) {
-        raw({0x3C, toBcd(t.year), toBcd(t.month), toBcd(t.day), toBcd(t.hour), toBcd(t.minute), toBcd(t.second),
-             0x3E, static_cast<std::uint8_t>(tag)});
+        raw({0x3C, toBcd(t.year), toBcd(t.month), toBcd(t.day), toBcd(t.hour), toBcd(t.minute), toBcd(t.second), 0x3E,
+             static_cast<std::uint8_t>(tag)});
         return *this;
     }
     // A header and its payload.

@@ -20,8 +20,8 @@ public:
         const auto base = std::filesystem::temp_directory_path();
         for (int attempt = 0; attempt < 100; ++attempt) {
             const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-            const std::string name = "strovik-test-" + std::to_string(random()) + "-" + std::to_string(stamp) +
-                                     "-" + std::to_string(counter++);
+            const std::string name = "strovik-test-" + std::to_string(random()) + "-" + std::to_string(stamp) + "-" +
+                                     std::to_string(counter++);
             std::error_code ec;
             if (std::filesystem::create_directory(base / name, ec)) {
                 path_ = base / name;

@@ -22,13 +22,11 @@ TEST(CsvReader, RejectsWhatAStrictReaderMustNotAccept) {
         const char* text;
         const char* errorStart;
     };
-    for (const Case c : {Case{"a,b\n", "line ending in LF without CR"},
-                         Case{"a,b\r\nc", "last line without CR LF"},
-                         Case{"a,b,", "last line without CR LF"},
-                         Case{"a\rb\r\n", "stray character after a cell"},
-                         Case{"a\"b\r\n", "quote inside an unquoted cell"},
-                         Case{"\"ab\r\n", "unterminated quoted cell"},
-                         Case{"\"a\"b\r\n", "stray character after a cell"}}) {
+    for (const Case c :
+         {Case{"a,b\n", "line ending in LF without CR"}, Case{"a,b\r\nc", "last line without CR LF"},
+          Case{"a,b,", "last line without CR LF"}, Case{"a\rb\r\n", "stray character after a cell"},
+          Case{"a\"b\r\n", "quote inside an unquoted cell"}, Case{"\"ab\r\n", "unterminated quoted cell"},
+          Case{"\"a\"b\r\n", "stray character after a cell"}}) {
         const CsvTable t = readCsv(c.text);
         EXPECT_EQ(t.error.rfind(c.errorStart, 0), 0u) << c.text << " -> " << t.error;
     }

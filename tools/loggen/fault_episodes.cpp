@@ -56,16 +56,30 @@ void FaultEpisodes::scheduleNext(int after) {
     ActiveFaults f;
     if (kind_ == RideKind::Drive) {
         switch (rng_.between(0, 3)) {
-            case 0: f = faultsOf({kOverTemperatureAlarm, kOverTemperatureShutdown}, 0, 0x10); break;
-            case 1: f = faultsOf({}, kDmcThermalCutback); break;
-            case 2: f = faultsOf({kFanOvercurrent}); break;
-            default: f = faultsOf({kCriticallyDischargedWarning}, 0, 0x02); break;
+            case 0:
+                f = faultsOf({kOverTemperatureAlarm, kOverTemperatureShutdown}, 0, 0x10);
+                break;
+            case 1:
+                f = faultsOf({}, kDmcThermalCutback);
+                break;
+            case 2:
+                f = faultsOf({kFanOvercurrent});
+                break;
+            default:
+                f = faultsOf({kCriticallyDischargedWarning}, 0, 0x02);
+                break;
         }
     } else {
         switch (rng_.between(0, 2)) {
-            case 0: f = faultsOf({kChargerFault}); break;
-            case 1: f = faultsOf({kTooColdToCharge}, 0, 0x08); break;
-            default: f = faultsOf({kOverTemperatureAlarm}, 0, 0x10); break;
+            case 0:
+                f = faultsOf({kChargerFault});
+                break;
+            case 1:
+                f = faultsOf({kTooColdToCharge}, 0, 0x08);
+                break;
+            default:
+                f = faultsOf({kOverTemperatureAlarm}, 0, 0x10);
+                break;
         }
     }
     pending_.push_back({start, end, f});

@@ -40,8 +40,7 @@ bool isValidLogDateTime(const LogDateTime& t) {
 std::optional<LogDateTime> parseLogDateTime(std::string_view text) {
     // YYYY-MM-DD HH:MM:SS
     if (text.size() != 19) return std::nullopt;
-    if (text[4] != '-' || text[7] != '-' || (text[10] != ' ' && text[10] != 'T') || text[13] != ':' ||
-        text[16] != ':')
+    if (text[4] != '-' || text[7] != '-' || (text[10] != ' ' && text[10] != 'T') || text[13] != ':' || text[16] != ':')
         return std::nullopt;
     const auto year = digits(text, 0, 4);
     const auto month = digits(text, 5, 2);

@@ -35,11 +35,13 @@ CapabilityChoice capabilityChoiceOf(const GeneratorOptions& o) {
 // Seconds between charger-interface records; 0 for none.
 int chargerInterval(const GeneratorOptions& o) {
     switch (o.chargerRecords) {
-        case ChargerRecords::Never: return 0;
+        case ChargerRecords::Never:
+            return 0;
         case ChargerRecords::Auto:
             if (o.model != 2) return 0;
             [[fallthrough]];
-        case ChargerRecords::Always: return o.kind == RideKind::Charge ? 1 : 5;
+        case ChargerRecords::Always:
+            return o.kind == RideKind::Charge ? 1 : 5;
     }
     return 0;
 }
@@ -50,8 +52,8 @@ constexpr int kStatusFaultInterval = 10;   // seconds between 'F' records withou
 GenerationSummary writeLog(const GeneratorOptions& o, RecordSink& sink) {
     RandomSource rng(o.seed);
     const bool charging = o.kind == RideKind::Charge;
-    const double startSoc =
-        o.startSoc ? *o.startSoc / 100.0 : (charging ? rng.uniform(0.15, 0.6) : rng.uniform(0.7, 0.98));
+    const double startSoc = o.startSoc ? *o.startSoc / 100.0
+                                       : (charging ? rng.uniform(0.15, 0.6) : rng.uniform(0.7, 0.98));
     VehicleSim sim(o.model, o.kind, startSoc, rng);
     FaultEpisodes episodes(o.kind, rng);
     const CapabilityChoice caps = capabilityChoiceOf(o);
@@ -167,9 +169,8 @@ GenerationSummary generateLog(const GeneratorOptions& options, std::ostream& out
         std::ostream nowhere(&discard);
         RecordSink dry(nowhere);
         const std::uint64_t total = writeLog(options, dry).logicalBytes;
-        const auto at = static_cast<std::uint64_t>(
-            std::clamp<double>(std::floor(options.damageAt * static_cast<double>(total)), 1.0,
-                               static_cast<double>(total - 1)));
+        const auto at = static_cast<std::uint64_t>(std::clamp<double>(
+            std::floor(options.damageAt * static_cast<double>(total)), 1.0, static_cast<double>(total - 1)));
         if (options.damage == DamageKind::Truncate)
             sink.truncateAt(at);
         else

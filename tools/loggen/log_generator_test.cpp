@@ -152,8 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                      o.dmcWord13 = false;
                  }},
         KindCase{"Model2OldFaultLayout", 2, RideKind::Charge, [](GeneratorOptions& o) { o.oldFaultLayout = true; }},
-        KindCase{"Model0NoCapabilities", 0, RideKind::Drive,
-                 [](GeneratorOptions& o) { o.capabilitiesRecord = false; }},
+        KindCase{"Model0NoCapabilities", 0, RideKind::Drive, [](GeneratorOptions& o) { o.capabilitiesRecord = false; }},
         KindCase{"Model1NoCapabilities", 1, RideKind::Charge,
                  [](GeneratorOptions& o) { o.capabilitiesRecord = false; }},
         KindCase{"Model2NoCapabilities", 2, RideKind::Drive,

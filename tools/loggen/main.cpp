@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     o.targetBytes = size;
     o.dmcRecordsPerSecond = dmcRate;
     o.moduleMonitors = modules;
-    o.chargerRecords = chargerText == "always" ? ChargerRecords::Always
+    o.chargerRecords = chargerText == "always"  ? ChargerRecords::Always
                        : chargerText == "never" ? ChargerRecords::Never
                                                 : ChargerRecords::Auto;
     o.oldFaultLayout = oldFaultLayout;
@@ -150,7 +150,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << output << ": " << s.bytesWritten << " bytes, " << s.seconds << " s, " << s.dmcRecords << " D, "
-              << s.bmsRecords << " B, " << s.faultRecords << " F, " << s.aimRecords << " E, " << s.pmsRecords
-              << " M\n";
+              << s.bmsRecords << " B, " << s.faultRecords << " F, " << s.aimRecords << " E, " << s.pmsRecords << " M\n";
     return 0;
 }

@@ -92,9 +92,8 @@ Payload capabilitiesPayload(const CapabilityChoice& caps) {
 Payload vinPayload(std::string_view vin) { return Payload(18).text(0, vin.substr(0, 17)); }
 
 Payload firmwarePayload(int model) {
-    static constexpr std::array<std::string_view, 9> texts = {"VCU 3.14", "DMC 2.07", "BMS 4.21", "DSH 1.40",
-                                                              "BLD 0.92", "CHG 1.12", "BPM 2.01", "CAN 1.03",
-                                                              "AIM 1.05"};
+    static constexpr std::array<std::string_view, 9> texts = {
+        "VCU 3.14", "DMC 2.07", "BMS 4.21", "DSH 1.40", "BLD 0.92", "CHG 1.12", "BPM 2.01", "CAN 1.03", "AIM 1.05"};
     const std::size_t count = firmwarePayloadSize(model) / 8;
     Payload p(count * 8);
     for (std::size_t i = 0; i < count; ++i) p.text(i * 8, texts[i]);
@@ -277,7 +276,7 @@ Payload aimPayload(const VehicleSim& sim, RandomSource& rng) {
         if (m.speedMph > 0.0) status |= 0x0008;  // side stand up
         if (m.braking) status |= 0x0080;
     } else if (live) {
-        status |= 0x4000;                    // OK to charge
+        status |= 0x4000;                     // OK to charge
         if (dcAmps > 10.0) status |= 0x8000;  // charger fan on
     }
     const std::uint16_t lcdSpeed = static_cast<std::uint16_t>(u16Of(m.speedMph * 100.0) & 0x7FFF);

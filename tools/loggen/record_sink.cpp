@@ -4,12 +4,12 @@
 
 namespace strovik::loggen {
 
-void RecordSink::write(char tag, const LogDateTime& time,
-                       std::initializer_list<const strovik::testing::Payload*> parts, bool damageable) {
+void RecordSink::write(char tag, const LogDateTime& time, std::initializer_list<const strovik::testing::Payload*> parts,
+                       bool damageable) {
     if (offset_ == cut_) ++cut_;
     const auto stamp = bcdStamp(time);
-    std::array<std::uint8_t, 9> header = {0x3C, stamp[0], stamp[1], stamp[2], stamp[3],
-                                          stamp[4], stamp[5], 0x3E, static_cast<std::uint8_t>(tag)};
+    std::array<std::uint8_t, 9> header = {
+        0x3C, stamp[0], stamp[1], stamp[2], stamp[3], stamp[4], stamp[5], 0x3E, static_cast<std::uint8_t>(tag)};
     if (damageable && corruptionPending() && offset_ >= corruptFrom_) {
         if (corruption_ == DamageKind::UnknownTag)
             header[8] = static_cast<std::uint8_t>(kUnknownTag);

@@ -46,8 +46,8 @@ public:
     // as a lone broken header, so a damaged log is always damaged.
     void finish(const LogDateTime& time);
 
-    std::uint64_t offset() const { return offset_; }            // as if nothing were cut
-    std::uint64_t bytesWritten() const { return written_; }     // what reached the stream
+    std::uint64_t offset() const { return offset_; }         // as if nothing were cut
+    std::uint64_t bytesWritten() const { return written_; }  // what reached the stream
     bool failed() const { return !out_; }
 
 private:

@@ -23,8 +23,8 @@ using strovik::testing::readCsv;
 struct AlignmentCase {
     int model;
     RideKind kind;
-    int monitors;         // 'M' records for modules 1 to N
-    int headerMonitors;   // module-monitor columns of the header line
+    int monitors;        // 'M' records for modules 1 to N
+    int headerMonitors;  // module-monitor columns of the header line
 };
 
 std::string caseName(const AlignmentCase& c) {

@@ -170,12 +170,9 @@ TEST_P(RowCellsOfGeneratedLogs, JoinToTheCsvLines) {
 }
 
 const CellsCase kCellsCases[] = {
-    {"Model0Ride", 0, RideKind::Drive, 6, 7},
-    {"Model0ChargeOldFaultLayout", 0, RideKind::Charge, 0, 0, true},
-    {"Model1Ride", 1, RideKind::Drive, 2, 2},
-    {"Model1ChargeNoMonitorColumns", 1, RideKind::Charge, 0, 0},
-    {"Model2Ride", 2, RideKind::Drive, 7, 7},
-    {"Model2ChargeFewerMonitorsThanColumns", 2, RideKind::Charge, 3, 7},
+    {"Model0Ride", 0, RideKind::Drive, 6, 7}, {"Model0ChargeOldFaultLayout", 0, RideKind::Charge, 0, 0, true},
+    {"Model1Ride", 1, RideKind::Drive, 2, 2}, {"Model1ChargeNoMonitorColumns", 1, RideKind::Charge, 0, 0},
+    {"Model2Ride", 2, RideKind::Drive, 7, 7}, {"Model2ChargeFewerMonitorsThanColumns", 2, RideKind::Charge, 3, 7},
 };
 
 INSTANTIATE_TEST_SUITE_P(GeneratedLogs, RowCellsOfGeneratedLogs, ::testing::ValuesIn(kCellsCases),

@@ -110,10 +110,11 @@ TEST_P(SharedRows, GiveTheBytesOfOneWriter) {
     ASSERT_TRUE(alone.out.finish());
 
     for (const std::uint32_t writers : {2u, 3u}) {
-        for (const std::uint64_t rowsPerBlock : {std::uint64_t{1}, std::uint64_t{7}, BlockTurns::kDefaultRowsPerBlock}) {
+        for (const std::uint64_t rowsPerBlock :
+             {std::uint64_t{1}, std::uint64_t{7}, BlockTurns::kDefaultRowsPerBlock}) {
             for (const std::size_t capacity : {OutputBuffer::kDefaultCapacity, std::size_t{700}}) {
-                SCOPED_TRACE(::testing::Message() << writers << " writers, " << rowsPerBlock << " rows a block, buffer "
-                                                  << capacity);
+                SCOPED_TRACE(::testing::Message()
+                             << writers << " writers, " << rowsPerBlock << " rows a block, buffer " << capacity);
                 const Shared shared = convertShared(log, c.model, c.headerColumns, writers, rowsPerBlock, capacity);
                 EXPECT_FALSE(shared.inconsistent);
                 EXPECT_FALSE(shared.failed);

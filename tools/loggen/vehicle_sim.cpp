@@ -8,7 +8,7 @@ namespace strovik::loggen {
 namespace {
 
 constexpr double kMetersPerSecondPerMph = 0.44704;
-constexpr double kMassKg = 290.0;  // vehicle and rider
+constexpr double kMassKg = 290.0;   // vehicle and rider
 constexpr double kDragArea = 0.55;  // Cd x A, m^2
 constexpr double kRollingResistance = 0.018;
 constexpr double kAuxiliaryWatts = 250.0;  // lights, dash, controllers
@@ -19,9 +19,12 @@ double clampTo(double v, double lo, double hi) { return std::min(std::max(v, lo)
 
 double peakMotorWatts(int model) {
     switch (model) {
-        case 1: return 40000.0;
-        case 2: return 46000.0;
-        default: return 30000.0;
+        case 1:
+            return 40000.0;
+        case 2:
+            return 46000.0;
+        default:
+            return 30000.0;
     }
 }
 
@@ -29,9 +32,12 @@ double peakMotorWatts(int model) {
 
 PackLayout packLayout(int model) {
     switch (model) {
-        case 1: return {2, 12, 70.0, 95.0, 30.0};
-        case 2: return {7, 4, 90.0, 120.0, 28.0};
-        default: return {6, 4, 40.0, 60.0, 20.0};
+        case 1:
+            return {2, 12, 70.0, 95.0, 30.0};
+        case 2:
+            return {7, 4, 90.0, 120.0, 28.0};
+        default:
+            return {6, 4, 40.0, 60.0, 20.0};
     }
 }
 
@@ -115,7 +121,9 @@ void VehicleSim::stepDrive(double dt) {
     double batteryWatts = 0.0;
     if (wheelWatts >= 0.0) {
         batteryWatts = wheelWatts / 0.88;
-        motor_.acceleratorPercent = wheelWatts > 0.0 ? clampTo(wheelWatts / peakMotorWatts(model_) * 100.0 + 4.0, 0.0, 100.0) : 0.0;
+        motor_.acceleratorPercent = wheelWatts > 0.0
+                                        ? clampTo(wheelWatts / peakMotorWatts(model_) * 100.0 + 4.0, 0.0, 100.0)
+                                        : 0.0;
     } else {
         // Regeneration recovers part of the braking, up to its limit.
         motorWatts = std::max(wheelWatts * 0.6, -9000.0);
@@ -201,14 +209,13 @@ void VehicleSim::stepPack(double dt) {
 
 void VehicleSim::stepTemperatures(double dt) {
     const double motorAmps = motor_.ampsRms;
-    motor_.controllerTempC +=
-        dt * (motorAmps * motorAmps * 1.6e-5 - (motor_.controllerTempC - ambientC_) * 0.004);
+    motor_.controllerTempC += dt * (motorAmps * motorAmps * 1.6e-5 - (motor_.controllerTempC - ambientC_) * 0.004);
     motor_.motorTempC += dt * (motorAmps * motorAmps * 2.4e-5 - (motor_.motorTempC - ambientC_) * 0.003);
     const double packAmps = pack_.packAmps;
     for (int m = 0; m < layout_.modules; ++m) {
         const auto i = static_cast<std::size_t>(m);
-        pack_.moduleTempC[i] +=
-            dt * (packAmps * packAmps * 1.2e-6 * moduleHeatFactor_[i] - (pack_.moduleTempC[i] - ambientC_) * 0.0008);
+        pack_.moduleTempC[i] += dt * (packAmps * packAmps * 1.2e-6 * moduleHeatFactor_[i] -
+                                      (pack_.moduleTempC[i] - ambientC_) * 0.0008);
         pack_.pcbaTempC[i] += dt * ((pack_.moduleTempC[i] + 3.0 - pack_.pcbaTempC[i]) * 0.01);
     }
     pack_.insulationKohm = clampTo(pack_.insulationKohm + rng_.jitter(5.0) * dt, 1000.0, 9000.0);

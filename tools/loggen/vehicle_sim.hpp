@@ -48,7 +48,7 @@ struct PackState {
     double packAmps = 0.0;  // negative while discharging
     std::uint8_t chargeStage = kStageMain;
     bool endOfCharge = false;
-    bool pluggedIn = false;   // charge: the charger is delivering
+    bool pluggedIn = false;  // charge: the charger is delivering
     double insulationKohm = 5000.0;
 };
 

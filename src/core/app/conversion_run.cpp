@@ -192,8 +192,7 @@ public:
     // blocks a writer holds until its turn too large, so it keeps to one.
     FileOutcome convert(const std::string& userVin, unsigned writers = 1, unsigned threadLimit = 0) {
         if (writers > 1 && userVin.size() <= kLongestSharedVin) {
-            if (const std::optional<FileOutcome> shared = convertShared(userVin, writers, threadLimit))
-                return *shared;
+            if (const std::optional<FileOutcome> shared = convertShared(userVin, writers, threadLimit)) return *shared;
             // The writers did not read the same log (it changed meanwhile),
             // or not all of them could start: once more by one writer.
             if (!sink_.restart()) return FileOutcome{.opened = true};
@@ -346,8 +345,13 @@ class ParallelRun {
 public:
     ParallelRun(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
                 const std::string& userVin, unsigned jobs, unsigned threadLimit)
-        : plan_(plan), outputFolder_(outputFolder), userVin_(userVin), outcomes_(plan.size()),
-          outputs_(plan.size()), done_(plan.size(), false), ahead_(2 * static_cast<std::size_t>(jobs)) {
+        : plan_(plan),
+          outputFolder_(outputFolder),
+          userVin_(userVin),
+          outcomes_(plan.size()),
+          outputs_(plan.size()),
+          done_(plan.size(), false),
+          ahead_(2 * static_cast<std::size_t>(jobs)) {
         for (unsigned j = 0; j < jobs; ++j)
             if (!startThread(workers_, threadLimit, [this] { work(); })) break;
     }
@@ -366,9 +370,10 @@ public:
             placed_ = i + 1;
         }
         advance_.notify_all();
-        const FileOutcome outcome =
-            outputs_[i] ? placeOutput(*outputs_[i], outputFolder_ / pathFromText(plan_[i].outputName), outcomes_[i])
-                        : outcomes_[i];
+        const FileOutcome outcome = outputs_[i]
+                                        ? placeOutput(*outputs_[i], outputFolder_ / pathFromText(plan_[i].outputName),
+                                                      outcomes_[i])
+                                        : outcomes_[i];
         outputs_[i].reset();
         return outcome;
     }
@@ -459,9 +464,8 @@ RunResult runSingle(AppState& state, UiPort& port, const ConversionOptions& opti
     // Fewer files than jobs: one file at a time, shared among the jobs (each
     // writer reads the whole log, so more than a few would only add work).
     const unsigned writersPerFile = std::min(asked, 4u);
-    const std::size_t started =
-        jobs <= 1 ? convertInTurn(plan, outputFolder, options, writersPerFile, port, report)
-                  : convertAtOnce(plan, outputFolder, options, jobs, port, report);
+    const std::size_t started = jobs <= 1 ? convertInTurn(plan, outputFolder, options, writersPerFile, port, report)
+                                          : convertAtOnce(plan, outputFolder, options, jobs, port, report);
     port.conversionProgress(plan.size(), plan.size(), {});
     // The model carried on is that of the last log read in list order.
     if (started > 0) state.logSelectedBike = plan[started - 1].model;
@@ -491,9 +495,7 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
 
     // The header follows the model of the first log, and only logs of that
     // model go in: rows of another model would not fit its columns.
-    auto inputPath = [&](std::size_t index) {
-        return state.exportFilePathName / state.fileNameList[index].diskName;
-    };
+    auto inputPath = [&](std::size_t index) { return state.exportFilePathName / state.fileNameList[index].diskName; };
     const int headerModel = readPreamble(*log, inputPath(checked.front())).model;
     writeCompleteRowHeader(csv, headerModel, state.highestModuleNumberReported);
 

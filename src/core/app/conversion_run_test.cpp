@@ -134,7 +134,7 @@ TEST_F(ConversionRunTest, ChecksRunInOrderAndRefuseWithTheirPopUps) {
     port.folderAnswers = {std::nullopt};
     EXPECT_EQ(processFiles(state, port, false, {}).status, RunStatus::Refused);
     EXPECT_EQ(port.calls, (std::vector<std::string>{"folder " + std::string(kOutputFolderQuestion.title),
-                                                     "popup No Output Folder Selected"}));
+                                                    "popup No Output Folder Selected"}));
     EXPECT_EQ(port.popups.back().text, "Operation Cancelled");
     EXPECT_TRUE(port.folderRequests.back().allowCreate);
     EXPECT_EQ(port.folderRequests.back().title, "Select Output Folder for Excel Format Log File(s)");
@@ -181,14 +181,14 @@ TEST_P(SingleNamingTest, EachLogGetsItsOwnFileNamedByTheChoice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, SingleNamingTest,
-    ::testing::Values(
-        NamingCase{0, "USERVIN", "2012-05-03 14-22-10.csv", "2012-05-03 15-00-00.csv"},
-        NamingCase{1, "USERVIN", std::string(kVin) + " D 2012-05-03 14-22-10.csv", "USERVIN C 2012-05-03 15-00-00.csv"},
-        NamingCase{1, "", std::string(kVin) + " D 2012-05-03 14-22-10.csv", " C 2012-05-03 15-00-00.csv"},
-        NamingCase{2, "USERVIN", "VIN" + std::string(kVin) + " DRV  2012-05-03 14-22-10 Complete.csv",
-                   "VINUSERVIN CHG  2012-05-03 15-00-00 Complete.csv"},
-        NamingCase{2, "", "VIN" + std::string(kVin) + " DRV  2012-05-03 14-22-10 Complete.csv",
-                   "VIN CHG  2012-05-03 15-00-00 Complete.csv"}));
+    ::testing::Values(NamingCase{0, "USERVIN", "2012-05-03 14-22-10.csv", "2012-05-03 15-00-00.csv"},
+                      NamingCase{1, "USERVIN", std::string(kVin) + " D 2012-05-03 14-22-10.csv",
+                                 "USERVIN C 2012-05-03 15-00-00.csv"},
+                      NamingCase{1, "", std::string(kVin) + " D 2012-05-03 14-22-10.csv", " C 2012-05-03 15-00-00.csv"},
+                      NamingCase{2, "USERVIN", "VIN" + std::string(kVin) + " DRV  2012-05-03 14-22-10 Complete.csv",
+                                 "VINUSERVIN CHG  2012-05-03 15-00-00 Complete.csv"},
+                      NamingCase{2, "", "VIN" + std::string(kVin) + " DRV  2012-05-03 14-22-10 Complete.csv",
+                                 "VIN CHG  2012-05-03 15-00-00 Complete.csv"}));
 
 TEST_F(ConversionRunTest, EqualNamesInOneRunAreNumberedAndOlderFilesReplaced) {
     for (auto name : {"00000001.DRV", "00000002.DRV", "00000003.DRV"})
@@ -214,7 +214,7 @@ TEST_F(ConversionRunTest, NamesCaseInsensitivelyEqualAreNumberedToo) {
     scanAndSelectAll();
     const RunResult result = run(false, {.vinText = "", .naming = 1, .jobs = 1});
     EXPECT_EQ(result.outputFiles, (std::vector<std::string>{"abcdefghijklmnopq D 2012-05-03 14-22-10.csv",
-                                                             "ABCDEFGHIJKLMNOPQ D 2012-05-03 14-22-10 (2).csv"}));
+                                                            "ABCDEFGHIJKLMNOPQ D 2012-05-03 14-22-10 (2).csv"}));
 }
 
 TEST_F(ConversionRunTest, UnsafeVinCharactersStayInsideTheOutputFolder) {
@@ -325,7 +325,8 @@ TEST_P(JobsTest, ModelCarriesOverFromTheLogReadBefore) {
 }
 
 TEST_P(JobsTest, OpenFailureStopsTheRunAndLeavesTheEarlierFilesComplete) {
-    for (int h = 10; h < 14; ++h) addLog("0000000" + std::to_string(h - 10) + ".DRV", SampleLog().ofModel(0), {2012, 5, 3, h, 0, 0});
+    for (int h = 10; h < 14; ++h)
+        addLog("0000000" + std::to_string(h - 10) + ".DRV", SampleLog().ofModel(0), {2012, 5, 3, h, 0, 0});
     scanAndSelectAll();
     std::filesystem::create_directory(out / "2012-05-03 11-00-00.csv");
 
@@ -334,8 +335,7 @@ TEST_P(JobsTest, OpenFailureStopsTheRunAndLeavesTheEarlierFilesComplete) {
     EXPECT_EQ(result.status, RunStatus::OutputError);
     EXPECT_EQ(result.outputFiles, std::vector<std::string>{"2012-05-03 10-00-00.csv"});
     EXPECT_EQ(port.popups, (std::vector<FakeUiPort::Popup>{{"Output Folder Error", "Output File Open Error"}}));
-    EXPECT_EQ(port.messages,
-              "2012-05-03 10-00-00.csv\nOutput file 2012-05-03 11-00-00.csv could not be opened.\n");
+    EXPECT_EQ(port.messages, "2012-05-03 10-00-00.csv\nOutput file 2012-05-03 11-00-00.csv could not be opened.\n");
     const auto files = folderContents(out);
     EXPECT_EQ(files.size(), 2u);  // the first CSV and the folder in the way
     EXPECT_EQ(csvLines(files.at("2012-05-03 10-00-00.csv")).size(), 5u);
@@ -520,9 +520,9 @@ TEST_P(JobsTest, DiskFillingUpKeepsTheEarlierFilesWholeAndPassesNoCutFileAsWritt
 
     // Room for the first two files and a few pages more, not for the third.
     const auto pages = [](std::size_t bytes) { return (bytes + 4095) / 4096; };
-    const std::size_t room =
-        (pages(whole.at("2012-05-03 10-00-00.csv").size()) + pages(whole.at("2012-05-03 11-00-00.csv").size()) + 4) *
-        4096;
+    const std::size_t room = (pages(whole.at("2012-05-03 10-00-00.csv").size()) +
+                              pages(whole.at("2012-05-03 11-00-00.csv").size()) + 4) *
+                             4096;
     ASSERT_GT(whole.at("2012-05-03 12-00-00.csv").size(), room);
     testing::ScratchMount disk(out, room, false);
     if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
@@ -641,13 +641,15 @@ TEST_P(JobsTest, LogsChangedSinceTheScanAreReportedAndGiveWhatIsLeftOfThem) {
     EXPECT_EQ(result.damagedLogs, 2u);
     EXPECT_EQ(result.unreadableLogs, 4u);
     const auto unreadable = [](int i) {
-        return "File 0000000" + std::to_string(i) + ".DRV could not be opened or is empty; nothing of it was converted.\n";
+        return "File 0000000" + std::to_string(i) +
+               ".DRV could not be opened or is empty; nothing of it was converted.\n";
     };
     EXPECT_EQ(port.messages,
               "2012-05-03 10-00-00.csv\n"
               "File 00000000.DRV is damaged or truncated; its rows end where the damage starts.\n"
-              "2012-05-03 11-00-00.csv\n" + unreadable(1) + "2012-05-03 12-00-00.csv\n" + unreadable(2) +
-                  "2012-05-03 13-00-00.csv\n" + unreadable(3) + "2012-05-03 14-00-00.csv\n" + unreadable(4) +
+              "2012-05-03 11-00-00.csv\n" +
+                  unreadable(1) + "2012-05-03 12-00-00.csv\n" + unreadable(2) + "2012-05-03 13-00-00.csv\n" +
+                  unreadable(3) + "2012-05-03 14-00-00.csv\n" + unreadable(4) +
                   "2012-05-03 15-00-00.csv\n"
                   "File 00000005.DRV is damaged or truncated; its rows end where the damage starts.\n");
     EXPECT_EQ(result.outputFiles.size(), 6u);
@@ -762,8 +764,9 @@ TEST_F(ConversionRunTest, OutputFolderMissingOrTakenAwayIsAnOpenErrorAndKeepsWha
         const RunResult result = run(batch, {}, root / "absent");
         EXPECT_EQ(result.status, RunStatus::OutputError);
         EXPECT_TRUE(result.outputFiles.empty());
-        EXPECT_EQ(port.popups, (std::vector<FakeUiPort::Popup>{
-                                   {"Output Folder Error", batch ? "Output Batch File Open Error" : "Output File Open Error"}}));
+        EXPECT_EQ(port.popups,
+                  (std::vector<FakeUiPort::Popup>{
+                      {"Output Folder Error", batch ? "Output Batch File Open Error" : "Output File Open Error"}}));
         EXPECT_FALSE(std::filesystem::exists(root / "absent"));
     }
 
@@ -801,11 +804,13 @@ TEST_F(ConversionRunTest, ReadOnlyOutputFolderIsAnOpenError) {
         port.popups.clear();
         const RunResult result = run(batch);
         EXPECT_EQ(result.status, RunStatus::OutputError);
-        EXPECT_EQ(port.popups, (std::vector<FakeUiPort::Popup>{
-                                   {"Output Folder Error", batch ? "Output Batch File Open Error" : "Output File Open Error"}}));
+        EXPECT_EQ(port.popups,
+                  (std::vector<FakeUiPort::Popup>{
+                      {"Output Folder Error", batch ? "Output Batch File Open Error" : "Output File Open Error"}}));
         EXPECT_TRUE(std::filesystem::is_empty(out));
     }
-    if (!readOnly) std::filesystem::permissions(out, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+    if (!readOnly)
+        std::filesystem::permissions(out, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
 }
 
 // VINs, typed or read from a log, that would take a file name out of the
@@ -819,10 +824,15 @@ TEST_F(ConversionRunTest, HostileVinsStayInsideTheFolderAndKeepTheCsvWellFormed)
     const std::vector<Case> cases{
         {"../../../../tmp/x", ".._.._.._.._tmp_x"},
         {"..\\..\\C:\\x*?<>|\"y", ".._.._C__x______y"},
-        {"a,b\"c\r\nd\te\x01" "f\x7Fgh,i", "a,b_c__d_e_f_gh,i"},
+        {"a,b\"c\r\nd\te\x01"
+         "f\x7Fgh,i",
+         "a,b_c__d_e_f_gh,i"},
         {"..", ".."},  // a typed one; no log holds a VIN this short
         {"\xC3\x84\xC3\x96/..", "\xC3\x84\xC3\x96_.."},
-        {"\xFF\xFE" "ABCDEFGHIJKLMNO", "\xFF\xFE" "ABCDEFGHIJKLMNO"},  // bytes that are no UTF-8
+        {"\xFF\xFE"
+         "ABCDEFGHIJKLMNO",
+         "\xFF\xFE"
+         "ABCDEFGHIJKLMNO"},  // bytes that are no UTF-8
     };
     const std::filesystem::path outputs = root / "outputs";
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -841,7 +851,7 @@ TEST_F(ConversionRunTest, HostileVinsStayInsideTheFolderAndKeepTheCsvWellFormed)
         const RunResult batch = run(true, {.vinText = c.vin, .naming = 0, .jobs = 1}, folder);
 
         EXPECT_EQ(single.outputFiles, (std::vector<std::string>{c.safe + " D 2012-05-03 10-00-00.csv",
-                                                                 c.safe + " C 2012-05-03 11-00-00.csv"}));
+                                                                c.safe + " C 2012-05-03 11-00-00.csv"}));
         if (c.safe != c.vin) {
             EXPECT_FALSE(std::filesystem::exists((folder / (c.vin + " D 2012-05-03 10-00-00.csv")).lexically_normal()));
         }

@@ -15,7 +15,6 @@ namespace strovik {
 
 namespace {
 
-
 struct Candidate {
     std::string upperName;
     std::filesystem::path diskName;

@@ -63,8 +63,8 @@ TEST_F(FolderScanTest, ListsLogFilesByNameFilterWithKindModulesAndLabel) {
     write("00000012.DRV", SampleLog().ofModel(2), {2012, 5, 3, 14, 22, 10});
     write("00000013.log", SampleLog().ofModel(1).charge(), {2012, 5, 3, 15, 0, 0});  // lower case on disk
     write("A.LOGBOOK.XY", SampleLog().ofModel(0), {2012, 5, 3, 16, 0, 0});
-    write("0000012.DRV", SampleLog(), {});   // 11 characters
-    write("00000012.TXT", SampleLog(), {});  // no log extension
+    write("0000012.DRV", SampleLog(), {});    // 11 characters
+    write("00000012.TXT", SampleLog(), {});   // no log extension
     write("000000123.DRV", SampleLog(), {});  // 13 characters
     std::filesystem::create_directory(folder / "00000014.DRV");
 
@@ -173,15 +173,28 @@ TEST_F(FolderScanTest, HostileFolderEntriesArePassedOverOrReported) {
     }
     writeBytes(folder / "00000007.LOG", "");
     // Twelve characters, fourteen bytes; and the lower-case ones stay so.
-    write("\xC3\x84\xC3\x96" "000008.log", SampleLog().ofModel(2), {2012, 5, 3, 12, 0, 0});
-    write("\xC3\xA4\xC3\xB6" "000009.Drv", SampleLog().ofModel(0).charge(), {2012, 5, 3, 13, 0, 0});
-    write("\xC3\xA4\xC3\xB6" "0000010.DRV", SampleLog(), {});  // thirteen characters
+    write(
+        "\xC3\x84\xC3\x96"
+        "000008.log",
+        SampleLog().ofModel(2), {2012, 5, 3, 12, 0, 0});
+    write(
+        "\xC3\xA4\xC3\xB6"
+        "000009.Drv",
+        SampleLog().ofModel(0).charge(), {2012, 5, 3, 13, 0, 0});
+    write(
+        "\xC3\xA4\xC3\xB6"
+        "0000010.DRV",
+        SampleLog(), {});  // thirteen characters
 
     ASSERT_EQ(scanLogFolder(state, folder.path(), port), ScanOutcome::Scanned);
 
     std::vector<std::string> expected;
     if (links) expected.push_back("00000004.LOG");
-    for (const char* name : {"00000006.LOG", "\xC3\x84\xC3\x96" "000008.LOG", "\xC3\xA4\xC3\xB6" "000009.DRV"})
+    for (const char* name : {"00000006.LOG",
+                             "\xC3\x84\xC3\x96"
+                             "000008.LOG",
+                             "\xC3\xA4\xC3\xB6"
+                             "000009.DRV"})
         expected.push_back(name);
     ASSERT_EQ(fileNames(state), expected);
     EXPECT_EQ(port.messages, "File 00000006.LOG corrupted, truncated.\nError opening file 00000007.LOG\n");
@@ -192,7 +205,8 @@ TEST_F(FolderScanTest, HostileFolderEntriesArePassedOverOrReported) {
     }
     const std::size_t utf8 = links ? 2 : 1;
     EXPECT_EQ(list[utf8].label().substr(0, 24), "DRV  2012-05-03 12:00:00");
-    EXPECT_EQ(list[utf8].diskName, pathFromText("\xC3\x84\xC3\x96" "000008.log"));
+    EXPECT_EQ(list[utf8].diskName, pathFromText("\xC3\x84\xC3\x96"
+                                                "000008.log"));
     EXPECT_EQ(list[utf8].moduleColumns, 7);
     EXPECT_EQ(list[utf8 + 1].label().substr(0, 24), "CHG  2012-05-03 13:00:00");
     if (!links || !pipe) GTEST_SKIP() << "no symbolic links or named pipes here; the rest was checked";
@@ -224,7 +238,8 @@ TEST_F(FolderScanTest, LogsBeyondFourGigabytesKeepTheirWholeSize) {
 }
 
 TEST_F(FolderScanTest, LogWithoutReadPermissionIsReportedAndLeftOut) {
-    if (!testing::permissionBitsBind()) GTEST_SKIP() << "root (or a system without them) reads whatever the permission bits say";
+    if (!testing::permissionBitsBind())
+        GTEST_SKIP() << "root (or a system without them) reads whatever the permission bits say";
     write("00000001.DRV", SampleLog(), {});
     write("00000002.DRV", SampleLog(), {});
     std::filesystem::permissions(folder / "00000001.DRV", std::filesystem::perms::none);
@@ -362,7 +377,8 @@ TEST_F(FolderScanTest, StopsAtTheFileLimitAndShowsThePopUpAlsoForExactlyThatMany
 
 TEST(MakeLogLabel, SizesBeyondFourGigabytesDoNotWrap) {
     const auto when = testing::fileTimeFromLocal({2012, 5, 3, 14, 22, 10});
-    EXPECT_EQ(makeLogLabel(logKindOf(2), localModifiedTime(when), 5000000000u), "DRV  2012-05-03 14:22:10   5000000000 bytes");
+    EXPECT_EQ(makeLogLabel(logKindOf(2), localModifiedTime(when), 5000000000u),
+              "DRV  2012-05-03 14:22:10   5000000000 bytes");
     EXPECT_EQ(makeLogLabel(logKindOf(0), localModifiedTime(when), 9), "CHG  2012-05-03 14:22:10   9 bytes");
     EXPECT_EQ(makeLogLabel(logKindOf(3), localModifiedTime(when), 9).substr(0, 5), "CHG  ");
 }
@@ -417,8 +433,18 @@ TEST(IsLogFileName, TakesTwelveCharacterNamesHoldingALogExtensionAnywhere) {
                           Case{"A.LOGBOOK.XY", true}, Case{"0000012.DRV", false}, Case{"00000012.TXT", false},
                           Case{"00000012.log", false}, Case{"000000012.DRV", false},
                           // Characters, not bytes: two letters beyond ASCII count as two.
-                          Case{"\xC3\x84\xC3\x96" "000012.LOG", true}, Case{"\xC3\x84" "0000012.DRV", true},
-                          Case{"\xC3\x84\xC3\x96" "0000012.LOG", false}, Case{"\xE2\x82\xAC" "000012.CHG", false}})
+                          Case{"\xC3\x84\xC3\x96"
+                               "000012.LOG",
+                               true},
+                          Case{"\xC3\x84"
+                               "0000012.DRV",
+                               true},
+                          Case{"\xC3\x84\xC3\x96"
+                               "0000012.LOG",
+                               false},
+                          Case{"\xE2\x82\xAC"
+                               "000012.CHG",
+                               false}})
         EXPECT_EQ(isLogFileName(c.name), c.expected) << c.name;
 }
 

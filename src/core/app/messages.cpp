@@ -47,8 +47,8 @@ std::string outputIncomplete(std::string_view name) {
 }
 
 std::string cancelled(std::size_t started, std::size_t count) {
-    return joined({"Conversion cancelled after ", std::to_string(started), " of ", std::to_string(count),
-                   " file(s).\n"});
+    return joined(
+        {"Conversion cancelled after ", std::to_string(started), " of ", std::to_string(count), " file(s).\n"});
 }
 
 }  // namespace strovik::lines

@@ -74,8 +74,7 @@ TEST(ClearSmallFiles, UnchecksAtOrBelowTheThresholdAndLeavesTheRest) {
 
 TEST(SelectionCommands, SetTheMarksByKindOverWhatWasCheckedByHand) {
     AppState state;
-    state.fileNameList = {entry("DRV", 1, false), entry("CHG", 2, true), entry("CHG", 3, false),
-                          entry("DRV", 4, true)};
+    state.fileNameList = {entry("DRV", 1, false), entry("CHG", 2, true), entry("CHG", 3, false), entry("DRV", 4, true)};
     selectAllDrive(state);
     EXPECT_EQ(marks(state), (std::vector<bool>{true, false, false, true}));
     selectAllCharge(state);

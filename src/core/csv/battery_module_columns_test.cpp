@@ -114,10 +114,10 @@ TEST(BatteryModuleColumns, ColumnsPrintTheirOwnEntries) {
             EXPECT_EQ(v[s.modules + i], (i < 10 ? "1.00" : "1.0") + std::to_string(i)) << i;
     }
     // The mapping at the corners.
-    EXPECT_EQ(splitValues(write(bms, 0))[6 + 4], "1.004");    // module 2, cell 1
-    EXPECT_EQ(splitValues(write(bms, 0))[6 + 23], "1.023");   // module 6, cell 4
-    EXPECT_EQ(splitValues(write(bms, 1))[2 + 12], "1.012");   // module 2, cell 1
-    EXPECT_EQ(splitValues(write(bms, 2))[7 + 27], "1.027");   // module 7, cell 4
+    EXPECT_EQ(splitValues(write(bms, 0))[6 + 4], "1.004");   // module 2, cell 1
+    EXPECT_EQ(splitValues(write(bms, 0))[6 + 23], "1.023");  // module 6, cell 4
+    EXPECT_EQ(splitValues(write(bms, 1))[2 + 12], "1.012");  // module 2, cell 1
+    EXPECT_EQ(splitValues(write(bms, 2))[7 + 27], "1.027");  // module 7, cell 4
 }
 
 TEST(BatteryModuleColumns, ValueFormats) {
@@ -147,8 +147,8 @@ TEST(BatteryModuleColumns, ValueFormats) {
         const char* text;
     };
     const HundredthsCase hundredths[] = {
-        {-150, "   -1.50"}, {-32768, " -327.68"}, {32767, "  327.67"}, {-6000, "  -60.00"}, {0, "    0.00"},
-        {-1, "   -0.01"},
+        {-150, "   -1.50"},  {-32768, " -327.68"}, {32767, "  327.67"},
+        {-6000, "  -60.00"}, {0, "    0.00"},      {-1, "   -0.01"},
     };
     for (const auto& c : hundredths) {
         BmsInfo bms{};

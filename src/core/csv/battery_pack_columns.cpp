@@ -20,9 +20,12 @@ constexpr std::string_view kInsulationTexts[4] = {"Correct,", "In Progress,", "F
 // Pack current (A) that counts as a C-rate of 1 for each model's battery.
 double cRateDivisor(int logSelectedBike) {
     switch (logSelectedBike) {
-        case 1: return 70.0;
-        case 2: return 90.0;
-        default: return 40.0;
+        case 1:
+            return 70.0;
+        case 2:
+            return 90.0;
+        default:
+            return 40.0;
     }
 }
 

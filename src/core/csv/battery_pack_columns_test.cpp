@@ -103,8 +103,8 @@ TEST_F(BatteryPackColumns, ZeroedRecord) {
 
 TEST_F(BatteryPackColumns, ModeAndChargeStage) {
     const std::pair<std::uint8_t, const char*> cases[] = {
-        {0x00, "Standby,Main,"}, {0x01, "Charge,Main,"}, {0x06, "Drive,Equalize,"},
-        {0x08, "Standby,Float,"}, {0x0F, "N/A,N/A,"},      {0xF2, "Drive,Main,"},  // bits 4-7 unused
+        {0x00, "Standby,Main,"},  {0x01, "Charge,Main,"}, {0x06, "Drive,Equalize,"},
+        {0x08, "Standby,Float,"}, {0x0F, "N/A,N/A,"},     {0xF2, "Drive,Main,"},  // bits 4-7 unused
     };
     for (const auto& [mode, text] : cases) {
         bms.bmsMode = mode;
@@ -114,10 +114,10 @@ TEST_F(BatteryPackColumns, ModeAndChargeStage) {
 
 TEST_F(BatteryPackColumns, ContactorsAndInsulationMeasurement) {
     const std::pair<std::uint8_t, const char*> cases[] = {
-        {0x00, "Closed,Open,Open,Correct,"},     {0x1B, "Open,Closed,Closed,Fault,"},
-        {0x01, "Open,Open,Open,Correct,"},       {0x02, "Closed,Closed,Open,Correct,"},
-        {0x10, "Closed,Open,Closed,Correct,"},   {0x04, "Closed,Open,Open,In Progress,"},
-        {0x0C, "Closed,Open,Open,N/A,"},         {0xE0, "Closed,Open,Open,Correct,"},
+        {0x00, "Closed,Open,Open,Correct,"},   {0x1B, "Open,Closed,Closed,Fault,"},
+        {0x01, "Open,Open,Open,Correct,"},     {0x02, "Closed,Closed,Open,Correct,"},
+        {0x10, "Closed,Open,Closed,Correct,"}, {0x04, "Closed,Open,Open,In Progress,"},
+        {0x0C, "Closed,Open,Open,N/A,"},       {0xE0, "Closed,Open,Open,Correct,"},
     };
     for (const auto& [status, text] : cases) {
         bms.contactorStatus = status;
@@ -163,7 +163,7 @@ TEST_F(BatteryPackColumns, EnergyTotalsAccumulateOverRows) {
     };
     const Row rows[] = {
         {-100, " 40.00, 0.011, 0.000,"}, {0, " -0.00, 0.011, 0.000,"},   {-100, " 40.00, 0.022, 0.000,"},
-        {100, "-40.00, 0.022,-0.011,"},  {100, "-40.00, 0.022,-0.022,"},  {-100, " 40.00, 0.033,-0.022,"},
+        {100, "-40.00, 0.022,-0.011,"},  {100, "-40.00, 0.022,-0.022,"}, {-100, " 40.00, 0.033,-0.022,"},
     };
     bms.batteryVoltage = 400;
     for (const auto& r : rows) {
@@ -335,9 +335,8 @@ TEST_F(BatteryPackColumns, CustomerCode) {
         const char* cell;
     };
     const Case cases[] = {
-        {{'A', 'B', 'C'}, "ABC"},         {{'A', 'B', '\0'}, "AB"},
-        {{'A', '\0', 'C'}, "A"},          {{'\0', 'X', 'Y'}, ""},
-        {{'A', ',', 'B'}, "\"A,B\""},     {{'"', 'x', '\0'}, "\"\"\"x\""},
+        {{'A', 'B', 'C'}, "ABC"},         {{'A', 'B', '\0'}, "AB"},     {{'A', '\0', 'C'}, "A"},
+        {{'\0', 'X', 'Y'}, ""},           {{'A', ',', 'B'}, "\"A,B\""}, {{'"', 'x', '\0'}, "\"\"\"x\""},
         {{'\r', '\n', '\0'}, "\"\r\n\""}, {{' ', 'Q', ' '}, " Q "},
     };
     for (const auto& c : cases) {

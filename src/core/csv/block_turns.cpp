@@ -5,7 +5,9 @@
 namespace strovik {
 
 BlockTurns::BlockTurns(ByteSink& sink, std::uint32_t writers, std::uint64_t rowsPerBlock)
-    : sink_(sink), writers_(writers == 0 ? 1 : writers), rowsPerBlock_(rowsPerBlock == 0 ? 1 : rowsPerBlock),
+    : sink_(sink),
+      writers_(writers == 0 ? 1 : writers),
+      rowsPerBlock_(rowsPerBlock == 0 ? 1 : rowsPerBlock),
       finished_(writers_, false) {}
 
 bool BlockTurns::isTurnOf(std::uint64_t block) {
@@ -16,8 +18,7 @@ bool BlockTurns::isTurnOf(std::uint64_t block) {
 bool BlockTurns::write(std::uint64_t block, std::string_view bytes) {
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock,
-                      [&] { return next_ == block || failed_ || inconsistent_ || finished_[ownerOf(next_)]; });
+        changed_.wait(lock, [&] { return next_ == block || failed_ || inconsistent_ || finished_[ownerOf(next_)]; });
         if (failed_ || inconsistent_) return false;
         if (next_ != block) {
             // The owner of an earlier block has finished without it.

@@ -80,9 +80,17 @@ const ColumnCase kColumnCases[] = {
     {"mainsVoltage", [](AimInfo& a) { a.eltekMainsVoltage = 230; }, 15, "230"},
     {"maxPower", [](AimInfo& a) { a.eltekMaxPower = 65535; }, 16, "65535"},
     {"availablePower", [](AimInfo& a) { a.eltekAvailablePower = 255; }, 17, "255"},
-    {"errorByte2First", [](AimInfo& a) { a.eltekErrors = {0x00, 0x00, 0xFF}; }, 18, "0xff 0x00 0x00"},
+    {"errorByte2First",
+     [](AimInfo& a) {
+         a.eltekErrors = {0x00, 0x00, 0xFF};
+     },
+     18, "0xff 0x00 0x00"},
     // Bits that name no error, so the list stays empty.
-    {"errorBytesOrder", [](AimInfo& a) { a.eltekErrors = {0x02, 0x0C, 0xAB}; }, 18, "0xab 0x0c 0x02"},
+    {"errorBytesOrder",
+     [](AimInfo& a) {
+         a.eltekErrors = {0x02, 0x0C, 0xAB};
+     },
+     18, "0xab 0x0c 0x02"},
 };
 
 TEST(ChargerColumns, EachColumnFormatsItsOwnField) {
@@ -136,8 +144,8 @@ TEST(ChargerColumns, ErrorListEndsTheGroupWithoutComma) {
     const ListCase cases[] = {
         {0x000201, "0x00 0x02 0x01,MODFAIL | DCOVS"},
         {0x000000, "0x00 0x00 0x00,"},
-        {0xFF0000, "0xff 0x00 0x00,"},     // byte 2 names nothing
-        {0x00FD02, "0x00 0xfd 0x02,"},     // neither do the other unnamed bits
+        {0xFF0000, "0xff 0x00 0x00,"},  // byte 2 names nothing
+        {0x00FD02, "0x00 0xfd 0x02,"},  // neither do the other unnamed bits
         {0x000080, "0x00 0x00 0x80,CURRLIM"},
         {0xFFFFFF,
          "0xff 0xff 0xff,MODFAIL | CURRLIM | LOWTEMP | HIGHTEMP | LOWMAINS | HIGHMAINS | SCICOMMFAIL | DCOVS"},

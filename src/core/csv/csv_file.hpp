@@ -18,7 +18,7 @@ enum class RowFormatting : std::uint8_t {
     // 12 times fewer ns a row than Plain (BM_RowCachedChanging and
     // BM_RowCachedSteady against BM_RowPlain, docs/performance.md).
     Cached,
-    Plain,   // every group formatted for every row: the reference
+    Plain,  // every group formatted for every row: the reference
 };
 
 struct CsvFile {

@@ -155,19 +155,18 @@ void writeCachedRow(CsvFile& csvFile, const RowSnapshot& row) {
     const BatteryTexts& battery = cache.battery.get(
         [&](BatteryTexts& texts) {
             const BmsInfo& b = entry.bmsInfo;
-            texts.head.append(cache.batteryStatus.get(
-                [&](std::string& text) { writeBatteryStatusColumns(text, b); }, b.bmsMinSoc, b.bqMinSoc, b.bmsMode,
-                b.bmsFaults));
+            texts.head.append(cache.batteryStatus.get([&](std::string& text) { writeBatteryStatusColumns(text, b); },
+                                                      b.bmsMinSoc, b.bqMinSoc, b.bmsMode, b.bmsFaults));
             texts.power = writeBatteryPowerColumns(texts.head, b, model);
-            texts.tail.append(cache.batteryLimits.get(
-                [&](std::string& text) { writeBatteryLimitColumns(text, b); }, b.maxDischargeCurrent,
-                b.maxRegenCurrent, b.contactorStatus, b.chargeCurrentSetpoint, b.chargeVoltageSetpoint,
-                b.endOfCharge, b.interBalanceRequestNumber, b.maxTemperature, b.minTemperature));
+            texts.tail.append(cache.batteryLimits.get([&](std::string& text) { writeBatteryLimitColumns(text, b); },
+                                                      b.maxDischargeCurrent, b.maxRegenCurrent, b.contactorStatus,
+                                                      b.chargeCurrentSetpoint, b.chargeVoltageSetpoint, b.endOfCharge,
+                                                      b.interBalanceRequestNumber, b.maxTemperature, b.minTemperature));
             writeBatteryCellColumns(texts.tail, b, model);
-            texts.tail.append(cache.batteryIdentity.get(
-                [&](std::string& text) { writeBatteryIdentityColumns(text, b, model); }, model,
-                b.moduleInterbalanceActive, b.firmwareRev, b.hardwareRev, b.highVoltage, b.customerCode,
-                b.moduleIntrabalanceActive, b.moduleExists));
+            texts.tail.append(
+                cache.batteryIdentity.get([&](std::string& text) { writeBatteryIdentityColumns(text, b, model); },
+                                          model, b.moduleInterbalanceActive, b.firmwareRev, b.hardwareRev,
+                                          b.highVoltage, b.customerCode, b.moduleIntrabalanceActive, b.moduleExists));
             writeInsulationColumn(texts.tail, b);
             writeBatteryModuleColumns(texts.tail, b, model);
         },
@@ -177,14 +176,13 @@ void writeCachedRow(CsvFile& csvFile, const RowSnapshot& row) {
     accumulateEnergy(totals, battery.power);
     out.append(cache.totalEnergy.get([&](std::string& text) { writeEnergyTotal(text, totals.totalEnergy); },
                                      floatBits(totals.totalEnergy)));
-    out.append(cache.totalRegenEnergy.get(
-        [&](std::string& text) { writeEnergyTotal(text, totals.totalRegenEnergy); },
-        floatBits(totals.totalRegenEnergy)));
+    out.append(cache.totalRegenEnergy.get([&](std::string& text) { writeEnergyTotal(text, totals.totalRegenEnergy); },
+                                          floatBits(totals.totalRegenEnergy)));
     out.append(battery.tail);
 
     if (modelLayout(model).hasChargerColumns)
-        out.append(cache.charger.get([&](std::string& text) { writeChargerColumns(text, entry.aimInfo); },
-                                     entry.aimInfo));
+        out.append(
+            cache.charger.get([&](std::string& text) { writeChargerColumns(text, entry.aimInfo); }, entry.aimInfo));
 
     if (csvFile.moduleColumns > 0) {
         out.append(moduleMonitorText(cache, entry.pmsInfo, row.highestModuleNumber, csvFile.moduleColumns));

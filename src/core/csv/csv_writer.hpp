@@ -35,9 +35,7 @@ public:
 
     bool wantsRow(std::uint64_t index) const override { return csv_.formatsRow(firstRow_ + index); }
     void row(const RowSnapshot& row) override { writeCompleteRow(csv_, row, true); }
-    void rowPassed(std::uint64_t /*index*/, const LogState& current) override {
-        passOverRow(csv_, current.logBmsInfo);
-    }
+    void rowPassed(std::uint64_t /*index*/, const LogState& current) override { passOverRow(csv_, current.logBmsInfo); }
 
 private:
     CsvFile& csv_;

@@ -51,7 +51,10 @@ const Step kSteps[] = {
     {"header with fewer module columns", [](LogState&, RowArgs& a) { a.newHeaderColumns = 2; }},
     {"header with no module columns", [](LogState&, RowArgs& a) { a.newHeaderColumns = 0; }},
     {"header with all module columns", [](LogState&, RowArgs& a) { a.newHeaderColumns = 7; }},
-    {"charger record", [](LogState& s, RowArgs&) { s.logEntry.aimInfo.eltekErrors = {0x01, 0x02, 0x00}; }},
+    {"charger record",
+     [](LogState& s, RowArgs&) {
+         s.logEntry.aimInfo.eltekErrors = {0x01, 0x02, 0x00};
+     }},
     {"battery discharging",
      [](LogState& s, RowArgs&) {
          s.logEntry.bmsInfo.batteryCurrent = -35;
@@ -64,8 +67,8 @@ LogState firstState() {
     LogState s;
     s.logSelectedBike = 2;
     LogEntry& e = s.logEntry;
-    const TimestampText ts = {'2', '0', '1', '2', '-', '0', '5', '-', '0', '3', ' ',
-                              '1', '4', ':', '2', '2', ':', '1', '0', '\0'};
+    const TimestampText ts = {'2', '0', '1', '2', '-', '0', '5', '-', '0', '3',
+                              ' ', '1', '4', ':', '2', '2', ':', '1', '0', '\0'};
     e.timestamp = ts;
     e.faultInfo = {};
     e.faultInfo.faultBytes[2] = 0x10;
@@ -159,8 +162,8 @@ void changeEveryByte(LogState& state, Record& record, ByteChanges changes, BothW
             bytes[offset] = static_cast<unsigned char>(bytes[offset] ^ mask);
             std::memcpy(&record, bytes, sizeof bytes);
             w.row(state, "STRVK000000000001", 3.5f);
-            ASSERT_EQ(w.cachedSink.data, w.plainSink.data) << what << " byte " << offset << " ^ " << mask
-                                                           << ", model " << state.logSelectedBike;
+            ASSERT_EQ(w.cachedSink.data, w.plainSink.data)
+                << what << " byte " << offset << " ^ " << mask << ", model " << state.logSelectedBike;
             w.plainSink.data.clear();
             w.cachedSink.data.clear();
         }

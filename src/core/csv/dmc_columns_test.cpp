@@ -10,8 +10,20 @@
 namespace strovik {
 namespace {
 
-enum Column { kSpeed, kRpm, kRange, kControllerTemp, kMotorTemp, kVoltage, kCurrent, kPower, kAccelerator,
-              kOdometer, kTrip, kColumnCount };
+enum Column {
+    kSpeed,
+    kRpm,
+    kRange,
+    kControllerTemp,
+    kMotorTemp,
+    kVoltage,
+    kCurrent,
+    kPower,
+    kAccelerator,
+    kOdometer,
+    kTrip,
+    kColumnCount
+};
 
 // No value of this group contains a comma, so a plain split is enough; each
 // value must end with its own comma.
@@ -63,24 +75,45 @@ TEST(DmcColumns, ValuesScaledAndFormatted) {
         {"rpm", [](DmcInfo& d) { d.motorRpm = 65535; }, 0.0f, {{kRpm, "65535"}}},
         {"range", [](DmcInfo& d) { d.estimatedRange = 1234; }, 0.0f, {{kRange, "123.4"}}},
         {"temperatures signed",
-         [](DmcInfo& d) { d.controllerTemperature = -30; d.motorTemperature = 60; },
+         [](DmcInfo& d) {
+             d.controllerTemperature = -30;
+             d.motorTemperature = 60;
+         },
          0.0f,
          {{kControllerTemp, "-30"}, {kMotorTemp, "60"}}},
         {"negative current",
-         [](DmcInfo& d) { d.motorVoltage = 50; d.motorCurrent = -200; },
+         [](DmcInfo& d) {
+             d.motorVoltage = 50;
+             d.motorCurrent = -200;
+         },
          0.0f,
          {{kVoltage, "50"}, {kCurrent, "-200"}, {kPower, "-10.00"}}},
-        {"positive power", [](DmcInfo& d) { d.motorVoltage = 80; d.motorCurrent = 250; }, 0.0f, {{kPower, " 20.00"}}},
+        {"positive power",
+         [](DmcInfo& d) {
+             d.motorVoltage = 80;
+             d.motorCurrent = 250;
+         },
+         0.0f,
+         {{kPower, " 20.00"}}},
         {"voltage byte above 127 is negative",
-         [](DmcInfo& d) { d.motorVoltage = static_cast<std::int8_t>(200); d.motorCurrent = 100; },
+         [](DmcInfo& d) {
+             d.motorVoltage = static_cast<std::int8_t>(200);
+             d.motorCurrent = 100;
+         },
          0.0f,
          {{kVoltage, "-56"}, {kPower, " -5.60"}}},
         {"negative current times zero voltage",
-         [](DmcInfo& d) { d.motorVoltage = 0; d.motorCurrent = -5; },
+         [](DmcInfo& d) {
+             d.motorVoltage = 0;
+             d.motorCurrent = -5;
+         },
          0.0f,
          {{kPower, " -0.00"}}},
         {"zero current times negative voltage",
-         [](DmcInfo& d) { d.motorVoltage = -3; d.motorCurrent = 0; },
+         [](DmcInfo& d) {
+             d.motorVoltage = -3;
+             d.motorCurrent = 0;
+         },
          0.0f,
          {{kPower, " -0.00"}}},
         {"accelerator unsigned", [](DmcInfo& d) { d.acceleratorPosition = 255; }, 0.0f, {{kAccelerator, "255"}}},
@@ -92,10 +125,7 @@ TEST(DmcColumns, ValuesScaledAndFormatted) {
         {"trip", [](DmcInfo& d) { d.odometer = 1250.75f; }, 1234.5f, {{kTrip, "       16.25"}}},
         {"odometer below trip start", [](DmcInfo& d) { d.odometer = 1000.0f; }, 1234.5f, {{kTrip, "0.0"}}},
         {"trip difference in double", [](DmcInfo& d) { d.odometer = 1000000.0625f; }, 0.03f, {{kTrip, "  1000000.03"}}},
-        {"NaN odometer",
-         [](DmcInfo& d) { d.odometer = kNaN; },
-         10.0f,
-         {{kOdometer, "         nan"}, {kTrip, "0.0"}}},
+        {"NaN odometer", [](DmcInfo& d) { d.odometer = kNaN; }, 10.0f, {{kOdometer, "         nan"}, {kTrip, "0.0"}}},
         {"NaN trip start", [](DmcInfo& d) { d.odometer = 10.0f; }, kNaN, {{kTrip, "0.0"}}},
     };
     for (const auto& c : cases) {

@@ -106,10 +106,12 @@ void writeFaultMeasurementColumns(std::string& out, const FaultInfo& fault) {
     // Each lambda is its own type, so each table is made once for its cell.
     scaledCells<5, 2>([](std::uint8_t b) { return static_cast<double>(b) * 0.0928; }).append(out, fault.vcu12V);
     scaledCells<4, 2>([](std::uint8_t b) { return static_cast<double>(b) * 0.0283; }).append(out, fault.vcu5V);
-    scaledCells<4, 2>([](std::uint8_t b) { return static_cast<double>(b) * 0.009375 * 8.5; })
-        .append(out, fault.thermistorVref);
-    scaledCells<5, 1>([](std::uint8_t b) { return static_cast<double>(b) * 0.503 - 28.307; })
-        .append(out, fault.ambientTemperature);
+    scaledCells<4, 2>([](std::uint8_t b) {
+        return static_cast<double>(b) * 0.009375 * 8.5;
+    }).append(out, fault.thermistorVref);
+    scaledCells<5, 1>([](std::uint8_t b) {
+        return static_cast<double>(b) * 0.503 - 28.307;
+    }).append(out, fault.ambientTemperature);
 
     // The three currents go out as the raw byte, not scaled.
     const ByteCells& raw = rawHexCells();
@@ -117,8 +119,9 @@ void writeFaultMeasurementColumns(std::string& out, const FaultInfo& fault) {
     raw.append(out, fault.chargerCurrent);
     raw.append(out, fault.motorFanCurrent);
 
-    scaledCells<5, 1>([](std::uint8_t b) { return (static_cast<double>(b) * 0.009411 - 0.776) / 0.00286; })
-        .append(out, fault.vcuTemperature);
+    scaledCells<5, 1>([](std::uint8_t b) {
+        return (static_cast<double>(b) * 0.009411 - 0.776) / 0.00286;
+    }).append(out, fault.vcuTemperature);
 }
 
 void writeFaultColumns(std::string& out, const FaultInfo& fault, const DmcInfo& dmc, int logSelectedBike) {

@@ -27,8 +27,22 @@ std::vector<std::string> cellsOf(const std::string& text) {
     return cells;
 }
 
-enum Column { kFault, kFaultList, kStatus, kMcFault, kDescription, kVcu12V, kVcu5V, kVref, kAmbient,
-              kDashCurrent, kChargerCurrent, kFanCurrent, kVcuTemperature, kColumnCount };
+enum Column {
+    kFault,
+    kFaultList,
+    kStatus,
+    kMcFault,
+    kDescription,
+    kVcu12V,
+    kVcu5V,
+    kVref,
+    kAmbient,
+    kDashCurrent,
+    kChargerCurrent,
+    kFanCurrent,
+    kVcuTemperature,
+    kColumnCount
+};
 
 class FaultColumns : public ::testing::Test {
 protected:
@@ -77,8 +91,7 @@ TEST_F(FaultColumns, VehicleFaultsInFaultListAndDescriptionPerModel) {
         SCOPED_TRACE(c.model);
         const auto cells = write(c.model);
         EXPECT_EQ(cells[kFault], "YES");
-        EXPECT_EQ(cells[kFaultList],
-                  "!... ....  .... ....  .... ....  .... ....  .... ....  .... ....  .... ...!  ");
+        EXPECT_EQ(cells[kFaultList], "!... ....  .... ....  .... ....  .... ....  .... ....  .... ....  .... ...!  ");
         EXPECT_EQ(cells[kMcFault], "0");
         EXPECT_EQ(cells[kDescription], c.description);
     }

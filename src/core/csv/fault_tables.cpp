@@ -48,23 +48,31 @@ constexpr VehicleFault kVehicleFaults[] = {
     {131, 52, "SERVICE REQ'D B31 ", "Battery Fault: Over Volt alarm"},
     {130, 51, "SERVICE REQ'D B32 ", "Battery Fault: Sanity Error (No communication)"},
     {129, 50, "RECHARGE REQUIRED B33 ", "Charge (SOC) is at 0%"},
-    {128, 49, "SERVICE REQ'D H34 ", "Discharge Precharge Error", "SYSTEM FAULT A6 ", "AIM Module Not Responding", false},
-    {127, 48, "ALLOW COOLDOWN B35 ", "Battery Fault: Over Temperature Shutdown", "BATTERY TOO HOT ", "Battery Fault: Over Temperature Shutdown, with different temperature limit for Drive or Charge"},
+    {128, 49, "SERVICE REQ'D H34 ", "Discharge Precharge Error", "SYSTEM FAULT A6 ", "AIM Module Not Responding",
+     false},
+    {127, 48, "ALLOW COOLDOWN B35 ", "Battery Fault: Over Temperature Shutdown", "BATTERY TOO HOT ",
+     "Battery Fault: Over Temperature Shutdown, with different temperature limit for Drive or Charge"},
     {126, 47, "ALLOW COOLDOWN B36 ", "Battery Fault: Over Temperature Alarm"},
     {125, 46, "DISCONNECT AC POWER", "AC Connected In Drive Mode"},
     {124, 45, "KICKSTAND DOWN", "Kickstand is down in Drive Mode"},
     {123, 8, "CONNECT AC POWER", "AC Not Connected In Charge Mode"},
     {122, 44, "SERVICE REQ'D B40 ", "BMS Back in Idle Mode"},
     {121, 43, "SERVICE REQ'D B41 ", "Battery Fault: insulation measurement failed"},
-    {120, 42, "SERVICE REQ'D B42 ", "Battery Fault: 120A Over Current Alarm", "BATTERY TOO COLD ", "Battery Fault: Battery is too cold to charge"},
-    {119, 41, "SERVICE REQ'D B43 ", "Battery Fault: 150A Over Current Alarm", "BATTERY TOO COLD ", "Battery Fault: Battery is too cold to drive"},
-    {118, 40, "SERVICE REQ'D B44 ", "Battery Fault: 200A Over Current Alarm", "SYSTEM FAULT C3 ", "Battery Fault: Safety Interlock is open"},
-    {117, 39, "SERVICE REQ'D B47 ", "Battery Fault: 250A Over Current Alarm", "SYSTEM FAULT B67 ", "Battery Fault: Battery tried to activate Fuse protection"},
-    {112, 38, "SERVICE REQ'D B48 ", "Battery Fault: 300A Over Current Alarm", "SYSTEM FAULT B48 ", "Battery Fault: Battery EEprom Malfunction"},
+    {120, 42, "SERVICE REQ'D B42 ", "Battery Fault: 120A Over Current Alarm", "BATTERY TOO COLD ",
+     "Battery Fault: Battery is too cold to charge"},
+    {119, 41, "SERVICE REQ'D B43 ", "Battery Fault: 150A Over Current Alarm", "BATTERY TOO COLD ",
+     "Battery Fault: Battery is too cold to drive"},
+    {118, 40, "SERVICE REQ'D B44 ", "Battery Fault: 200A Over Current Alarm", "SYSTEM FAULT C3 ",
+     "Battery Fault: Safety Interlock is open"},
+    {117, 39, "SERVICE REQ'D B47 ", "Battery Fault: 250A Over Current Alarm", "SYSTEM FAULT B67 ",
+     "Battery Fault: Battery tried to activate Fuse protection"},
+    {112, 38, "SERVICE REQ'D B48 ", "Battery Fault: 300A Over Current Alarm", "SYSTEM FAULT B48 ",
+     "Battery Fault: Battery EEprom Malfunction"},
     {111, 37, "DASH OFF - NO MESSAGE", "Dash not connected, or not working"},
     {110, 36, "DASH OFF - NO MESSAGE", "Dash CAN Processor Failure"},
     {109, 35, "SERVICE REQ'D I51 ", "Dash Power Current Too High", "SYSTEM FAULT C4 ", "Charger Fan Current Too High"},
-    {108, 34, "SERVICE REQ'D H52 ", "Motor Controller Fan Power Overcurrent", "SYSTEM FAULT H52 ", "Gear Select or Side Stand Sensor Failure"},
+    {108, 34, "SERVICE REQ'D H52 ", "Motor Controller Fan Power Overcurrent", "SYSTEM FAULT H52 ",
+     "Gear Select or Side Stand Sensor Failure"},
     {107, 33, "RECHARGE REQUIRED  B53 ", "Battery Fault: Critically discharged warning "},
     {106, 32, "SERVICE REQ'D B54 ", "Battery Fault: Over Volt warning"},
     {105, 31, "SERVICE REQ'D B55 ", "Battery Fault: SOC Mismatch > 30%"},
@@ -72,10 +80,14 @@ constexpr VehicleFault kVehicleFaults[] = {
     {103, 29, "BATTERIES LOW ", "Battery Fault: BMS SOC < 20%"},
     {102, 28, "SERVICE REQ'D V58 ", "VCU +12V Out of Spec"},
     {101, 27, "SERVICE REQ'D V59 ", "VCU +5V Out of Spec"},
-    {100, 26, "ALLOW COOLDOWN B60 ", "Battery Fault: 120A Over Current Warning", "SYSTEM FAULT B60 ", "Battery Fault: Temperature Calibration Values were lost"},
-    {99, 25, "ALLOW COOLDOWN B61 ", "Battery Fault: 150A Over Current Warning", "SYSTEM FAULT B61 ", "Battery Fault: Current Calibration Values were lost"},
-    {98, 24, "ALLOW COOLDOWN B62 ", "Battery Fault: 200A Over Current Warning", "SYSTEM FAULT B62 ", "Battery Fault: One or more Heaters Failed"},
-    {97, 23, "ALLOW COOLDOWN B63 ", "Battery Fault: 250A Over Current Warning", "SYSTEM FAULT B63 ", "Battery Fault: Battery Fan Failed"},
+    {100, 26, "ALLOW COOLDOWN B60 ", "Battery Fault: 120A Over Current Warning", "SYSTEM FAULT B60 ",
+     "Battery Fault: Temperature Calibration Values were lost"},
+    {99, 25, "ALLOW COOLDOWN B61 ", "Battery Fault: 150A Over Current Warning", "SYSTEM FAULT B61 ",
+     "Battery Fault: Current Calibration Values were lost"},
+    {98, 24, "ALLOW COOLDOWN B62 ", "Battery Fault: 200A Over Current Warning", "SYSTEM FAULT B62 ",
+     "Battery Fault: One or more Heaters Failed"},
+    {97, 23, "ALLOW COOLDOWN B63 ", "Battery Fault: 250A Over Current Warning", "SYSTEM FAULT B63 ",
+     "Battery Fault: Battery Fan Failed"},
     {96, 22, "ALLOW COOLDOWN B64 ", "Battery Fault: 300A Over Current Warning"},
     {95, 21, "COOLDOWN CYCLE C65 ", "Charger Temperature Too High"},
     {94, 20, "HEADLIGHT OFF", "Headlights off in Drive Mode"},
@@ -288,9 +300,12 @@ static_assert(wellFormed(faultListMorvane));
 
 std::span<const FaultEntry> faultTableFor(int logSelectedBike) {
     switch (logSelectedBike) {
-        case 1: return faultListQuenta;
-        case 2: return faultListMorvane;
-        default: return faultList;
+        case 1:
+            return faultListQuenta;
+        case 2:
+            return faultListMorvane;
+        default:
+            return faultList;
     }
 }
 

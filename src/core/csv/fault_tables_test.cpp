@@ -105,8 +105,7 @@ TEST(FaultMatching, DriveControllerCodesPerModel) {
         std::uint8_t code;
         ModelCase perModel[3];
     } cases[] = {
-        {6,
-         {{0, {"THERMAL CUTBACK D6  : DMC  Temperature Too High"}}, {1, {}}, {2, {}}}},
+        {6, {{0, {"THERMAL CUTBACK D6  : DMC  Temperature Too High"}}, {1, {}}, {2, {}}}},
         {58,
          {{0, {"THERMAL CUTBACK S58  : SEVCON --  0x4602 Device too hot"}},
           {1, {"THERMAL CUTBACK S58  : SEVCON --  0x4602 Device too hot"}},
@@ -124,8 +123,8 @@ TEST(FaultMatching, DriveControllerCodesPerModel) {
     };
     for (const auto& c : cases) {
         for (const auto& m : c.perModel)
-            EXPECT_EQ(textsOf(matchesFor(m.model, {}, c.code)), m.texts) << "code " << int{c.code} << " model "
-                                                                           << m.model;
+            EXPECT_EQ(textsOf(matchesFor(m.model, {}, c.code)), m.texts)
+                << "code " << int{c.code} << " model " << m.model;
     }
 }
 
@@ -139,8 +138,7 @@ TEST(FaultMatching, DashBitsShareDisplayTextButNotDescription) {
 
 TEST(FaultMatching, LowMaskByteNeverMatches) {
     for (int model = 0; model < 3; ++model) {
-        for (const FaultEntry& e : faultTableFor(model))
-            EXPECT_FALSE(faultEntryMatches(e, 0xFF, 0)) << model;
+        for (const FaultEntry& e : faultTableFor(model)) EXPECT_FALSE(faultEntryMatches(e, 0xFF, 0)) << model;
     }
 }
 

@@ -49,9 +49,7 @@ void appendMarks(std::string& out, const std::array<char, N>& marks) {
 
 }  // namespace
 
-void convertHexToBinary(std::span<char, 10> text, unsigned value) {
-    copyTerminated(text, hexToBinaryMarks(value));
-}
+void convertHexToBinary(std::span<char, 10> text, unsigned value) { copyTerminated(text, hexToBinaryMarks(value)); }
 
 void convertModuleHexToBinary(std::span<char, 17> text, unsigned value) {
     copyTerminated(text, moduleHexToBinaryMarks(value));

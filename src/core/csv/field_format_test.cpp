@@ -19,8 +19,8 @@ struct MarkCase {
 // append form the same marks without one; both are checked per value.
 TEST(ConvertHexToBinary, MarksBitsSevenToZeroWithBlankAfterFourth) {
     const MarkCase cases[] = {
-        {0x00, ".... ...."}, {0xFF, "!!!! !!!!"}, {0xA5, "!.!. .!.!"}, {0x01, ".... ...!"},
-        {0x80, "!... ...."}, {0x1FF, "!!!! !!!!"},  // only the low 8 bits count
+        {0x00, ".... ...."}, {0xFF, "!!!! !!!!"}, {0xA5, "!.!. .!.!"},
+        {0x01, ".... ...!"}, {0x80, "!... ...."}, {0x1FF, "!!!! !!!!"},  // only the low 8 bits count
     };
     for (const auto& c : cases) {
         std::array<char, 10> buf;
@@ -36,11 +36,8 @@ TEST(ConvertHexToBinary, MarksBitsSevenToZeroWithBlankAfterFourth) {
 
 TEST(ConvertModuleHexToBinary, SetBitIsItsModuleNumberEachMarkFollowedByBlank) {
     const MarkCase cases[] = {
-        {0x00, ". . . . . . . . "},
-        {0xFF, "8 7 6 5 4 3 2 1 "},
-        {0x81, "8 . . . . . . 1 "},
-        {0x05, ". . . . . 3 . 1 "},
-        {0x105, ". . . . . 3 . 1 "},
+        {0x00, ". . . . . . . . "}, {0xFF, "8 7 6 5 4 3 2 1 "},  {0x81, "8 . . . . . . 1 "},
+        {0x05, ". . . . . 3 . 1 "}, {0x105, ". . . . . 3 . 1 "},
     };
     for (const auto& c : cases) {
         std::array<char, 17> buf;

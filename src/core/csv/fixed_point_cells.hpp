@@ -142,8 +142,7 @@ template <int Precision>
 STROVIK_ALWAYS_INLINE char* putFixed(char* at, double value, int width) {
     cells::FixedPoint exact{};
     if (cells::exactFixedPoint(value, Precision, exact) && exact.magnitude <= 0xFFFFFFFFU)
-        return cells::writeMagnitude<Precision>(at, static_cast<std::uint32_t>(exact.magnitude), exact.negative,
-                                                width);
+        return cells::writeMagnitude<Precision>(at, static_cast<std::uint32_t>(exact.magnitude), exact.negative, width);
     return writeFixed(at, value, width, Precision);
 }
 

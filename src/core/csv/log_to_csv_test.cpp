@@ -99,9 +99,9 @@ TEST(Driver, EmptyOrMissingFileCannotBeOpened) {
     LogState state;
     std::uint8_t kind = 0, columns = 0;
     std::string vin;
-    EXPECT_EQ(parseAndWriteLogFile(state, "/nonexistent/dir/00000001.LOG", ParseMode::Scan, kind, columns,
-                                   nullptr, vin),
-              LogOutcome::CannotOpen);
+    EXPECT_EQ(
+        parseAndWriteLogFile(state, "/nonexistent/dir/00000001.LOG", ParseMode::Scan, kind, columns, nullptr, vin),
+        LogOutcome::CannotOpen);
 }
 
 // Serves its bytes up to a point and then fails as a read error of the
@@ -242,8 +242,7 @@ TEST(Driver, LogSwappedForAPipeWhileOpeningIsRefusedWithoutWaiting) {
         callStarted = Clock::now().time_since_epoch().count();
         const LogStatus result = parseAndWriteLogFile(state, name, ParseMode::Scan, kind, columns, nullptr, vin);
         callStarted = 0;
-        EXPECT_TRUE(result == LogOutcome::Ok || result == LogOutcome::CannotOpen)
-            << static_cast<int>(result.outcome);
+        EXPECT_TRUE(result == LogOutcome::Ok || result == LogOutcome::CannotOpen) << static_cast<int>(result.outcome);
         opened += result == LogOutcome::Ok ? 1 : 0;
         refused += result == LogOutcome::CannotOpen ? 1 : 0;
     }
@@ -364,11 +363,11 @@ TEST(Driver, BatteryRecordBeforeDriveRecordClearsFaultRecord) {
     log.capabilities(kSeparateFault, 0, 0x01)
         .firmware(1)
         .record('F', fault)
-        .record('D', dmc(1))   // fault shown
+        .record('D', dmc(1))  // fault shown
         .record('E', Payload(32))
-        .record('D', dmc(2))   // still shown: an 'E' came between
+        .record('D', dmc(2))  // still shown: an 'E' came between
         .record('B', bms(1, 2))
-        .record('D', dmc(3))   // cleared
+        .record('D', dmc(3))  // cleared
         .record('F', fault)
         .record('B', bms(1, 2))
         .record('E', Payload(32))
@@ -389,7 +388,7 @@ TEST(Driver, OldLayoutFaultRecordCarriesDriveAndBatteryPayloads) {
         .header('F')
         .raw(std::string(35, '\0'))
         .raw(std::string("\x01\x00", 2) + std::string(11, '\0'))  // embedded D: speed 25.6
-        .raw(std::string(184, '\x02'))                               // embedded B: discarded
+        .raw(std::string(184, '\x02'))                            // embedded B: discarded
         .record('D', dmc(7))
         .header('F')
         .raw(std::string(35, '\0'))
@@ -408,7 +407,11 @@ TEST(Driver, OldLayoutFaultRecordCarriesDriveAndBatteryPayloads) {
 TEST(Driver, UnknownOrRepeatedTagsAreDamageButFFIsEnd) {
     for (char tag : {'X', 'I', 'V', 'C', '\xFE'}) {
         LogBuilder log;
-        log.capabilities(kSeparateFault, 0, 0x01).firmware(1).record('D', dmc(1)).header(tag).raw(std::string(80, '\0'));
+        log.capabilities(kSeparateFault, 0, 0x01)
+            .firmware(1)
+            .record('D', dmc(1))
+            .header(tag)
+            .raw(std::string(80, '\0'));
         EXPECT_EQ(run(log, ParseMode::Export).result, LogOutcome::Damaged) << int(tag);
     }
     LogBuilder ended;

@@ -69,13 +69,15 @@ struct AttributeCase {
 };
 
 const AttributeCase kAttributeCases[] = {
-    {"firmware", [](PmsModuleRecord& r) {
+    {"firmware",
+     [](PmsModuleRecord& r) {
          r.firmwareMajor = 1;
          r.firmwareMinor = 4;
          r.firmwarePatch = 12;
      },
      0, "01.04.12"},
-    {"firmware255", [](PmsModuleRecord& r) {
+    {"firmware255",
+     [](PmsModuleRecord& r) {
          r.firmwareMajor = 255;
          r.firmwarePatch = 255;
      },

@@ -103,11 +103,16 @@ void writeBackwards(char* end, int length, const FixedPoint& f) {
 
 char* writeSmallFixedPoint(char* at, std::uint32_t magnitude, bool negative, int decimals, int width) {
     switch (decimals) {
-        case 0: return cells::writeMagnitude<0>(at, magnitude, negative, width);
-        case 1: return cells::writeMagnitude<1>(at, magnitude, negative, width);
-        case 2: return cells::writeMagnitude<2>(at, magnitude, negative, width);
-        case 3: return cells::writeMagnitude<3>(at, magnitude, negative, width);
-        default: return cells::writeLong(at, magnitude, negative, decimals, width);
+        case 0:
+            return cells::writeMagnitude<0>(at, magnitude, negative, width);
+        case 1:
+            return cells::writeMagnitude<1>(at, magnitude, negative, width);
+        case 2:
+            return cells::writeMagnitude<2>(at, magnitude, negative, width);
+        case 3:
+            return cells::writeMagnitude<3>(at, magnitude, negative, width);
+        default:
+            return cells::writeLong(at, magnitude, negative, decimals, width);
     }
 }
 
@@ -163,15 +168,15 @@ void appendFixed(std::string& out, double value, int width, int precision) {
     } else {
         // to_chars with a precision is specified to round exactly as printf
         // does in the C locale.
-        const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                                       std::chars_format::fixed, precision);
+        const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, precision);
         text = std::string_view(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
     }
     padLeft(out, text, width);
 }
 
 char* writeFixed(char* at, double value, int width, int precision) {
-    if (FixedPoint exact{}; cells::exactFixedPoint(value, precision, exact) && exact.magnitude <= 0xFFFFFFFFU && width <= 16)
+    if (FixedPoint exact{};
+        cells::exactFixedPoint(value, precision, exact) && exact.magnitude <= 0xFFFFFFFFU && width <= 16)
         return writeSmallFixedPoint(at, static_cast<std::uint32_t>(exact.magnitude), exact.negative, precision, width);
     std::string text;
     appendFixed(text, value, width, precision);

@@ -86,10 +86,9 @@ TEST(NumberFormat, FixedAgreesWithPrintfOverColumnShapesAndEdges) {
         check(static_cast<double>(static_cast<float>(unit(rng) * 1e5)), 12, p);
         check(std::ldexp(unit(rng), exponents(rng)), 0, p);
     }
-    for (const double v : {std::ldexp(1.0, -1074), -std::ldexp(1.0, -1074), std::ldexp(1.0, -1022), 0.0005,
-                           -0.0005, 0.00049999999999999995, 0.004999999999999999, 9007199254740991.0,
-                           9007199254740992.0, 9223372036854775.0, 1e16, 1.8446744073709552e19, -1e300,
-                           std::numeric_limits<double>::max()})
+    for (const double v : {std::ldexp(1.0, -1074), -std::ldexp(1.0, -1074), std::ldexp(1.0, -1022), 0.0005, -0.0005,
+                           0.00049999999999999995, 0.004999999999999999, 9007199254740991.0, 9007199254740992.0,
+                           9223372036854775.0, 1e16, 1.8446744073709552e19, -1e300, std::numeric_limits<double>::max()})
         for (int p = 0; p <= 3; ++p) check(v, 6, p);
 }
 
@@ -195,8 +194,9 @@ TEST(NumberFormat, IntegersAndHex) {
     appendHex(out, 0xFFFFFFFFFFFFFFFFULL, 40);
     out.push_back('|');
     appendZeroPadded(out, 0, 3);
-    EXPECT_EQ(out, "-56|4294967295|0x0001002c|ab|1234|04|255|-9223372036854775808|0|0|"
-                   "000000000000000000000000ffffffffffffffff|000");
+    EXPECT_EQ(out,
+              "-56|4294967295|0x0001002c|ab|1234|04|255|-9223372036854775808|0|0|"
+              "000000000000000000000000ffffffffffffffff|000");
 }
 
 TEST(NumberFormat, IntegersOfEveryLengthAgreeWithPrintf) {

@@ -53,8 +53,7 @@ public:
     // to stay in the processor's cache while the kernel copies it out.
     static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 18;
 
-    explicit OutputBuffer(ByteSink& sink, std::size_t capacity = kDefaultCapacity)
-        : sink_(sink), capacity_(capacity) {
+    explicit OutputBuffer(ByteSink& sink, std::size_t capacity = kDefaultCapacity) : sink_(sink), capacity_(capacity) {
         text_.reserve(capacity + capacity / 4);
     }
     OutputBuffer(const OutputBuffer&) = delete;

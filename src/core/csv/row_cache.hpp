@@ -97,9 +97,9 @@ private:
 
 // The battery pack and module groups around the energy totals.
 struct BatteryTexts {
-    std::string head;   // through "Battery Power (kW)"
+    std::string head;    // through "Battery Power (kW)"
     float power = 0.0f;  // what the totals accumulate
-    std::string tail;   // the rest of the pack group and the module group
+    std::string tail;    // the rest of the pack group and the module group
 
     void clear() {
         head.clear();

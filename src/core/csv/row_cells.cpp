@@ -14,9 +14,9 @@ namespace {
 
 // Kinds in column order, 'N' for a number, 'T' for a text.
 constexpr std::string_view kFixedKinds =
-    "TT"                                        // VIN, time stamp
-    "TTTNTNNNNTTTN"                             // fault and VCU
-    "NNNNNNNNNNN"                               // drive controller
+    "TT"                                       // VIN, time stamp
+    "TTTNTNNNNTTTN"                            // fault and VCU
+    "NNNNNNNNNNN"                              // drive controller
     "NNTTTNNNNNNNNNNTTTTNNTNNNNNNNNTTNTTTTN";  // battery pack
 constexpr std::string_view kChargerKinds = "NNTTTTNNTNNNNNNNNNTT";
 constexpr std::string_view kMonitorKinds = "TNNTTNNNNNTTTTTNTTTTTTTTN";  // per attribute
@@ -72,13 +72,12 @@ std::vector<ColumnTitle> columnTitles(int model, std::uint8_t moduleColumns) {
 
     const ModelLayout layout = modelLayout(model);
     auto moduleTitle = [&](int m, std::string_view what) {
-        titles.push_back({"Module " + std::to_string(m) + std::string(what), CellKind::Number,
-                          ColumnGroup::BatteryModules});
+        titles.push_back(
+            {"Module " + std::to_string(m) + std::string(what), CellKind::Number, ColumnGroup::BatteryModules});
     };
     for (int m = 1; m <= layout.modulesPerPack; ++m) moduleTitle(m, " SOC(%)");
     for (int m = 1; m <= layout.modulesPerPack; ++m)
-        for (int c = 1; c <= layout.cellsPerModule; ++c)
-            moduleTitle(m, " Cell " + std::to_string(c) + " Voltage (V)");
+        for (int c = 1; c <= layout.cellsPerModule; ++c) moduleTitle(m, " Cell " + std::to_string(c) + " Voltage (V)");
     for (std::string_view what : {" Current (A)", " PCBA Temperature (C)", " Cell Temperature (C)"})
         for (int m = 1; m <= layout.modulesPerPack; ++m) moduleTitle(m, what);
     if (layout.hasChargerColumns) addTitles(titles, aimHeader, kChargerKinds, ColumnGroup::Charger);

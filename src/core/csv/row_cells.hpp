@@ -63,7 +63,9 @@ public:
     constexpr bool has(ColumnGroup g) const { return (bits_ & bit(g)) != 0; }
 
 private:
-    static constexpr std::uint8_t bit(ColumnGroup g) { return static_cast<std::uint8_t>(1U << static_cast<unsigned>(g)); }
+    static constexpr std::uint8_t bit(ColumnGroup g) {
+        return static_cast<std::uint8_t>(1U << static_cast<unsigned>(g));
+    }
     std::uint8_t bits_ = 0;
 };
 

@@ -9,9 +9,12 @@ namespace strovik {
 
 int bmsModuleCount(int logSelectedBike) {
     switch (logSelectedBike) {
-        case 1: return 2;
-        case 2: return 7;
-        default: return 6;
+        case 1:
+            return 2;
+        case 2:
+            return 7;
+        default:
+            return 6;
     }
 }
 

@@ -156,7 +156,7 @@ TEST(GetBMSInfo, ModelOneAndTwoLayout) {
         for (std::size_t m = 0; m < modules; ++m) {
             const int i = static_cast<int>(m);
             EXPECT_EQ(b.moduleCurrent[m], 1000 + i) << m;
-            EXPECT_EQ(b.pcbaTemperature[m], 100 + 100 * i) << m;   // byte - 60, in hundredths
+            EXPECT_EQ(b.pcbaTemperature[m], 100 + 100 * i) << m;  // byte - 60, in hundredths
             EXPECT_EQ(b.cellTemperature[m], -100 - 100 * i) << m;
         }
         EXPECT_EQ(b.insulationResistance, 0u);
@@ -173,13 +173,14 @@ TEST(GetBMSInfo, VoltageIsDoubledWhenModelSelectIsClear) {
         std::uint16_t volts;
     };
     const Case cases[] = {
-        {0, 0, 200, 400}, {1, kModelSelect, 200, 200}, {2, kModelSelect | 0x04, 200, 200},
-        {1, 0, 200, 400}, {0, kModelSelect, 200, 200}, {0, 0, 255, 510},
+        {0, 0, 200, 400},    {1, kModelSelect, 200, 200}, {2, kModelSelect | 0x04, 200, 200},
+        {1, 0, 200, 400},    {0, kModelSelect, 200, 200}, {0, 0, 255, 510},
         {1, 0x06, 100, 200},  // variant bits alone do not count
     };
     for (const auto& c : cases) {
         BmsInfo b{};
-        ASSERT_EQ(decode(Payload(payloadLength(c.model)).u8(16, c.raw), c.model, c.capsByte2, b).result, LogOutcome::Ok);
+        ASSERT_EQ(decode(Payload(payloadLength(c.model)).u8(16, c.raw), c.model, c.capsByte2, b).result,
+                  LogOutcome::Ok);
         EXPECT_EQ(b.batteryVoltage, c.volts) << c.model << " caps " << int{c.capsByte2} << " raw " << int{c.raw};
     }
 }
@@ -190,8 +191,8 @@ TEST(GetBMSInfo, CurrentIsLittleEndianOffsetBy32768) {
         std::int16_t amps;
     };
     const Case cases[] = {
-        {0x00, 0x80, 0}, {0x01, 0x80, 1}, {0xFF, 0x7F, -1}, {0x00, 0x00, -32768}, {0xFF, 0xFF, 32767},
-        {0xCC, 0x7F, -52},
+        {0x00, 0x80, 0},      {0x01, 0x80, 1},     {0xFF, 0x7F, -1},
+        {0x00, 0x00, -32768}, {0xFF, 0xFF, 32767}, {0xCC, 0x7F, -52},
     };
     for (const auto& c : cases) {
         BmsInfo b{};
@@ -220,10 +221,10 @@ TEST(GetBMSInfo, TemperatureEncodings) {
     // Pack extremes: the byte less 40, in every model.
     for (const auto& [raw, celsius] : {std::pair{0, -40}, std::pair{40, 0}, std::pair{255, 215}}) {
         BmsInfo b{};
-        ASSERT_EQ(decode(Payload(184).u8(32, static_cast<std::uint8_t>(raw)).u8(33, static_cast<std::uint8_t>(raw)),
-                         0, 0, b)
-                      .result,
-                  LogOutcome::Ok);
+        ASSERT_EQ(
+            decode(Payload(184).u8(32, static_cast<std::uint8_t>(raw)).u8(33, static_cast<std::uint8_t>(raw)), 0, 0, b)
+                .result,
+            LogOutcome::Ok);
         EXPECT_EQ(b.maxTemperature, celsius) << raw;
         EXPECT_EQ(b.minTemperature, celsius) << raw;
     }

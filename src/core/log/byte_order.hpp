@@ -18,8 +18,7 @@ inline constexpr std::uint32_t bigEndian32(std::span<const std::uint8_t> bytes, 
 }
 
 // Low byte at `low`, high byte at `high` (not always the next one).
-inline constexpr std::uint16_t littleEndian16(std::span<const std::uint8_t> bytes, std::size_t low,
-                                              std::size_t high) {
+inline constexpr std::uint16_t littleEndian16(std::span<const std::uint8_t> bytes, std::size_t low, std::size_t high) {
     return static_cast<std::uint16_t>(bytes[low] | (bytes[high] << 8));
 }
 

@@ -13,7 +13,6 @@ LogStatus getDMCInfo(LogReader& log, const CapabilitiesInfo& caps, DmcInfo& dmcI
     const auto length = static_cast<std::size_t>(dmcPayloadLength(caps));
     if (!log.read(std::span<std::uint8_t>(p.data(), length))) return LogStatus::damaged();
 
-
     dmcInfo.speed = bigEndian16(p, 0);
     if (hasCapability(caps, CAP_DMC_WORD13)) dmcInfo.motorRpm = bigEndian16(p, 13);
     if (hasCapability(caps, CAP_DMC_EXTENDED)) dmcInfo.estimatedRange = bigEndian16(p, 15);

@@ -68,10 +68,8 @@ TEST(GetDmcInfo, CapabilityBitsSetLengthAndOptionalWords) {
         std::uint16_t motorRpm;
         std::uint16_t estimatedRange;
     } cases[] = {
-        {"extended and word 13", 0x50, 17, 4321, 1234},
-        {"extended alone skips bytes 13-14", 0x40, 17, 777, 1234},
-        {"word 13 alone", 0x10, 15, 4321, 888},
-        {"neither", 0x00, 13, 777, 888},
+        {"extended and word 13", 0x50, 17, 4321, 1234},  {"extended alone skips bytes 13-14", 0x40, 17, 777, 1234},
+        {"word 13 alone", 0x10, 15, 4321, 888},          {"neither", 0x00, 13, 777, 888},
         {"other bits play no part", 0xA0, 13, 777, 888},
     };
     for (const auto& c : cases) {
@@ -95,8 +93,8 @@ TEST(GetDmcInfo, TruncatedPayloadLeavesRecordUnchanged) {
         std::size_t available;
     } cases[] = {{0x00, 0}, {0x00, 12}, {0x10, 14}, {0x40, 16}, {0x50, 13}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "caps 0x" << std::hex << int{c.capByte0} << std::dec << ", "
-                                        << c.available << " bytes");
+        SCOPED_TRACE(::testing::Message()
+                     << "caps 0x" << std::hex << int{c.capByte0} << std::dec << ", " << c.available << " bytes");
         std::istringstream in(prefix(fullPayload(), c.available));
         LogReader log(in);
         DmcInfo d{};

@@ -14,9 +14,9 @@ LogStatus getFaultInfo(LogReader& log, FaultInfo& faultInfo) {
     faultInfo.status = p[7];
     // Nine readings, each the third byte of a group of three from byte 8 on.
     std::uint8_t* const readings[9] = {
-        &faultInfo.vcu12V,         &faultInfo.vcu5V,          &faultInfo.thermistorVref,
-        &faultInfo.ambientTemperature, &faultInfo.dashCurrent, &faultInfo.chargerCurrent,
-        &faultInfo.motorFanCurrent, &faultInfo.spareMeasurement, &faultInfo.vcuTemperature};
+        &faultInfo.vcu12V,        &faultInfo.vcu5V,          &faultInfo.thermistorVref,  &faultInfo.ambientTemperature,
+        &faultInfo.dashCurrent,   &faultInfo.chargerCurrent, &faultInfo.motorFanCurrent, &faultInfo.spareMeasurement,
+        &faultInfo.vcuTemperature};
     for (std::size_t g = 0; g < 9; ++g) *readings[g] = p[10 + 3 * g];
     return LogStatus::ok();
 }

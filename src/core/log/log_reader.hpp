@@ -17,8 +17,7 @@ public:
     // Bytes asked of the stream at a time.
     static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
 
-    explicit LogReader(std::istream& in, std::size_t bufferSize = kDefaultBufferSize)
-        : in_(in), buffer_(bufferSize) {}
+    explicit LogReader(std::istream& in, std::size_t bufferSize = kDefaultBufferSize) : in_(in), buffer_(bufferSize) {}
 
     // The next byte (0 to 255), or -1 at the end of the stream.
     int get() {

@@ -25,11 +25,11 @@ namespace strovik {
 
 // One row, valid during the RowConsumer::row call only.
 struct RowSnapshot {
-    std::uint64_t index;      // the row's place in its log, from 0
-    const LogEntry& entry;    // the header's time stamp and the record copies
-    float tripStartOdometer;  // the first positive odometer of the log so far, else 0
-    std::string_view vin;     // the log's own VIN when it has 17 characters, else the fallback VIN
-    int model;                // the vehicle model the log is read with
+    std::uint64_t index;                // the row's place in its log, from 0
+    const LogEntry& entry;              // the header's time stamp and the record copies
+    float tripStartOdometer;            // the first positive odometer of the log so far, else 0
+    std::string_view vin;               // the log's own VIN when it has 17 characters, else the fallback VIN
+    int model;                          // the vehicle model the log is read with
     std::uint32_t highestModuleNumber;  // highest module monitor met in the log so far
 };
 

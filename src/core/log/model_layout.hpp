@@ -15,9 +15,12 @@ struct ModelLayout {
 
 inline constexpr ModelLayout modelLayout(int logSelectedBike) {
     switch (logSelectedBike) {
-        case 1: return {2, 12, false, 2};
-        case 2: return {7, 4, true, 7};
-        default: return {6, 4, false, 0};
+        case 1:
+            return {2, 12, false, 2};
+        case 2:
+            return {7, 4, true, 7};
+        default:
+            return {6, 4, false, 0};
     }
 }
 

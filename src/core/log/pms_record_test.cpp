@@ -19,10 +19,10 @@ auto fieldsOf(const PmsModuleRecord& r) {
     return std::make_tuple(r.rs485Millivolts, r.fanMilliamps, r.heaterEnableDesired, r.heaterEnableActual,
                            r.firmwareMajor, r.heaterMillivolts, r.heaterMilliamps, r.temperatureReference,
                            r.relativeHumidity, r.fanEnabled, r.bpmCommStatus, r.firmwareMinor, r.firmwarePatch,
-                           r.bqFetStatus, r.bqSafetyStatus, r.bqPermanentFailStatus, r.bqChargeStatus,
-                           r.bqRebuildCount, r.bqSafetyFlags, r.bqSystemFlags, r.bqInternalFlags1,
-                           r.bqInternalFlags2, r.bpmSystemFlags, r.heaterVoltageBadBits, r.heaterCurrentBadBits,
-                           r.heaterResistanceBadBits, r.heaterErrorCount);
+                           r.bqFetStatus, r.bqSafetyStatus, r.bqPermanentFailStatus, r.bqChargeStatus, r.bqRebuildCount,
+                           r.bqSafetyFlags, r.bqSystemFlags, r.bqInternalFlags1, r.bqInternalFlags2, r.bpmSystemFlags,
+                           r.heaterVoltageBadBits, r.heaterCurrentBadBits, r.heaterResistanceBadBits,
+                           r.heaterErrorCount);
 }
 
 // An 'M' payload: the module character, then the report; report offsets

@@ -16,8 +16,8 @@ TEST(Capabilities, ModelFromByteTwo) {
         std::uint8_t byte2;
         int model;
     };
-    for (const Case c : {Case{0x00, 0}, Case{0x01, 1}, Case{0x03, 2}, Case{0x05, 2}, Case{0x07, 2}, Case{0x06, 0},
-                         Case{0xF9, 1}}) {
+    for (const Case c :
+         {Case{0x00, 0}, Case{0x01, 1}, Case{0x03, 2}, Case{0x05, 2}, Case{0x07, 2}, Case{0x06, 0}, Case{0xF9, 1}}) {
         std::istringstream in(std::string(16, '\0').replace(2, 1, 1, static_cast<char>(c.byte2)));
         LogReader reader(in);
         CapabilitiesInfo caps{};

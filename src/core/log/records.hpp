@@ -72,16 +72,16 @@ struct FaultInfo {
 // ---- Drive controller ('D' record) --------------------------------------
 
 struct DmcInfo {
-    std::uint16_t speed;             // 0.1 mph
+    std::uint16_t speed;  // 0.1 mph
     std::int8_t controllerTemperature;
     std::int8_t motorTemperature;
-    std::int8_t motorVoltage;        // volts rms
-    std::int16_t motorCurrent;       // amperes rms
+    std::int8_t motorVoltage;   // volts rms
+    std::int16_t motorCurrent;  // amperes rms
     std::uint8_t faultCode;
     std::uint8_t acceleratorPosition;
-    float odometer;                  // miles
+    float odometer;  // miles
     std::uint16_t motorRpm;
-    std::uint16_t estimatedRange;    // 0.1 mile
+    std::uint16_t estimatedRange;  // 0.1 mile
 
     bool operator==(const DmcInfo&) const = default;
 };
@@ -89,7 +89,7 @@ struct DmcInfo {
 // ---- Battery management ('B' record) ------------------------------------
 
 struct BmsInfo {
-    std::array<std::uint8_t, 8> moduleSoc;   // 255 = 100 %
+    std::array<std::uint8_t, 8> moduleSoc;  // 255 = 100 %
     std::uint8_t bqMinSoc;
     std::uint8_t bmsMinSoc;
     std::uint8_t bmsMode;
@@ -113,14 +113,14 @@ struct BmsInfo {
     std::array<std::uint8_t, 3> firmwareRev;
     std::uint8_t highVoltage;
     std::uint8_t hardwareRev;
-    std::array<char, 3> customerCode;        // not terminated
+    std::array<char, 3> customerCode;  // not terminated
     std::array<std::uint8_t, 6> moduleIntrabalanceActive;
     std::array<std::uint16_t, 28> cellMillivolts;  // module-major
     std::array<std::int16_t, 8> moduleCurrent;     // 0.01 A
     std::uint8_t moduleExists;
-    std::uint32_t insulationResistance;            // kOhm
-    std::array<std::int16_t, 8> pcbaTemperature;   // 0.01 degC
-    std::array<std::int16_t, 8> cellTemperature;   // 0.01 degC
+    std::uint32_t insulationResistance;           // kOhm
+    std::array<std::int16_t, 8> pcbaTemperature;  // 0.01 degC
+    std::array<std::int16_t, 8> cellTemperature;  // 0.01 degC
 
     bool operator==(const BmsInfo&) const = default;
 };

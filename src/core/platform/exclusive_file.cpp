@@ -35,9 +35,7 @@ bool writeAll(FileHandle handle, std::string_view bytes) {
     return true;
 }
 
-bool truncateToStart(FileHandle handle) {
-    return ::_chsize_s(handle, 0) == 0 && ::_lseeki64(handle, 0, SEEK_SET) == 0;
-}
+bool truncateToStart(FileHandle handle) { return ::_chsize_s(handle, 0) == 0 && ::_lseeki64(handle, 0, SEEK_SET) == 0; }
 
 bool closeFile(FileHandle handle) { return ::_close(handle) == 0; }
 

@@ -56,9 +56,9 @@ extern "C" void onStopSignal(int signalNumber) {
 }
 
 void handle(int signalNumber) {
-    struct sigaction previous{};
+    struct sigaction previous {};
     if (::sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) return;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigfillset(&action.sa_mask);  // one stop at a time
     ::sigaction(signalNumber, &action, nullptr);
