@@ -82,9 +82,14 @@ std::vector<ColumnTitle> columnTitles(int model, std::uint8_t moduleColumns) {
         for (int m = 1; m <= layout.modulesPerPack; ++m) moduleTitle(m, what);
     if (layout.hasChargerColumns) addTitles(titles, aimHeader, kChargerKinds, ColumnGroup::Charger);
     for (std::size_t a = 0; a < bpmModHeader.size(); ++a)
-        for (int m = 1; m <= moduleColumns; ++m)
-            titles.push_back({"M" + std::to_string(m) + " " + std::string(bpmModHeader[a]), kindOf(kMonitorKinds[a]),
-                              ColumnGroup::ModuleMonitors});
+        for (int m = 1; m <= moduleColumns; ++m) {
+            // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "M" + std::to_string(m).
+            std::string title{"M"};
+            title += std::to_string(m);
+            title += ' ';
+            title += bpmModHeader[a];
+            titles.push_back({std::move(title), kindOf(kMonitorKinds[a]), ColumnGroup::ModuleMonitors});
+        }
     return titles;
 }
 
