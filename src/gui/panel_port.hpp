@@ -37,13 +37,9 @@ public:
     void resetMessages() override;
     bool conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) override;
 
-    // Bytes of log read while a file is converted, for a bar that moves
-    // inside a long log. Made to be called often, from any thread: it does
-    // not wait for the window, which shows the latest report when it gets
-    // to it. Returning false asks the run to stop inside the file.
-    // (The reading loop does not report bytes yet; until it does, progress
-    // is shown by files.)
-    bool readProgress(const ReadProgress& progress);
+    // Made to be called often, from any thread: it does not wait for the
+    // window, which shows the latest report when it gets to it.
+    bool readProgress(const ReadProgress& progress) override;
 
     // A run begins: no Cancel from before counts, no bytes reported yet.
     void beginRun();

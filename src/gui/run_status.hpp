@@ -22,15 +22,6 @@ class QPushButton;
 
 namespace strovik::gui {
 
-// How far a conversion has read, in bytes of log: of the log being
-// converted and of all the logs of the run (those before it counted whole).
-struct ReadProgress {
-    std::uint64_t fileRead = 0;
-    std::uint64_t fileSize = 0;
-    std::uint64_t runRead = 0;
-    std::uint64_t runSize = 0;
-};
-
 // What a finished run did, in words: the first line says how it ended and
 // what it wrote where; a line follows for each kind of log that did not go
 // in whole.

@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,12 +37,16 @@ public:
     // Runs at the progress report before file `index`, to change the world
     // while a run is under way (a folder taken away, a log replaced).
     std::function<void(std::size_t index)> beforeFile;
+    // The first byte report of a run that has read this many bytes or more
+    // answers "stop", and so does every one after it.
+    std::optional<std::uint64_t> stopAtRunRead;
 
     std::vector<Popup> popups;
     std::vector<FolderRequest> folderRequests;
     std::string messages;  // the message box as it stands
     std::vector<std::pair<MessageKind, std::string>> appended;
     std::vector<std::string> progress;  // "i/n NAME"
+    std::vector<ReadProgress> reads;    // byte reports, in the order they came
     // Every call in order, for the order of checks: "popup <title>",
     // "folder <title>", "reset", "message <text>".
     std::vector<std::string> calls;
@@ -74,6 +79,16 @@ public:
         if (beforeFile && index < count) beforeFile(index);
         return !(cancelBeforeFile && *cancelBeforeFile == index);
     }
+    bool readProgress(const ReadProgress& report) override {
+        const std::lock_guard lock(readsMutex_);
+        reads.push_back(report);
+        stopped_ = stopped_ || (stopAtRunRead && report.runRead >= *stopAtRunRead);
+        return !stopped_;
+    }
+
+private:
+    std::mutex readsMutex_;  // byte reports come from any thread
+    bool stopped_ = false;
 };
 
 }  // namespace strovik::testing

@@ -23,6 +23,7 @@
 #include "core/csv/csv_writer.hpp"
 #include "core/csv/output_buffer.hpp"
 #include "core/log/log_session.hpp"
+#include "core/log/read_observer.hpp"
 #include "core/platform/temp_file.hpp"
 
 namespace strovik {
@@ -92,6 +93,13 @@ public:
 
     void add(FileReport file) { result_.files.push_back(std::move(file)); }
 
+    // A file stopped by a cancel while it was being written; its temporary
+    // file goes, so that nothing of it can pass for a complete CSV.
+    void abandoned(const std::string& outputName, bool batch) {
+        result_.status = RunStatus::Cancelled;
+        port_.appendMessage(lines::outputAbandoned(outputName, batch), MessageKind::Notice);
+    }
+
     void cancelled(std::size_t started, std::size_t count) {
         result_.status = RunStatus::Cancelled;
         port_.appendMessage(lines::cancelled(started, count), MessageKind::Notice);
@@ -104,6 +112,84 @@ private:
     RunResult& result_;
 };
 
+// The bytes of log a run has read, summed over every thread that reads for
+// it, and whether it was told to stop.
+class RunProgress {
+public:
+    RunProgress(UiPort& port, std::uint64_t runSize) : port_(port), runSize_(runSize) {}
+
+    bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
+
+    // `delta` more bytes read of a file now read up to `fileRead`; false
+    // once the port has said to stop.
+    bool read(std::uint64_t delta, std::uint64_t fileRead, std::uint64_t fileSize) {
+        const std::uint64_t runRead = runRead_.fetch_add(delta, std::memory_order_relaxed) + delta;
+        if (stopped()) return false;
+        if (!port_.readProgress({fileRead, fileSize, runRead, runSize_})) stopped_ = true;
+        return !stopped();
+    }
+    // Bytes counted as read without reading them (a log not read whole).
+    void pass(std::uint64_t bytes) { runRead_.fetch_add(bytes, std::memory_order_relaxed); }
+
+private:
+    UiPort& port_;
+    const std::uint64_t runSize_;
+    std::atomic<std::uint64_t> runRead_{0};
+    std::atomic<bool> stopped_{false};
+};
+
+// One log's reading within a run. Read again from its start (a shared file
+// written anew by one writer), it counts only what goes beyond.
+class FileProgress final : public ReadObserver {
+public:
+    FileProgress(RunProgress& run, std::uint64_t fileSize) : run_(run), fileSize_(fileSize) {}
+
+    bool bytesRead(std::uint64_t consumed) override {
+        // A log that grew while read counts as the size it had.
+        const std::uint64_t now = std::min(consumed, fileSize_);
+        const std::uint64_t delta = now > read_ ? now - read_ : 0;
+        read_ += delta;
+        if (!run_.read(delta, read_, fileSize_)) cutShort_ = true;
+        return !cutShort_;
+    }
+    // For the other readers of the log: whether to go on.
+    bool goOn() {
+        if (run_.stopped()) cutShort_ = true;
+        return !cutShort_;
+    }
+    // Whether a reader of the log was stopped before its end. A log read
+    // to its end before the stop came is whole.
+    bool cutShort() const { return cutShort_; }
+    // The reading is over: the log counts whole from now on.
+    void finish() {
+        run_.pass(fileSize_ - read_);
+        read_ = fileSize_;
+    }
+
+private:
+    RunProgress& run_;
+    const std::uint64_t fileSize_;
+    std::uint64_t read_ = 0;
+    std::atomic<bool> cutShort_{false};
+};
+
+// For the readers that share a log with the one that counts: they only
+// stop when told to.
+class StopOnly final : public ReadObserver {
+public:
+    explicit StopOnly(FileProgress& file) : file_(file) {}
+    bool bytesRead(std::uint64_t /*consumed*/) override { return file_.goOn(); }
+
+private:
+    FileProgress& file_;
+};
+
+std::uint64_t logSize(const std::filesystem::path& logPath) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(logPath, ec);
+    return ec ? 0 : static_cast<std::uint64_t>(size);
+}
+
 // ---- Single mode --------------------------------------------------------
 
 struct PlannedFile {
@@ -112,11 +198,13 @@ struct PlannedFile {
     int model = 0;  // the model the log is read with (after its own preamble)
     std::uint8_t moduleColumns = 0;
     std::string outputName;
+    std::uint64_t logSize = 0;
 };
 
 struct FileOutcome {
     bool opened = false;
     bool written = false;
+    bool cancelled = false;  // stopped inside the file; it is not kept
     LogStatus parseResult = LogStatus::ok();
     std::uint64_t rows = 0;
     bool modulesBeyondColumns = false;
@@ -154,6 +242,7 @@ std::vector<PlannedFile> planSingleRun(const AppState& state, const std::vector<
         const Preamble preamble = readPreamble(*log, file.logPath);
         file.model = preamble.model;
         file.moduleColumns = entry.moduleColumns;
+        file.logSize = logSize(file.logPath);
         file.outputName = unusedName(
             singleOutputName(entry.label(), chooseVin(preamble.vin, options.vinText), options.naming), plan);
         plan.push_back(std::move(file));
@@ -184,15 +273,26 @@ bool startThread(std::vector<std::jthread>& threads, unsigned limit, Work&& work
 // One log into its own CSV file, written to `output` (its temporary file).
 class SingleConversion {
 public:
-    SingleConversion(const PlannedFile& file, platform::TempFile& output) : file_(file), sink_(output) {}
+    SingleConversion(const PlannedFile& file, platform::TempFile& output, RunProgress& run)
+        : file_(file), sink_(output), progress_(run, file.logSize) {}
 
     // With `writers` above 1, that many threads share the file, each
     // formatting every writers-th block of rows (see BlockTurns). The rows
     // carry the VIN text; a long one typed by the user would make the
     // blocks a writer holds until its turn too large, so it keeps to one.
     FileOutcome convert(const std::string& userVin, unsigned writers = 1, unsigned threadLimit = 0) {
+        const FileOutcome outcome = convertOnce(userVin, writers, threadLimit);
+        progress_.finish();
+        if (progress_.cutShort()) return FileOutcome{.opened = true, .cancelled = true};
+        return outcome;
+    }
+
+private:
+    FileOutcome convertOnce(const std::string& userVin, unsigned writers, unsigned threadLimit) {
         if (writers > 1 && userVin.size() <= kLongestSharedVin) {
-            if (const std::optional<FileOutcome> shared = convertShared(userVin, writers, threadLimit)) return *shared;
+            const std::optional<FileOutcome> shared = convertShared(userVin, writers, threadLimit);
+            // Writers stopped by a cancel stop wherever they stand.
+            if (shared || progress_.cutShort()) return shared.value_or(FileOutcome{});
             // The writers did not read the same log (it changed meanwhile),
             // or not all of them could start: once more by one writer.
             if (!sink_.restart()) return FileOutcome{.opened = true};
@@ -200,7 +300,7 @@ public:
         FileOutcome outcome;
         outcome.opened = true;
         CsvFile csv(sink_);
-        const Written written = writeRows(csv, userVin, /*header=*/true);
+        const Written written = writeRows(csv, userVin, /*header=*/true, progress_);
         outcome.parseResult = written.parseResult;
         outcome.rows = written.rows;
         outcome.modulesBeyondColumns = written.modulesBeyondColumns;
@@ -208,7 +308,6 @@ public:
         return outcome;
     }
 
-private:
     static constexpr std::size_t kLongestSharedVin = 64;
 
     struct Written {
@@ -218,7 +317,7 @@ private:
         bool complete = false;  // shared writers: every block of its own went out
     };
 
-    Written writeRows(CsvFile& csv, const std::string& userVin, bool header) {
+    Written writeRows(CsvFile& csv, const std::string& userVin, bool header, ReadObserver& observer) {
         auto log = std::make_unique<LogState>();
         log->logSelectedBike = file_.model;
         if (header) {
@@ -228,7 +327,7 @@ private:
         }
         CsvRowWriter rows(csv);
         Written written;
-        written.parseResult = readLogRows(*log, file_.logPath, userVin, rows);
+        written.parseResult = readLogRows(*log, file_.logPath, userVin, rows, &observer);
         written.rows = csv.rowsSeen;
         written.modulesBeyondColumns = csv.modulesBeyondColumns;
         return written;
@@ -237,7 +336,10 @@ private:
     Written writeShare(BlockTurns& turns, std::uint32_t writer, const std::string& userVin) {
         CsvFile csv(sink_);
         csv.out.shareFile(turns, writer);
-        Written written = writeRows(csv, userVin, writer == 0);
+        // Every writer reads the whole log; the first one counts it.
+        StopOnly stopOnly(progress_);
+        Written written = writeRows(csv, userVin, writer == 0,
+                                    writer == 0 ? static_cast<ReadObserver&>(progress_) : stopOnly);
         written.complete = csv.out.finish();
         return written;
     }
@@ -275,12 +377,13 @@ private:
 
     const PlannedFile& file_;
     FileSink sink_;
+    FileProgress progress_;
 };
 
 // Gives a converted file its own name; a file that is not complete, or
 // that cannot take the name, goes (and the name is said to be unusable).
 FileOutcome placeOutput(platform::TempFile& output, const std::filesystem::path& finalPath, FileOutcome outcome) {
-    if (outcome.opened && outcome.written && !output.commit(finalPath)) outcome.opened = false;
+    if (outcome.opened && outcome.written && !outcome.cancelled && !output.commit(finalPath)) outcome.opened = false;
     return outcome;
 }
 
@@ -313,7 +416,8 @@ bool reportOutcome(Report& report, const PlannedFile& file, const FileOutcome& o
 // Converts one file after another on the calling thread, each by
 // `writersPerFile` threads; returns the count of files started.
 std::size_t convertInTurn(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
-                          const ConversionOptions& options, unsigned writersPerFile, UiPort& port, Report& report) {
+                          const ConversionOptions& options, unsigned writersPerFile, UiPort& port, RunProgress& run,
+                          Report& report) {
     const std::size_t count = plan.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (!port.conversionProgress(i, count, plan[i].fileName)) {
@@ -329,7 +433,12 @@ std::size_t convertInTurn(const std::vector<PlannedFile>& plan, const std::files
         }
         report.outputOpened(plan[i].outputName);
         const FileOutcome converted =
-            SingleConversion(plan[i], *output).convert(options.vinText, writersPerFile, options.threadLimit);
+            SingleConversion(plan[i], *output, run).convert(options.vinText, writersPerFile, options.threadLimit);
+        if (converted.cancelled) {
+            report.abandoned(plan[i].outputName, false);
+            report.cancelled(i, count);
+            return i + 1;
+        }
         if (!reportOutcome(report, plan[i], placeOutput(*output, finalPath, converted))) return i + 1;
     }
     return count;
@@ -344,10 +453,11 @@ std::size_t convertInTurn(const std::vector<PlannedFile>& plan, const std::files
 class ParallelRun {
 public:
     ParallelRun(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
-                const std::string& userVin, unsigned jobs, unsigned threadLimit)
+                const std::string& userVin, unsigned jobs, unsigned threadLimit, RunProgress& run)
         : plan_(plan),
           outputFolder_(outputFolder),
           userVin_(userVin),
+          run_(run),
           outcomes_(plan.size()),
           outputs_(plan.size()),
           done_(plan.size(), false),
@@ -396,14 +506,16 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             advance_.wait(lock, [&] { return stop_ || next_ >= plan_.size() || next_ < placed_ + ahead_; });
-            if (stop_ || next_ >= plan_.size()) return;
+            // After a cancel no file is started: those under way come back
+            // cancelled, and the first of them ends the placing.
+            if (stop_ || next_ >= plan_.size() || run_.stopped()) return;
             const std::size_t i = next_++;
             lock.unlock();
             const std::filesystem::path finalPath = outputFolder_ / pathFromText(plan_[i].outputName);
             FileOutcome outcome;
             std::unique_ptr<platform::TempFile> output;
             if (nameCanTakeAFile(finalPath)) output = std::make_unique<platform::TempFile>(outputFolder_);
-            if (output && output->isOpen()) outcome = SingleConversion(plan_[i], *output).convert(userVin_);
+            if (output && output->isOpen()) outcome = SingleConversion(plan_[i], *output, run_).convert(userVin_);
             lock.lock();
             outcomes_[i] = outcome;
             outputs_[i] = std::move(output);
@@ -415,6 +527,7 @@ private:
     const std::vector<PlannedFile>& plan_;
     const std::filesystem::path& outputFolder_;
     const std::string& userVin_;
+    RunProgress& run_;
     std::vector<FileOutcome> outcomes_;
     std::vector<std::unique_ptr<platform::TempFile>> outputs_;
     std::vector<bool> done_;
@@ -429,11 +542,12 @@ private:
 };
 
 std::size_t convertAtOnce(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
-                          const ConversionOptions& options, unsigned jobs, UiPort& port, Report& report) {
+                          const ConversionOptions& options, unsigned jobs, UiPort& port, RunProgress& progress,
+                          Report& report) {
     const std::size_t count = plan.size();
-    ParallelRun run(plan, outputFolder, options.vinText, jobs, options.threadLimit);
+    ParallelRun run(plan, outputFolder, options.vinText, jobs, options.threadLimit, progress);
     // Not one thread to be had: the calling thread does it all.
-    if (!run.working()) return convertInTurn(plan, outputFolder, options, 1, port, report);
+    if (!run.working()) return convertInTurn(plan, outputFolder, options, 1, port, progress, report);
     std::optional<std::size_t> cancelledAt;
     std::size_t started = count;
     for (std::size_t i = 0; i < count; ++i) {
@@ -446,6 +560,11 @@ std::size_t convertAtOnce(const std::vector<PlannedFile>& plan, const std::files
         if (cancelledAt && i >= started) break;
         const FileOutcome outcome = run.place(i);
         if (outcome.opened) report.outputOpened(plan[i].outputName);
+        if (outcome.cancelled) {
+            report.abandoned(plan[i].outputName, false);
+            report.cancelled(i, count);
+            return i + 1;
+        }
         if (!reportOutcome(report, plan[i], outcome)) return i + 1;
     }
     if (cancelledAt) report.cancelled(started, count);
@@ -464,8 +583,12 @@ RunResult runSingle(AppState& state, UiPort& port, const ConversionOptions& opti
     // Fewer files than jobs: one file at a time, shared among the jobs (each
     // writer reads the whole log, so more than a few would only add work).
     const unsigned writersPerFile = std::min(asked, 4u);
-    const std::size_t started = jobs <= 1 ? convertInTurn(plan, outputFolder, options, writersPerFile, port, report)
-                                          : convertAtOnce(plan, outputFolder, options, jobs, port, report);
+    std::uint64_t runSize = 0;
+    for (const PlannedFile& file : plan) runSize += file.logSize;
+    RunProgress progress(port, runSize);
+    const std::size_t started = jobs <= 1
+                                    ? convertInTurn(plan, outputFolder, options, writersPerFile, port, progress, report)
+                                    : convertAtOnce(plan, outputFolder, options, jobs, port, progress, report);
     port.conversionProgress(plan.size(), plan.size(), {});
     // The model carried on is that of the last log read in list order.
     if (started > 0) state.logSelectedBike = plan[started - 1].model;
@@ -500,6 +623,10 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
     writeCompleteRowHeader(csv, headerModel, state.highestModuleNumberReported);
 
     const std::size_t count = checked.size();
+    std::uint64_t runSize = 0;
+    for (std::size_t index : checked) runSize += logSize(inputPath(index));
+    RunProgress progress(port, runSize);
+    bool abandoned = false;
     for (std::size_t i = 0; i < count; ++i) {
         const LogFileEntry& entry = state.fileNameList[checked[i]];
         if (!port.conversionProgress(i, count, entry.fileName)) {
@@ -507,16 +634,26 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
             break;
         }
         const std::filesystem::path logPath = inputPath(checked[i]);
+        FileProgress fileProgress(progress, logSize(logPath));
         const int model = i == 0 ? headerModel : readPreamble(*log, logPath).model;
         FileReport file{.logName = entry.fileName, .outputName = outputName};
         if (model != headerModel) {
             report.leftOutOfBatch(std::move(file), model, headerModel);
+            fileProgress.finish();
             continue;
         }
         csv.modulesBeyondColumns = false;
         const std::uint64_t rowsBefore = csv.rowsSeen;
         CsvRowWriter rows(csv);
-        file.log = readLogRows(*log, logPath, options.vinText, rows);
+        file.log = readLogRows(*log, logPath, options.vinText, rows, &fileProgress);
+        fileProgress.finish();
+        if (fileProgress.cutShort()) {
+            // The batch holds part of a log: none of it is kept.
+            report.abandoned(outputName, true);
+            report.cancelled(i, count);
+            abandoned = true;
+            break;
+        }
         file.rows = csv.rowsSeen - rowsBefore;
         file.modulesBeyondColumns = csv.modulesBeyondColumns;
         report.logRead(file, csv.moduleColumns);
@@ -531,7 +668,10 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
         for (FileReport& file : result.files)
             if (file.output == OutputResult::Written) file.output = ended;
     };
-    if (!csv.out.finish()) {
+    if (abandoned) {
+        // The temporary file goes with `output`.
+        batchEnded(OutputResult::NotWritten);
+    } else if (!csv.out.finish()) {
         batchEnded(OutputResult::NotWritten);
         report.writeFailed(outputName);
     } else if (!output->commit(finalPath)) {

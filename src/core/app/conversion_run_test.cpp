@@ -693,6 +693,100 @@ TEST_P(JobsTest, FoldersLogsAndVinsNamedBeyondAsciiKeepTheirNames) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(wideOut), {}), 3);
 }
 
+// Bytes read are told as the logs are read: each log's count rises to its
+// size, the run's to the size of all its logs.
+TEST_P(JobsTest, ReadProgressRisesToEachLogsSize) {
+    addLog("00000001.DRV", SampleLog().ofModel(2).withRows(20000), {2012, 5, 3, 10, 0, 0});
+    addLog("00000002.DRV", SampleLog().ofModel(2).withRows(9000), {2012, 5, 3, 11, 0, 0});
+    scanAndSelectAll();
+    const std::uint64_t first = std::filesystem::file_size(logs / "00000001.DRV");
+    const std::uint64_t second = std::filesystem::file_size(logs / "00000002.DRV");
+
+    const RunResult result = run(false, {.vinText = "", .naming = 0, .jobs = GetParam()});
+
+    ASSERT_EQ(result.status, RunStatus::Completed);
+    std::map<std::uint64_t, std::uint64_t> lastOfFile;  // by file size
+    std::uint64_t mostOfRun = 0;
+    for (const ReadProgress& r : port.reads) {
+        EXPECT_TRUE(r.fileSize == first || r.fileSize == second) << r.fileSize;
+        EXPECT_EQ(r.runSize, first + second);
+        EXPECT_LE(r.fileRead, r.fileSize);
+        EXPECT_GE(r.fileRead, lastOfFile[r.fileSize]);
+        lastOfFile[r.fileSize] = r.fileRead;
+        EXPECT_LE(r.runRead, r.runSize);
+        // One file at a time, the run's count only rises too.
+        if (GetParam() == 1) EXPECT_GE(r.runRead, mostOfRun);
+        mostOfRun = std::max(mostOfRun, r.runRead);
+    }
+    EXPECT_EQ(lastOfFile[first], first);
+    EXPECT_EQ(lastOfFile[second], second);
+    EXPECT_EQ(mostOfRun, first + second);
+    EXPECT_GT(port.reads.size(), 4u);  // inside the logs, not only at their ends
+}
+
+// A stop answered to a byte report inside a long log: the file being
+// written goes at once and leaves nothing (not even its temporary file),
+// the files before it stay whole, the messages name it. In batch mode the
+// batch file holds part of a log and is not kept either. With several
+// jobs, the long log alone is shared among them.
+TEST_P(JobsTest, StopInsideALogKeepsNothingOfItsFile) {
+    struct Case {
+        bool batch;
+        bool longLogAlone;
+        std::vector<std::string> kept;
+        std::string messages;
+    };
+    const std::string cancelled = " was cancelled while being written; nothing of it was kept";
+    const std::vector<Case> cases = {
+        {false,
+         false,
+         {"2012-05-03 10-00-00.csv"},
+         "2012-05-03 10-00-00.csv\n2012-05-03 11-00-00.csv\nOutput file 2012-05-03 11-00-00.csv" + cancelled +
+             ".\nConversion cancelled after 1 of 3 file(s).\n"},
+        {false,
+         true,
+         {},
+         "2012-05-03 11-00-00.csv\nOutput file 2012-05-03 11-00-00.csv" + cancelled +
+             ".\nConversion cancelled after 0 of 1 file(s).\n"},
+        {true,
+         false,
+         {},
+         "Output file VIN BATCH.csv" + cancelled +
+             ", not even the logs converted into it before.\nConversion cancelled after 1 of 3 file(s).\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.batch) + " " + std::to_string(c.longLogAlone));
+        std::filesystem::remove_all(logs);
+        std::filesystem::remove_all(out);
+        SetUp();
+        port = FakeUiPort{};
+        if (!c.longLogAlone) addLog("00000001.DRV", SampleLog().ofModel(2), {2012, 5, 3, 10, 0, 0});
+        // Some MB, read 64 KB at a time.
+        addLog("00000002.DRV", SampleLog().ofModel(2).withRows(100000), {2012, 5, 3, 11, 0, 0});
+        if (!c.longLogAlone) addLog("00000003.DRV", SampleLog().ofModel(2), {2012, 5, 3, 12, 0, 0});
+        scanAndSelectAll();
+        const std::uint64_t longLog = std::filesystem::file_size(logs / "00000002.DRV");
+        ASSERT_GT(longLog, 1'500'000u);
+        const std::uint64_t before = c.longLogAlone ? 0 : std::filesystem::file_size(logs / "00000001.DRV");
+        port.stopAtRunRead = before + 300'000;
+
+        const RunResult result = run(c.batch, {.vinText = "", .naming = 0, .jobs = GetParam()});
+
+        EXPECT_EQ(result.status, RunStatus::Cancelled);
+        EXPECT_EQ(result.outputFiles, c.kept);
+        std::vector<std::string> onDisk;
+        for (const auto& [name, bytes] : folderContents(out)) onDisk.push_back(name);
+        EXPECT_EQ(onDisk, c.kept);
+        EXPECT_EQ(port.messages, c.messages);
+        // Stopped inside the long log, not at its end.
+        std::uint64_t longLogRead = 0;
+        for (const ReadProgress& r : port.reads)
+            if (r.fileSize == longLog) longLogRead = std::max(longLogRead, r.fileRead);
+        EXPECT_GT(longLogRead, 0u);
+        EXPECT_LT(longLogRead, longLog / 2);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(OneAndSeveral, JobsTest, ::testing::Values(1u, 3u));
 
 TEST_F(ConversionRunTest, BatchOpenFailureAfterTheMessagesWereEmptied) {

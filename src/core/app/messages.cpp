@@ -51,4 +51,9 @@ std::string cancelled(std::size_t started, std::size_t count) {
         {"Conversion cancelled after ", std::to_string(started), " of ", std::to_string(count), " file(s).\n"});
 }
 
+std::string outputAbandoned(std::string_view name, bool batch) {
+    return joined({"Output file ", name, " was cancelled while being written; nothing of it was kept",
+                   batch ? ", not even the logs converted into it before.\n" : ".\n"});
+}
+
 }  // namespace strovik::lines

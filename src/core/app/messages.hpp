@@ -49,6 +49,8 @@ std::string leftOutOfBatch(std::string_view name, int model, int headerModel);
 std::string outputNotOpened(std::string_view name);
 std::string outputIncomplete(std::string_view name);
 std::string cancelled(std::size_t started, std::size_t count);
+// An output file given up inside a log by a cancel; `batch`: a batch file.
+std::string outputAbandoned(std::string_view name, bool batch);
 }  // namespace lines
 
 }  // namespace strovik

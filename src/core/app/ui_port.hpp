@@ -3,8 +3,8 @@
 // the message box and progress. The window and the command-line tool each
 // implement it; tests use a recording fake.
 //
-// Every call comes from the thread that runs the command, also when a
-// conversion converts several files at once.
+// Every call but readProgress comes from the thread that runs the command,
+// also when a conversion converts several files at once.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,15 @@
 #include "core/app/messages.hpp"
 
 namespace strovik {
+
+// How far a conversion has read, in bytes of log: of the log being
+// converted and of all the logs of the run (those before it counted whole).
+struct ReadProgress {
+    std::uint64_t fileRead = 0;
+    std::uint64_t fileSize = 0;
+    std::uint64_t runRead = 0;
+    std::uint64_t runSize = 0;
+};
 
 enum class MessageKind : std::uint8_t {
     OutputName,  // the name of an output file, as it is opened
@@ -50,6 +59,12 @@ public:
     // the files already written are complete, no further file is started.
     // The return value of the final call is ignored.
     virtual bool conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) = 0;
+
+    // Bytes of log read while a file is converted, every so often. May come
+    // from any thread (files converted at once report from their workers).
+    // Returning false stops the run at once, inside the file being written,
+    // which is then not kept.
+    virtual bool readProgress(const ReadProgress& /*progress*/) { return true; }
 };
 
 }  // namespace strovik

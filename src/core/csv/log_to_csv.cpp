@@ -18,7 +18,8 @@ public:
 }  // namespace
 
 LogStatus parseAndWriteLogStream(LogState& state, std::istream& log, ParseMode mode, std::uint8_t& logKind,
-                                 std::uint8_t& moduleColumns, CsvFile* csvFile, std::string& vinText) {
+                                 std::uint8_t& moduleColumns, CsvFile* csvFile, std::string& vinText,
+                                 ReadObserver* observer) {
     switch (mode) {
         case ParseMode::Vin:
             return readLogVin(state, log, vinText);
@@ -36,21 +37,21 @@ LogStatus parseAndWriteLogStream(LogState& state, std::istream& log, ParseMode m
     }
     if (csvFile == nullptr) {
         NoRows none;
-        return readLogRows(state, log, vinText, none);
+        return readLogRows(state, log, vinText, none, observer);
     }
     CsvRowWriter rows(*csvFile);
-    return readLogRows(state, log, vinText, rows);
+    return readLogRows(state, log, vinText, rows, observer);
 }
 
 LogStatus parseAndWriteLogFile(LogState& state, const std::filesystem::path& logFilePath, ParseMode mode,
                                std::uint8_t& logKind, std::uint8_t& moduleColumns, CsvFile* csvFile,
-                               std::string& vinText) {
+                               std::string& vinText, ReadObserver* observer) {
     state.resetForNewFile();
     // Only plain files (links to them followed), checked once open.
     platform::RegularFileReader file;
     if (!file.open(logFilePath)) return LogStatus::cannotOpen();
     std::istream in(&file);
-    return parseAndWriteLogStream(state, in, mode, logKind, moduleColumns, csvFile, vinText);
+    return parseAndWriteLogStream(state, in, mode, logKind, moduleColumns, csvFile, vinText, observer);
 }
 
 }  // namespace strovik

@@ -24,14 +24,17 @@ enum class ParseMode : std::uint8_t { Export = 0, Scan = 1, Vin = 2 };
 // csvFile: export mode; rows are appended to it (none when null).
 // vinText: export mode, the user's VIN for files without a valid one;
 //   VIN mode, receives the file's own VIN (empty when it has none).
+// observer: export mode, hears how far the log is read and may stop it
+//   (see LogSession); may be null.
 LogStatus parseAndWriteLogFile(LogState& state, const std::filesystem::path& logFilePath, ParseMode mode,
                                std::uint8_t& logKind, std::uint8_t& moduleColumns, CsvFile* csvFile,
-                               std::string& vinText);
+                               std::string& vinText, ReadObserver* observer = nullptr);
 
 // The same over an already open stream (opened in binary mode); state is
 // reset just the same. A stream that fails (bad) where a record would start
 // gives damage, not a clean end.
 LogStatus parseAndWriteLogStream(LogState& state, std::istream& log, ParseMode mode, std::uint8_t& logKind,
-                                 std::uint8_t& moduleColumns, CsvFile* csvFile, std::string& vinText);
+                                 std::uint8_t& moduleColumns, CsvFile* csvFile, std::string& vinText,
+                                 ReadObserver* observer = nullptr);
 
 }  // namespace strovik

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "core/log/read_observer.hpp"
+
 namespace strovik {
 
 class LogReader {
@@ -17,7 +19,10 @@ public:
     // Bytes asked of the stream at a time.
     static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
 
-    explicit LogReader(std::istream& in, std::size_t bufferSize = kDefaultBufferSize) : in_(in), buffer_(bufferSize) {}
+    // `observer` (may be null) hears of every buffer taken from the stream.
+    explicit LogReader(std::istream& in, std::size_t bufferSize = kDefaultBufferSize, ReadObserver* observer = nullptr)
+        : in_(in), buffer_(bufferSize), observer_(observer) {}
+    LogReader(std::istream& in, ReadObserver* observer) : LogReader(in, kDefaultBufferSize, observer) {}
 
     // The next byte (0 to 255), or -1 at the end of the stream.
     int get() {
@@ -80,11 +85,21 @@ public:
     // Bytes consumed so far: the offset in the stream of the next byte.
     std::uint64_t position() const { return bufferStart_ + pos_; }
 
+    // Whether the observer said to stop (the stream then seems to end).
+    bool stopped() const { return stopped_; }
+
 private:
     bool refill() {
         bufferStart_ += len_;
         len_ = 0;
         pos_ = 0;
+        if (stopped_) return false;
+        // Told before the next buffer is read, so that a stop costs no more
+        // reading; at the end it hears of the whole stream.
+        if (observer_ != nullptr && !observer_->bytesRead(bufferStart_)) {
+            stopped_ = true;
+            return false;
+        }
         if (!in_) return false;
         in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
         len_ = static_cast<std::size_t>(in_.gcount());
@@ -97,6 +112,8 @@ private:
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     std::uint64_t bufferStart_ = 0;  // stream offset of buffer_[0]
+    ReadObserver* observer_ = nullptr;
+    bool stopped_ = false;
 };
 
 }  // namespace strovik

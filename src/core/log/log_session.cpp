@@ -24,8 +24,8 @@ void LogSession::SnapshotChanges::takeSnapshot(LogEntry& entry, const LogState& 
     *this = SnapshotChanges{false, false, false, 0};
 }
 
-LogSession::LogSession(LogState& state, std::istream& in, std::string_view fallbackVin)
-    : state_(state), in_(in), log_(in), fallbackVin_(fallbackVin) {
+LogSession::LogSession(LogState& state, std::istream& in, std::string_view fallbackVin, ReadObserver* observer)
+    : state_(state), in_(in), log_(in, observer), fallbackVin_(fallbackVin) {
     state_.resetForNewFile();
 }
 
@@ -241,21 +241,22 @@ LogStatus scanLogKind(LogState& state, const std::filesystem::path& logFilePath,
     return scanLogKind(state, in, answer);
 }
 
-LogStatus readLogRows(LogState& state, std::istream& in, std::string_view fallbackVin, RowConsumer& rows) {
-    LogSession session(state, in, fallbackVin);
+LogStatus readLogRows(LogState& state, std::istream& in, std::string_view fallbackVin, RowConsumer& rows,
+                      ReadObserver* observer) {
+    LogSession session(state, in, fallbackVin, observer);
     if (LogStatus s = session.readIdentity(); !s.isOk()) return s;
     return session.readRows(rows);
 }
 
 LogStatus readLogRows(LogState& state, const std::filesystem::path& logFilePath, std::string_view fallbackVin,
-                      RowConsumer& rows) {
+                      RowConsumer& rows, ReadObserver* observer) {
     state.resetForNewFile();
     // Only plain files (links to them followed), checked once open: a pipe
     // or device named like a log would block the reading or never end.
     platform::RegularFileReader file;
     if (!file.open(logFilePath)) return LogStatus::cannotOpen();
     std::istream in(&file);
-    return readLogRows(state, in, fallbackVin, rows);
+    return readLogRows(state, in, fallbackVin, rows, observer);
 }
 
 }  // namespace strovik
