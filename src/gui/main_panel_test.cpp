@@ -24,6 +24,7 @@
 
 #include "gui/gui_test_support.hpp"
 #include "testing/odd_files.hpp"
+#include "testing/sample_logs.hpp"
 
 namespace strovik::gui {
 
@@ -489,18 +490,21 @@ private slots:
         verifyIdle();
     }
 
-    void cancelStopsAfterTheFileBeingWritten() {
+    // Cancel as the second file is opened: it stops inside that file, which
+    // is not kept; the first stays whole.
+    void cancelKeepsOnlyTheFilesWrittenWhole() {
         scanFixture();
         tick("111");
         dialogs_->answers << out_->path();
-        auto* progress = widget<QProgressBar>("PANEL_PROGRESS");
         auto* progressText = widget<QLabel>("PANEL_PROGRESS_TEXT");
         QString shownAtSecondFile;
         bool dimmedWhileRunning = false;
         bool listUsableWhileRunning = false;
         bool closeRefusedWhileRunning = false;
-        connect(progress, &QProgressBar::valueChanged, this, [&](int value) {
-            if (value != 1) return;
+        auto* messageBox = widget<QPlainTextEdit>("PANEL_MESSAGES");
+        connect(messageBox, &QPlainTextEdit::textChanged, this, [&] {
+            // The second file's name: it is open, its reading not begun.
+            if (!shownAtSecondFile.isEmpty() || messages().count('\n') != 2) return;
             shownAtSecondFile = progressText->text();
             dimmedWhileRunning = !button("PANEL_CONVERT_SINGLE")->isEnabled() && panel_->busy();
             listUsableWhileRunning = list()->isEnabled();
@@ -520,16 +524,45 @@ private slots:
         QCOMPARE(QDir(out_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
                  QStringList{"2012-05-02 08-30-00.csv"});
         QCOMPARE(csvLines(out_->path() + "/2012-05-02 08-30-00.csv"), 1 + kListed[0].rows);
-        QVERIFY2(messages().startsWith("2012-05-02 08-30-00.csv\n") && messages().count('\n') >= 2,
+        QVERIFY2(messages().startsWith("2012-05-02 08-30-00.csv\n") &&
+                     messages().contains(" was cancelled while being written; nothing of it was kept.\n"),
                  qPrintable(messages()));
         QVERIFY(progressText->text().startsWith("Cancelled"));
         verifyIdle();
 
         // The next run is not cancelled by the last one's click.
-        disconnect(progress, nullptr, this, nullptr);
+        disconnect(messageBox, nullptr, this, nullptr);
         dialogs_->answers << out_->path();
         click("PANEL_CONVERT_SINGLE");
         QCOMPARE(QDir(out_->path()).entryList(QDir::Files).size(), 3);
+    }
+
+    // A long log shows how far it is read, and Cancel stops inside it: the
+    // CSV under way is not kept, and the messages say so.
+    void cancelStopsInsideALongLog() {
+        // Some MB, read in many buffers.
+        strovik::testing::writeSampleLog(std::filesystem::path(logs_->path().toStdString()) / "00000001.DRV",
+                                         strovik::testing::SampleLog().ofModel(2).withRows(100000));
+        dialogs_->answers << logs_->path();
+        click("PANEL_BROWSE");
+        QCOMPARE(fileCount(), QStringLiteral("1 File(s)"));
+        tick("1");
+        dialogs_->answers << out_->path();
+        auto* progressText = widget<QLabel>("PANEL_PROGRESS_TEXT");
+        QString shownInsideTheLog;
+        connect(widget<QProgressBar>("PANEL_PROGRESS"), &QProgressBar::valueChanged, this, [&](int) {
+            if (!shownInsideTheLog.isEmpty() || !progressText->text().contains(" read (")) return;
+            shownInsideTheLog = progressText->text();
+            QTest::mouseClick(widget<QPushButton>("PANEL_CANCEL"), Qt::LeftButton);
+        });
+        click("PANEL_CONVERT_SINGLE");
+
+        QVERIFY2(shownInsideTheLog.startsWith("Converting 1 of 1: 00000001.DRV, "), qPrintable(shownInsideTheLog));
+        QCOMPARE(QDir(out_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{});
+        QVERIFY2(messages().contains(" was cancelled while being written; nothing of it was kept.\n"),
+                 qPrintable(messages()));
+        QVERIFY2(status().startsWith("Cancelled"), qPrintable(status()));
+        verifyIdle();
     }
 
     void droppedFolderIsScannedLikeAChosenOne() {
@@ -767,8 +800,9 @@ private slots:
         QSignalSpy quit(panel_.get(), &MainPanel::quitRequested);
         bool closeWaited = false;
         QString statusAfterAnswer;
-        connect(widget<QProgressBar>("PANEL_PROGRESS"), &QProgressBar::valueChanged, this, [&](int value) {
-            if (value != 1) return;
+        connect(widget<QPlainTextEdit>("PANEL_MESSAGES"), &QPlainTextEdit::textChanged, this, [&] {
+            // As the second file is opened.
+            if (!statusAfterAnswer.isEmpty() || messages().count('\n') != 2) return;
             QCloseEvent close;
             QApplication::sendEvent(panel_->window(), &close);
             closeWaited = !close.isAccepted() && panel_->window()->isVisible() && quit.isEmpty();
@@ -783,7 +817,8 @@ private slots:
         QCOMPARE(quit.size(), yes ? 1 : 0);
         QCOMPARE(QDir(out_->path()).entryList(QDir::Files).size(), yes ? 1 : 3);
         if (yes) {
-            QCOMPARE(statusAfterAnswer, QStringLiteral("Cancelling once the current file is written, then quitting…"));
+            // The run reports bytes, so it stops inside the file.
+            QCOMPARE(statusAfterAnswer, QStringLiteral("Cancelling, then quitting…"));
             QVERIFY(status().startsWith("Cancelled"));
         }
         verifyIdle();
