@@ -80,14 +80,22 @@ public:
         return !(cancelBeforeFile && *cancelBeforeFile == index);
     }
     bool readProgress(const ReadProgress& report) override {
-        const std::lock_guard lock(readsMutex_);
+        const std::lock_guard lock(readsLock_.mutex);
         reads.push_back(report);
         stopped_ = stopped_ || (stopAtRunRead && report.runRead >= *stopAtRunRead);
         return !stopped_;
     }
 
 private:
-    std::mutex readsMutex_;  // byte reports come from any thread
+    // Byte reports come from any thread. A port copied or moved (a test
+    // starting afresh) gets a lock of its own.
+    struct Lock {
+        std::mutex mutex;
+        Lock() = default;
+        Lock(const Lock& /*other*/) {}
+        Lock& operator=(const Lock& /*other*/) { return *this; }
+    };
+    Lock readsLock_;
     bool stopped_ = false;
 };
 

@@ -715,7 +715,9 @@ TEST_P(JobsTest, ReadProgressRisesToEachLogsSize) {
         lastOfFile[r.fileSize] = r.fileRead;
         EXPECT_LE(r.runRead, r.runSize);
         // One file at a time, the run's count only rises too.
-        if (GetParam() == 1) EXPECT_GE(r.runRead, mostOfRun);
+        if (GetParam() == 1) {
+            EXPECT_GE(r.runRead, mostOfRun);
+        }
         mostOfRun = std::max(mostOfRun, r.runRead);
     }
     EXPECT_EQ(lastOfFile[first], first);
