@@ -218,9 +218,6 @@ void MainPanel::runConversion(bool batchMode) {
     // The check list stays live during the run; the run works on its own
     // copy, so marks changed meanwhile count from the next command on.
     AppState work = state_;
-    // Only one CSV per log is spread over the jobs; fewer logs than jobs
-    // share each log among them, one log at a time.
-    severalAtOnce_ = !batchMode && std::min<std::size_t>(jobs_, checkedCount(work)) > 1;
 
     RunResult result;
     QString failure;
@@ -250,7 +247,7 @@ void MainPanel::runConversion(bool batchMode) {
 void MainPanel::cancelRun(bool thenQuit) {
     if (!converting_) return;
     port_->requestCancel();
-    status_->cancelling(port_->reportsBytes(), thenQuit, severalAtOnce_);
+    status_->cancelling(thenQuit);
 }
 
 // The close box during a run: the run would go on writing with no window

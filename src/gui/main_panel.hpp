@@ -105,8 +105,6 @@ private:
     // The window was closed during a run and goes once the run is over.
     bool quitAfterRun_ = false;
     unsigned jobs_;
-    // The current run writes several files at once.
-    bool severalAtOnce_ = false;
     // Where the keyboard focus was when the current command began.
     QPointer<QWidget> focusBefore_;
 

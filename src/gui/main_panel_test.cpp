@@ -620,7 +620,9 @@ private slots:
         QCOMPARE(statusLook().endsWith("+bar") || statusLook().endsWith("+cancel"), false);
         if (convert) {
             QVERIFY(!whileConverting.isEmpty());
-            QCOMPARE(whileConverting.first(), QStringLiteral("Converting 2 of 2: 00000001.DRV +bar +cancel"));
+            // The bar moves with the bytes of the first log read.
+            QVERIFY2(whileConverting.first().startsWith("Converting 1 of 2: 00000003.LOG"),
+                     qPrintable(whileConverting.first()));
             for (const QString& look : whileConverting) QVERIFY2(look.endsWith(" +bar +cancel"), qPrintable(look));
             QVERIFY2(status().startsWith("Done"), qPrintable(status()));
         } else {
@@ -686,28 +688,29 @@ private slots:
         }
     }
 
-    // With several logs written at once, Cancel lets those under way finish:
-    // every file left is complete, under its own name, and the messages
-    // name each and say how many logs were started.
-    void cancelWithSeveralJobsFinishesTheFilesUnderWay() {
+    // With several logs written at once, Cancel stops those under way inside
+    // them: every file left is complete, under its own name, nothing else
+    // is left, and the messages name each and say how many were kept.
+    void cancelWithSeveralJobsKeepsOnlyWholeFiles() {
         panel_->setJobs(2);
         scanFixture();
         tick("111");
         dialogs_->answers << out_->path();
         QString statusAfterCancel;
+        auto* cancel = widget<QPushButton>("PANEL_CANCEL");
         connect(widget<QProgressBar>("PANEL_PROGRESS"), &QProgressBar::valueChanged, this, [&](int value) {
-            if (value != 1) return;
-            QTest::mouseClick(widget<QPushButton>("PANEL_CANCEL"), Qt::LeftButton);
+            if (value < 1 || !cancel->isEnabled()) return;
+            QTest::mouseClick(cancel, Qt::LeftButton);
             statusAfterCancel = status();
         });
         click("PANEL_CONVERT_SINGLE");
 
-        QCOMPARE(statusAfterCancel, QStringLiteral("Cancelling once the files under way are written…"));
+        QCOMPARE(statusAfterCancel, QStringLiteral("Cancelling…"));
         QVERIFY(status().startsWith("Cancelled"));
         const QStringList left = QDir(out_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-        // The workers run ahead of the progress, so how many were under way
-        // (up to all three of these small logs) is theirs to say.
-        QVERIFY(!left.isEmpty());
+        // The workers run ahead of the progress, so how many of these small
+        // logs were done before the stop (none up to all three) is theirs
+        // to say.
         const QStringList names{"2012-05-02 08-30-00.csv", "2012-05-03 14-22-10.csv", "2012-05-04 09-00-00.csv"};
         for (int i = 0; i < left.size(); ++i) {
             QCOMPARE(left.at(i), names.at(i));
@@ -862,7 +865,7 @@ private slots:
         dialogs_->answers << out_->path();
         QWidget* focusWhenCancelled = nullptr;
         connect(widget<QProgressBar>("PANEL_PROGRESS"), &QProgressBar::valueChanged, this, [&](int value) {
-            if (value != 1) return;
+            if (value < 1 || !cancel->isEnabled()) return;
             QTest::mouseClick(cancel, Qt::LeftButton);
             focusWhenCancelled = QApplication::focusWidget();
         });

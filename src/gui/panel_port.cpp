@@ -88,7 +88,6 @@ bool PanelPort::conversionProgress(std::size_t index, std::size_t count, std::st
 }
 
 bool PanelPort::readProgress(const ReadProgress& progress) {
-    reportsBytes_ = true;
     bool post = false;
     {
         const std::lock_guard lock(bytesMutex_);
@@ -113,9 +112,6 @@ void PanelPort::showLatestBytes() {
     widgets_.status->bytesRead(latest);
 }
 
-void PanelPort::beginRun() {
-    cancelRequested_ = false;
-    reportsBytes_ = false;
-}
+void PanelPort::beginRun() { cancelRequested_ = false; }
 
 }  // namespace strovik::gui

@@ -41,14 +41,12 @@ public:
     // window, which shows the latest report when it gets to it.
     bool readProgress(const ReadProgress& progress) override;
 
-    // A run begins: no Cancel from before counts, no bytes reported yet.
+    // A run begins: no Cancel from before counts.
     void beginRun();
     // Asked from the GUI thread (the Cancel button); the next progress
     // report answers false.
     void requestCancel() { cancelRequested_ = true; }
     bool cancelRequested() const { return cancelRequested_; }
-    // Whether this run reports bytes, and so can stop inside a file.
-    bool reportsBytes() const { return reportsBytes_; }
 
 private:
     std::optional<std::filesystem::path> chooseFolder(const FolderQuestion& question);
@@ -59,7 +57,6 @@ private:
     PanelWidgets widgets_;
     DialogLayer& dialogs_;
     std::atomic<bool> cancelRequested_{false};
-    std::atomic<bool> reportsBytes_{false};
 
     std::mutex bytesMutex_;
     ReadProgress latestBytes_;

@@ -35,7 +35,6 @@ private slots:
         window.show();
 
         port.beginRun();
-        QVERIFY(!port.reportsBytes());
         constexpr std::uint64_t kSize = 100'000'000;
         constexpr int kReports = 20000;
         bool allAnsweredGoOn = true;
@@ -50,7 +49,6 @@ private slots:
         QTRY_VERIFY(worker->isFinished());
         QTRY_COMPARE(bar->value(), 1000);
         QVERIFY(allAnsweredGoOn);
-        QVERIFY(port.reportsBytes());
         QCOMPARE(text->text(), QStringLiteral("Converting 1 of 1: 00000001.DRV, 100.0 MB of 100.0 MB read (100 %)"));
 
         // Cancel answers the next report of either kind, and no file is

@@ -162,17 +162,9 @@ void RunStatusView::bytesRead(const ReadProgress& progress) {
     w_.text->setText(line);
 }
 
-void RunStatusView::cancelling(bool withinFile, bool thenQuit, bool severalFiles) {
+void RunStatusView::cancelling(bool thenQuit) {
     w_.cancel->setEnabled(false);
-    if (severalFiles) {
-        cancelText_ = thenQuit ? tr("Cancelling once the files under way are written, then quitting…")
-                               : tr("Cancelling once the files under way are written…");
-    } else if (withinFile) {
-        cancelText_ = thenQuit ? tr("Cancelling, then quitting…") : tr("Cancelling…");
-    } else {
-        cancelText_ = thenQuit ? tr("Cancelling once the current file is written, then quitting…")
-                               : tr("Cancelling once the current file is written…");
-    }
+    cancelText_ = thenQuit ? tr("Cancelling, then quitting…") : tr("Cancelling…");
     w_.text->setText(cancelText_);
 }
 

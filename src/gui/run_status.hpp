@@ -52,11 +52,9 @@ public:
     void filesDone(std::size_t count);
     void bytesRead(const ReadProgress& progress);
 
-    // Cancel was asked for. withinFile: the run stops inside the file being
-    // written, not after it. thenQuit: the window closes when it has.
-    // severalFiles: several files are being written at once; they are
-    // finished, whatever withinFile says.
-    void cancelling(bool withinFile, bool thenQuit, bool severalFiles = false);
+    // Cancel was asked for; the run stops inside the files being written.
+    // thenQuit: the window closes when it has.
+    void cancelling(bool thenQuit);
 
     // The run is over: the busy look goes, the summary takes its place.
     // A run that never started (refused, or its folder chooser cancelled)

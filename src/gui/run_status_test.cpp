@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(bar_->value(), 200);
         QCOMPARE(text_->text(), QStringLiteral("Converting 2 of 2: 00000002.CHG"));
 
-        view_->cancelling(true, false);
+        view_->cancelling(false);
         QCOMPARE(text_->text(), QStringLiteral("Cancelling…"));
         QVERIFY(!cancel_->isEnabled());
         view_->bytesRead({.fileRead = 1, .fileSize = 2, .runRead = 200'000'001, .runSize = 250'000'000});
