@@ -1,5 +1,6 @@
 #include "cli/cli_port.hpp"
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 
@@ -14,6 +15,7 @@ constexpr std::size_t kBarWidth = 30;
 }  // namespace
 
 void CliPort::messagePopup(std::string_view title, std::string_view text) {
+    const std::lock_guard lock(mutex_);
     clearProgressLine();
     errors_ << title << ": " << text << '\n';
 }
@@ -23,28 +25,56 @@ std::optional<std::filesystem::path> CliPort::chooseOutputFolder() {
     std::error_code ec;
     std::filesystem::create_directories(outputFolder, ec);
     // The run then fails to open its output there and says so.
-    if (ec) errors_ << "Cannot create folder " << pathText(outputFolder) << ": " << ec.message() << '\n';
+    if (ec) {
+        const std::lock_guard lock(mutex_);
+        errors_ << "Cannot create folder " << pathText(outputFolder) << ": " << ec.message() << '\n';
+    }
     return outputFolder;
 }
 
 void CliPort::appendMessage(std::string_view text, MessageKind kind) {
     // Output names are printed once their files are complete.
     if (kind == MessageKind::OutputName) return;
+    const std::lock_guard lock(mutex_);
     clearProgressLine();
     errors_ << text;
 }
 
 bool CliPort::conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) {
     if (!showProgress_) return true;
+    const std::lock_guard lock(mutex_);
     if (index >= count) {
         clearProgressLine();
         return true;
     }
-    const std::size_t filled = count == 0 ? 0 : index * kBarWidth / count;
-    errors_ << "\r[" << std::string(filled, '#') << std::string(kBarWidth - filled, '.') << "] " << index + 1 << '/'
-            << count << ' ' << fileName << std::flush;
-    progressShown_ = true;
+    index_ = index;
+    count_ = count;
+    fileName_ = fileName;
+    drawProgressLine();
     return true;
+}
+
+bool CliPort::readProgress(const ReadProgress& progress) {
+    if (!showProgress_ || progress.runSize == 0) return true;
+    const std::uint64_t read = std::min(progress.runRead, progress.runSize);
+    const auto percent = static_cast<unsigned>(read * 100 / progress.runSize);
+    const std::lock_guard lock(mutex_);
+    // Drawn only when the figure changes: reports come every few dozen
+    // kilobytes, from every job.
+    if (percent == runPercent_ || count_ == 0) return true;
+    runPercent_ = percent;
+    drawProgressLine();
+    return true;
+}
+
+void CliPort::drawProgressLine() {
+    // Bytes read, once the run has reported them; files started until then.
+    const std::size_t filled = runPercent_ ? *runPercent_ * kBarWidth / 100
+                                           : (count_ == 0 ? 0 : index_ * kBarWidth / count_);
+    errors_ << "\r[" << std::string(filled, '#') << std::string(kBarWidth - filled, '.') << "] ";
+    if (runPercent_) errors_ << *runPercent_ << " % ";
+    errors_ << index_ + 1 << '/' << count_ << ' ' << fileName_ << std::flush;
+    progressShown_ = true;
 }
 
 void CliPort::clearProgressLine() {

@@ -1,11 +1,15 @@
 #pragma once
 // The command line as a front end: folder pop-ups are answered with the
 // folders given as arguments, pop-ups and problem lines go to standard
-// error, and a progress bar shows there when it is a terminal.
+// error, and a progress bar shows there when it is a terminal: bytes of log
+// read over the whole run, and the file being converted.
 
+#include <cstddef>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "core/app/ui_port.hpp"
 
@@ -24,13 +28,22 @@ public:
     void appendMessage(std::string_view text, MessageKind kind) override;
     void resetMessages() override {}
     bool conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) override;
+    bool readProgress(const ReadProgress& progress) override;
 
 private:
+    void drawProgressLine();
     void clearProgressLine();
 
     std::ostream& errors_;
-    bool showProgress_;
+    const bool showProgress_;
+    // Byte reports come from the jobs' threads; every write to `errors_`
+    // and the line's state are under this lock.
+    std::mutex mutex_;
     bool progressShown_ = false;
+    std::size_t index_ = 0;
+    std::size_t count_ = 0;
+    std::string fileName_;
+    std::optional<unsigned> runPercent_;
 };
 
 }  // namespace strovik::cli

@@ -259,7 +259,7 @@ TEST_F(CliTest, OutputThatCannotBeWrittenExitsOneAndKeepsTheEarlierFilesWhole) {
              Case{"a folder in the way of the second file", false, "", "Output Folder Error: Output File Open Error\n"},
              Case{"the disk full at the second file", true, "",
                   "Output file " + second +
-                      " could not be written completely; it is incomplete.\n"
+                      " could not be written completely; nothing of it was kept.\n"
                       "Output Folder Error: Output File Write Error\n"},
              Case{"the disk full at the batch file", true, "--batch", "Output Folder Error: Output File Write Error\n"},
          }) {

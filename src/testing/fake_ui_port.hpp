@@ -40,6 +40,9 @@ public:
     // The first byte report of a run that has read this many bytes or more
     // answers "stop", and so does every one after it.
     std::optional<std::uint64_t> stopAtRunRead;
+    // Runs at every byte report (one at a time), to change the world while
+    // a file is being written.
+    std::function<void(const ReadProgress& report)> whileReading;
 
     std::vector<Popup> popups;
     std::vector<FolderRequest> folderRequests;
@@ -82,6 +85,7 @@ public:
     bool readProgress(const ReadProgress& report) override {
         const std::lock_guard lock(readsLock_.mutex);
         reads.push_back(report);
+        if (whileReading) whileReading(report);
         stopped_ = stopped_ || (stopAtRunRead && report.runRead >= *stopAtRunRead);
         return !stopped_;
     }

@@ -540,7 +540,7 @@ TEST_P(JobsTest, DiskFillingUpKeepsTheEarlierFilesWholeAndPassesNoCutFileAsWritt
     EXPECT_EQ(files.size(), result.outputFiles.size());
     ASSERT_LT(result.outputFiles.size(), whole.size());
     const std::string cut = "2012-05-03 1" + std::to_string(result.outputFiles.size()) + "-00-00.csv";
-    EXPECT_NE(port.messages.find("Output file " + cut + " could not be written completely; it is incomplete.\n"),
+    EXPECT_NE(port.messages.find("Output file " + cut + " could not be written completely; nothing of it was kept.\n"),
               std::string::npos)
         << port.messages;
     if (GetParam() <= 1) {
@@ -606,8 +606,8 @@ TEST_P(JobsTest, DiskFillingUpUnderOneSharedLogIsReported) {
     EXPECT_EQ(result.status, RunStatus::OutputError);
     EXPECT_TRUE(result.outputFiles.empty());
     EXPECT_EQ(port.popups, (std::vector<FakeUiPort::Popup>{{"Output Folder Error", "Output File Write Error"}}));
-    EXPECT_NE(port.messages.find("Output file 2012-05-03 10-00-00.csv could not be written completely; it is "
-                                 "incomplete.\n"),
+    EXPECT_NE(port.messages.find("Output file 2012-05-03 10-00-00.csv could not be written completely; "
+                                 "nothing of it was kept.\n"),
               std::string::npos)
         << port.messages;
 }
@@ -789,6 +789,40 @@ TEST_P(JobsTest, StopInsideALogKeepsNothingOfItsFile) {
     }
 }
 
+// The output folder taken away while a long log is being written into it:
+// the run says the file was not placed, and nothing that looks like a CSV
+// is left, where the folder went or where it was.
+TEST_P(JobsTest, OutputFolderGoneInsideALogLeavesNoCsv) {
+    addLog("00000001.DRV", SampleLog().ofModel(2).withRows(100000), {2012, 5, 3, 10, 0, 0});
+    scanAndSelectAll();
+    for (bool batch : {false, true}) {
+        SCOPED_TRACE(batch);
+        std::filesystem::remove_all(root / "moved");
+        std::filesystem::create_directories(out);
+        port = FakeUiPort{};
+        port.whileReading = [&](const ReadProgress& r) {
+            if (r.fileRead >= 300'000 && std::filesystem::exists(out)) std::filesystem::rename(out, root / "moved");
+        };
+
+        const RunResult result = run(batch, {.vinText = "", .naming = 0, .jobs = GetParam()});
+
+        EXPECT_EQ(result.status, RunStatus::OutputError);
+        EXPECT_TRUE(result.outputFiles.empty());
+        // Written whole, but its name is no longer there to be taken.
+        EXPECT_EQ(port.messages, batch ? "Output file VIN BATCH.csv could not be opened.\n"
+                                       : "2012-05-03 10-00-00.csv\nOutput file 2012-05-03 10-00-00.csv could not be "
+                                         "opened.\n");
+        EXPECT_EQ(port.popups,
+                  (std::vector<FakeUiPort::Popup>{
+                      {"Output Folder Error", batch ? "Output Batch File Open Error" : "Output File Open Error"}}));
+        EXPECT_FALSE(std::filesystem::exists(out));
+        // Where the folder went, the temporary file may be left (it is
+        // removed by the name it had), but under no name a CSV could have.
+        for (const auto& [name, bytes] : folderContents(root / "moved"))
+            EXPECT_TRUE(name.starts_with(".strovik-") && name.ends_with(".tmp")) << name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(OneAndSeveral, JobsTest, ::testing::Values(1u, 3u));
 
 TEST_F(ConversionRunTest, BatchOpenFailureAfterTheMessagesWereEmptied) {
@@ -818,7 +852,7 @@ TEST_F(ConversionRunTest, BatchWriteFailureIsReportedAndLeavesNoFile) {
     EXPECT_EQ(result.status, RunStatus::OutputError);
     EXPECT_TRUE(result.outputFiles.empty());
     EXPECT_EQ(port.popups, (std::vector<FakeUiPort::Popup>{{"Output Folder Error", "Output File Write Error"}}));
-    EXPECT_EQ(port.messages, "Output file VIN BATCH.csv could not be written completely; it is incomplete.\n");
+    EXPECT_EQ(port.messages, "Output file VIN BATCH.csv could not be written completely; nothing of it was kept.\n");
     // Only the link that stood there before; the cut file is gone.
     const auto files = folderContents(out);
     EXPECT_EQ(files.size(), 1u);

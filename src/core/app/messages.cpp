@@ -43,7 +43,7 @@ std::string leftOutOfBatch(std::string_view name, int model, int headerModel) {
 std::string outputNotOpened(std::string_view name) { return joined({"Output file ", name, " could not be opened.\n"}); }
 
 std::string outputIncomplete(std::string_view name) {
-    return joined({"Output file ", name, " could not be written completely; it is incomplete.\n"});
+    return joined({"Output file ", name, " could not be written completely; nothing of it was kept.\n"});
 }
 
 std::string cancelled(std::size_t started, std::size_t count) {
