@@ -92,6 +92,9 @@ bool PanelPort::readProgress(const ReadProgress& progress) {
     {
         const std::lock_guard lock(bytesMutex_);
         latestBytes_ = progress;
+        // The name outlives the report only as a copy.
+        latestFile_.assign(progress.fileName);
+        latestBytes_.fileName = {};
         post = !bytesShowPending_;
         bytesShowPending_ = true;
     }
@@ -104,11 +107,14 @@ bool PanelPort::readProgress(const ReadProgress& progress) {
 
 void PanelPort::showLatestBytes() {
     ReadProgress latest;
+    std::string file;
     {
         const std::lock_guard lock(bytesMutex_);
         latest = latestBytes_;
+        file = latestFile_;
         bytesShowPending_ = false;
     }
+    latest.fileName = file;
     widgets_.status->bytesRead(latest);
 }
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <string>
 
 #include "core/app/ui_port.hpp"
 #include "gui/dialog_layer.hpp"
@@ -60,6 +61,7 @@ private:
 
     std::mutex bytesMutex_;
     ReadProgress latestBytes_;
+    std::string latestFile_;
     bool bytesShowPending_ = false;
 };
 

@@ -42,7 +42,7 @@ private slots:
             port.conversionProgress(0, 1, "00000001.DRV");
             for (int i = 1; i <= kReports; ++i) {
                 const std::uint64_t read = kSize / kReports * static_cast<std::uint64_t>(i);
-                allAnsweredGoOn = port.readProgress({read, kSize, read, kSize}) && allAnsweredGoOn;
+                allAnsweredGoOn = port.readProgress({read, kSize, read, kSize, "00000001.DRV"}) && allAnsweredGoOn;
             }
         }));
         worker->start();

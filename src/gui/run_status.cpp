@@ -124,6 +124,8 @@ void RunStatusView::fileStarted(std::size_t index, std::size_t count, const QStr
     const int total = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
     const int done = static_cast<int>(std::min<std::size_t>(index, INT_MAX));
     fileLine_ = tr("Converting %1 of %2: %3").arg(done + 1).arg(total).arg(fileName);
+    fileName_ = fileName;
+    fileBytes_.clear();
     if (cancelText_.isEmpty()) w_.text->setText(fileLine_);
     // Once bytes are reported the bar stays with them; it would jump back
     // and forth between files and bytes otherwise.
@@ -151,12 +153,16 @@ void RunStatusView::bytesRead(const ReadProgress& progress) {
     w_.bar->setFormat(tr("%p %"));
     w_.bar->setRange(0, kBarSteps);
     w_.bar->setValue(total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(done, total) * kBarSteps / total));
-    if (!cancelText_.isEmpty()) return;
-    QString line = fileLine_;
-    if (progress.fileSize > 0) {
+    // Several logs may be read at once: the line tells the bytes of the one
+    // it names, kept while others report.
+    if (progress.fileSize > 0 &&
+        QString::fromUtf8(progress.fileName.data(), static_cast<qsizetype>(progress.fileName.size())) == fileName_) {
         const auto percent = std::min<std::uint64_t>(progress.fileRead, progress.fileSize) * 100 / progress.fileSize;
-        line += tr(", %1 of %2 read (%3 %)").arg(dataSize(progress.fileRead), dataSize(progress.fileSize)).arg(percent);
+        fileBytes_ =
+            tr(", %1 of %2 read (%3 %)").arg(dataSize(progress.fileRead), dataSize(progress.fileSize)).arg(percent);
     }
+    if (!cancelText_.isEmpty()) return;
+    QString line = fileLine_ + fileBytes_;
     const QString left = timeLeftText(clock_.elapsed(), done, total);
     if (!left.isEmpty()) line += tr(", ") + left;
     w_.text->setText(line);

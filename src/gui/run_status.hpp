@@ -68,6 +68,8 @@ private:
     std::filesystem::path outputFolder_;
     QElapsedTimer clock_;
     QString fileLine_;    // "Converting 2 of 3: NAME"
+    QString fileName_;    // the NAME of that line
+    QString fileBytes_;   // ", 5.0 MB of 9.0 MB read (55 %)" of that log
     QString cancelText_;  // while cancelling, instead of the progress
 };
 

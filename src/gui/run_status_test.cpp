@@ -141,14 +141,26 @@ private slots:
         QCOMPARE(text_->text(), QStringLiteral("Converting 1 of 2: 00000001.DRV"));
         QCOMPARE(bar_->text(), QStringLiteral("0 of 2"));
 
-        view_->bytesRead(
-            {.fileRead = 50'000'000, .fileSize = 200'000'000, .runRead = 50'000'000, .runSize = 250'000'000});
+        view_->bytesRead({.fileRead = 50'000'000,
+                          .fileSize = 200'000'000,
+                          .runRead = 50'000'000,
+                          .runSize = 250'000'000,
+                          .fileName = "00000001.DRV"});
         QCOMPARE(text_->text(), QStringLiteral("Converting 1 of 2: 00000001.DRV, 50.0 MB of 200.0 MB read (25 %)"));
         QCOMPARE(bar_->value(), 200);
         QCOMPARE(bar_->text(), QStringLiteral("20 %"));
+        // The next log, read at the same time: the run's bar moves, the line
+        // keeps telling of the log it names.
+        view_->bytesRead({.fileRead = 10'000'000,
+                          .fileSize = 50'000'000,
+                          .runRead = 60'000'000,
+                          .runSize = 250'000'000,
+                          .fileName = "00000002.CHG"});
+        QCOMPARE(text_->text(), QStringLiteral("Converting 1 of 2: 00000001.DRV, 50.0 MB of 200.0 MB read (25 %)"));
+        QCOMPARE(bar_->value(), 240);
         // The bar keeps counting bytes over the next file.
         view_->fileStarted(1, 2, "00000002.CHG");
-        QCOMPARE(bar_->value(), 200);
+        QCOMPARE(bar_->value(), 240);
         QCOMPARE(text_->text(), QStringLiteral("Converting 2 of 2: 00000002.CHG"));
 
         view_->cancelling(false);

@@ -49,7 +49,10 @@ public:
     std::string messages;  // the message box as it stands
     std::vector<std::pair<MessageKind, std::string>> appended;
     std::vector<std::string> progress;  // "i/n NAME"
-    std::vector<ReadProgress> reads;    // byte reports, in the order they came
+    // Byte reports, in the order they came, and the log each names (its
+    // fileName does not outlive the report).
+    std::vector<ReadProgress> reads;
+    std::vector<std::string> readFiles;
     // Every call in order, for the order of checks: "popup <title>",
     // "folder <title>", "reset", "message <text>".
     std::vector<std::string> calls;
@@ -85,6 +88,8 @@ public:
     bool readProgress(const ReadProgress& report) override {
         const std::lock_guard lock(readsLock_.mutex);
         reads.push_back(report);
+        reads.back().fileName = {};
+        readFiles.emplace_back(report.fileName);
         if (whileReading) whileReading(report);
         stopped_ = stopped_ || (stopAtRunRead && report.runRead >= *stopAtRunRead);
         return !stopped_;

@@ -122,10 +122,10 @@ public:
 
     // `delta` more bytes read of a file now read up to `fileRead`; false
     // once the port has said to stop.
-    bool read(std::uint64_t delta, std::uint64_t fileRead, std::uint64_t fileSize) {
+    bool read(std::uint64_t delta, std::uint64_t fileRead, std::uint64_t fileSize, std::string_view fileName) {
         const std::uint64_t runRead = runRead_.fetch_add(delta, std::memory_order_relaxed) + delta;
         if (stopped()) return false;
-        if (!port_.readProgress({fileRead, fileSize, runRead, runSize_})) stopped_ = true;
+        if (!port_.readProgress({fileRead, fileSize, runRead, runSize_, fileName})) stopped_ = true;
         return !stopped();
     }
     // Bytes counted as read without reading them (a log not read whole).
@@ -142,14 +142,15 @@ private:
 // written anew by one writer), it counts only what goes beyond.
 class FileProgress final : public ReadObserver {
 public:
-    FileProgress(RunProgress& run, std::uint64_t fileSize) : run_(run), fileSize_(fileSize) {}
+    FileProgress(RunProgress& run, std::uint64_t fileSize, std::string_view fileName)
+        : run_(run), fileSize_(fileSize), fileName_(fileName) {}
 
     bool bytesRead(std::uint64_t consumed) override {
         // A log that grew while read counts as the size it had.
         const std::uint64_t now = std::min(consumed, fileSize_);
         const std::uint64_t delta = now > read_ ? now - read_ : 0;
         read_ += delta;
-        if (!run_.read(delta, read_, fileSize_)) cutShort_ = true;
+        if (!run_.read(delta, read_, fileSize_, fileName_)) cutShort_ = true;
         return !cutShort_;
     }
     // For the other readers of the log: whether to go on.
@@ -169,6 +170,7 @@ public:
 private:
     RunProgress& run_;
     const std::uint64_t fileSize_;
+    const std::string_view fileName_;
     std::uint64_t read_ = 0;
     std::atomic<bool> cutShort_{false};
 };
@@ -274,7 +276,7 @@ bool startThread(std::vector<std::jthread>& threads, unsigned limit, Work&& work
 class SingleConversion {
 public:
     SingleConversion(const PlannedFile& file, platform::TempFile& output, RunProgress& run)
-        : file_(file), sink_(output), progress_(run, file.logSize) {}
+        : file_(file), sink_(output), progress_(run, file.logSize, file.fileName) {}
 
     // With `writers` above 1, that many threads share the file, each
     // formatting every writers-th block of rows (see BlockTurns). The rows
@@ -634,7 +636,7 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
             break;
         }
         const std::filesystem::path logPath = inputPath(checked[i]);
-        FileProgress fileProgress(progress, logSize(logPath));
+        FileProgress fileProgress(progress, logSize(logPath), entry.fileName);
         const int model = i == 0 ? headerModel : readPreamble(*log, logPath).model;
         FileReport file{.logName = entry.fileName, .outputName = outputName};
         if (model != headerModel) {

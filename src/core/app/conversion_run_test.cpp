@@ -693,22 +693,27 @@ TEST_P(JobsTest, FoldersLogsAndVinsNamedBeyondAsciiKeepTheirNames) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(wideOut), {}), 3);
 }
 
-// Bytes read are told as the logs are read: each log's count rises to its
-// size, the run's to the size of all its logs.
+// Bytes read are told as the logs are read, each report naming its log:
+// each log's count rises to its size, the run's to the size of all its
+// logs.
 TEST_P(JobsTest, ReadProgressRisesToEachLogsSize) {
     addLog("00000001.DRV", SampleLog().ofModel(2).withRows(20000), {2012, 5, 3, 10, 0, 0});
     addLog("00000002.DRV", SampleLog().ofModel(2).withRows(9000), {2012, 5, 3, 11, 0, 0});
     scanAndSelectAll();
     const std::uint64_t first = std::filesystem::file_size(logs / "00000001.DRV");
     const std::uint64_t second = std::filesystem::file_size(logs / "00000002.DRV");
+    const std::map<std::string, std::uint64_t> sizes{{"00000001.DRV", first}, {"00000002.DRV", second}};
 
     const RunResult result = run(false, {.vinText = "", .naming = 0, .jobs = GetParam()});
 
     ASSERT_EQ(result.status, RunStatus::Completed);
+    ASSERT_EQ(port.readFiles.size(), port.reads.size());
     std::map<std::uint64_t, std::uint64_t> lastOfFile;  // by file size
     std::uint64_t mostOfRun = 0;
-    for (const ReadProgress& r : port.reads) {
-        EXPECT_TRUE(r.fileSize == first || r.fileSize == second) << r.fileSize;
+    for (std::size_t i = 0; i < port.reads.size(); ++i) {
+        const ReadProgress& r = port.reads[i];
+        ASSERT_TRUE(sizes.contains(port.readFiles[i])) << port.readFiles[i];
+        EXPECT_EQ(r.fileSize, sizes.at(port.readFiles[i])) << port.readFiles[i];
         EXPECT_EQ(r.runSize, first + second);
         EXPECT_LE(r.fileRead, r.fileSize);
         EXPECT_GE(r.fileRead, lastOfFile[r.fileSize]);

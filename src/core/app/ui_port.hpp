@@ -23,6 +23,9 @@ struct ReadProgress {
     std::uint64_t fileSize = 0;
     std::uint64_t runRead = 0;
     std::uint64_t runSize = 0;
+    // The log the first two are of (several may be read at once); only
+    // valid during the report.
+    std::string_view fileName = {};
 };
 
 enum class MessageKind : std::uint8_t {
