@@ -8,8 +8,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
   qt6-base-dev qt6-tools-dev libqt6uitools6 libqt6opengl6-dev libgl-dev imagemagick
+  libqcustomplot-dev libqcustomplot2.1-qt6 qt6-svg-dev qt6-charts-dev
   clang libclang-rt-14-dev
-  xvfb xauth x11-utils fonts-dejavu-core
+  xvfb xauth x11-utils fonts-dejavu-core openbox xdotool
   hyperfine time python3
   dpkg-dev file desktop-file-utils appstream librsvg2-bin groff-base xdotool
   g++-mingw-w64-x86-64-posix wine wine64

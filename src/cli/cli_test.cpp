@@ -796,4 +796,63 @@ TEST_F(CliTest, VersionIsTheProjects) {
     EXPECT_EQ(version.out, "strovik-cli " STROVIK_VERSION "\n");
 }
 
+#ifdef STROVIK_CLI_PLOT
+// Width and height from a PNG's header chunk.
+std::pair<int, int> pngSize(const std::string& png) {
+    auto u32 = [&](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
+    return {u32(16), u32(20)};
+}
+
+TEST_F(CliTest, PlotDrawsALogsRideAsPngOrSvg) {
+    addLog("00000001.DRV", SampleLog().ofModel(2).withRows(40), {2012, 5, 3, 14, 22, 10});
+    addDamagedLog("00000002.DRV", {2012, 5, 3, 15, 0, 0});
+    const auto png = root / "ride.png";
+    const auto svg = root / "ride.SVG";
+
+    const ToolRun drawn = run("plot " + quoted((logs / "00000001.drv").string()) + " --out " + quoted(png.string()) +
+                              " --width 900 --height 700");
+    EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+    EXPECT_EQ(drawn.out, png.string() + "\n");
+    EXPECT_EQ(pngSize(readFile(png)), std::make_pair(900, 700));
+
+    const ToolRun chosen = run("plot " + quoted((logs / "00000001.DRV").string()) + " --out " + quoted(svg.string()) +
+                               " --columns " + quoted("Speed (MPH),Module 7 SOC(%)"));
+    EXPECT_EQ(chosen.exitCode, 0) << chosen.err;
+    const std::string picture = readFile(svg);
+    EXPECT_NE(picture.find("<svg"), std::string::npos);
+    EXPECT_NE(picture.find("Module 7 SOC(%)"), std::string::npos);
+
+    const ToolRun damaged = run("plot " + quoted((logs / "00000002.DRV").string()) + " --out " +
+                                quoted((root / "damaged.png").string()));
+    EXPECT_EQ(damaged.exitCode, 3);
+    EXPECT_EQ(damaged.err, "File 00000002.DRV is damaged or truncated; its plots end where the damage starts.\n");
+    EXPECT_TRUE(std::filesystem::exists(root / "damaged.png"));
+
+    // Usage errors draw nothing.
+    struct Refused {
+        std::string arguments;
+        std::string message;
+    };
+    const std::string log = quoted((logs / "00000001.DRV").string());
+    const std::string out = " --out " + quoted((root / "no.png").string());
+    for (const Refused& r : std::vector<Refused>{
+             {log + out + " --columns " + quoted("Speed (MPH),Fault List"),
+              "No numeric column \"Fault List\" in the CSV of 00000001.DRV\n"},
+             {log + out + " --columns Speed", "No numeric column \"Speed\" in the CSV of 00000001.DRV\n"},
+             {quoted((logs / "00000009.DRV").string()) + out, "No log file 00000009.DRV in " + logs.string() + "\n"},
+             {log + " --out " + quoted((root / "no.jpg").string()),
+              "--out: the picture's name must end in .png or .svg\n"},
+         }) {
+        const ToolRun refused = run("plot " + r.arguments);
+        EXPECT_EQ(refused.exitCode, 2) << r.arguments;
+        EXPECT_EQ(refused.err, r.message) << r.arguments;
+    }
+    EXPECT_FALSE(std::filesystem::exists(root / "no.png"));
+}
+#endif
+
 }  // namespace

@@ -15,6 +15,9 @@
 #include "cli/commands.hpp"
 #include "cli/exit_code.hpp"
 #include "cli/terminal.hpp"
+#ifdef STROVIK_CLI_PLOT
+#include "cli/plot_command.hpp"
+#endif
 #include "core/app/conversion_run.hpp"
 #include "core/app/path_text.hpp"
 #include "core/platform/interrupt_cleanup.hpp"
@@ -105,12 +108,35 @@ int main(int argc, char** argv) {
                          "shared among them; the output is the same for any value")
         ->type_name("N");
 
+#ifdef STROVIK_CLI_PLOT
+    PlotArguments plotArgs;
+    CLI::App* plot = app.add_subcommand(
+        "plot",
+        "Draw the ride (or charge) of LOG as stacked plots over clock time, its faults shaded, into a PNG "
+        "or SVG picture. LOG is read as converting its whole folder would read it. Prints the picture's "
+        "name; problems go to standard error.");
+    plot->add_option("LOG", plotArgs.log, "The log file")->required();
+    plot->add_option("--out", plotArgs.out, "Picture to write: FILE.png or FILE.svg")->required();
+    plot->add_option("--columns", plotArgs.columns,
+                     "CSV column titles to plot, joined by \",\", one plot each (default: the set that suits a "
+                     "ride or a charge)");
+    plot->add_option("--width", plotArgs.width, "Picture width in pixels")
+        ->check(CLI::Range(200, 20000))
+        ->default_val(1600);
+    plot->add_option("--height", plotArgs.height, "Picture height in pixels (default: as the plots need)")
+        ->check(CLI::Range(200, 20000));
+#endif
+
     CommandOutcome outcome;
     Utf8Arguments arguments(argc, argv);
     try {
         app.parse(arguments.argc(), arguments.argv());
         if (*list) {
             outcome = listCommand(strovik::pathFromText(listFolder), out, errors);
+#ifdef STROVIK_CLI_PLOT
+        } else if (*plot) {
+            outcome = plotCommand(plotArgs, out, errors);
+#endif
         } else if (const std::optional<unsigned> jobCount = jobsValue(jobs); !jobCount) {
             errors << "--jobs must be at least 1\n";
             outcome.usageError = true;

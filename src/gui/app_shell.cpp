@@ -18,14 +18,15 @@ QString findPanelFile(const QString& executableDir) {
     return beside;
 }
 
-int runStrovik(const QString& panelFile, const QString& startFolder, DialogLayer& dialogs) {
+int runStrovik(const QString& panelFile, const QString& startFolder, DialogLayer& dialogs, const QString& startLog) {
     std::unique_ptr<MainPanel> panel = MainPanel::load(panelFile, dialogs);
     if (!panel) return -1;
 
     QEventLoop loop;
     QObject::connect(panel.get(), &MainPanel::quitRequested, &loop, &QEventLoop::quit);
     panel->window()->show();
-    if (!startFolder.isEmpty()) panel->openFolderLater(startFolder);
+    if (!startFolder.isEmpty() && startLog.isEmpty()) panel->openFolderLater(startFolder);
+    if (!startFolder.isEmpty() && !startLog.isEmpty()) panel->openFolderLater(startFolder, startLog);
     loop.exec();
     return 0;
 }

@@ -16,9 +16,11 @@ inline constexpr const char* kPanelFileName = "strovik.ui";
 QString findPanelFile(const QString& executableDir);
 
 // Loads the panel from panelFile and shows it; when startFolder is not
-// empty, scans it as if it had been chosen with the folder command. Runs
+// empty, scans it as if it had been chosen with the folder command, and
+// then shows the ride of startLog when that is given. Runs
 // until the quit command and returns 0; returns -1 without showing or
 // saying anything when the panel cannot be loaded. Needs a QApplication.
-int runStrovik(const QString& panelFile, const QString& startFolder, DialogLayer& dialogs);
+int runStrovik(const QString& panelFile, const QString& startFolder, DialogLayer& dialogs,
+               const QString& startLog = {});
 
 }  // namespace strovik::gui

@@ -11,6 +11,7 @@ int runListTickingTests(int argc, char** argv);
 int runMainPanelTests(int argc, char** argv);
 int runPanelPortTests(int argc, char** argv);
 int runRunStatusTests(int argc, char** argv);
+int runRideViewTests(int argc, char** argv);
 }  // namespace strovik::gui
 
 int main(int argc, char* argv[]) {
@@ -28,5 +29,6 @@ int main(int argc, char* argv[]) {
     failures += strovik::gui::runListTickingTests(argc, argv);
     failures += strovik::gui::runPanelPortTests(argc, argv);
     failures += strovik::gui::runRunStatusTests(argc, argv);
+    failures += strovik::gui::runRideViewTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

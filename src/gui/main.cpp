@@ -1,5 +1,6 @@
-// strovik [FOLDER]: the window; FOLDER, when given, is listed at start-up as
-// if it had been chosen with the folder command. strovik --version prints the
+// strovik [FOLDER [LOG]]: the window; FOLDER, when given, is listed at
+// start-up as if it had been chosen with the folder command, and LOG (a file
+// name in it) is selected so that its ride shows. strovik --version prints the
 // version, without needing a display.
 
 #include <clocale>
@@ -43,8 +44,9 @@ int main(int argc, char* argv[]) {
 
     const QStringList args = QApplication::arguments();
     const QString startFolder = args.size() > 1 ? QFileInfo(args.at(1)).absoluteFilePath() : QString();
+    const QString startLog = args.size() > 2 ? QFileInfo(args.at(2)).fileName() : QString();
 
     strovik::gui::QtDialogLayer dialogs;
     const QString panelFile = strovik::gui::findPanelFile(QApplication::applicationDirPath());
-    return strovik::gui::runStrovik(panelFile, startFolder, dialogs);
+    return strovik::gui::runStrovik(panelFile, startFolder, dialogs, startLog);
 }

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMetaMethod>
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QThread>
 #include <QUiLoader>
 #include <QUrl>
@@ -32,6 +34,7 @@
 #include "core/app/selection.hpp"
 #include "gui/busy_frame.hpp"
 #include "gui/list_ticking.hpp"
+#include "gui/ride/ride_view.hpp"
 
 namespace strovik::gui {
 
@@ -84,6 +87,7 @@ std::unique_ptr<MainPanel> MainPanel::load(const QString& panelFile, DialogLayer
     if (!window) return nullptr;
     std::unique_ptr<MainPanel> panel(new MainPanel(std::move(window), dialogs));
     if (!panel->bindControls() || !panel->bindCommandButtons()) return nullptr;
+    panel->attachRideView();
     return panel;
 }
 
@@ -183,6 +187,48 @@ int MainPanel::browseButtonCb() {
 void MainPanel::openFolderLater(const QString& folder) {
     QMetaObject::invokeMethod(
         this, [this, folder] { openFolder(folder); }, Qt::QueuedConnection);
+}
+
+void MainPanel::openFolderLater(const QString& folder, const QString& logName) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, folder, logName] {
+            openFolder(folder);
+            for (int row = 0; row < list_->count(); ++row) {
+                if (list_->item(row)->data(Qt::UserRole).toString().compare(logName, Qt::CaseInsensitive) == 0) {
+                    list_->setCurrentRow(row);
+                    break;
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+// The ride shows below the list, above the messages, in the panel's
+// splitter; selecting a log (not ticking it) shows its ride.
+void MainPanel::attachRideView() {
+    auto* splitter = window_->findChild<QSplitter*>(QStringLiteral("panelSplitter"));
+    rideView_ = new RideView;
+    const QSize size = window_->size();
+    window_->resize(std::max(size.width(), 1280), std::max(size.height(), 980));
+    if (splitter != nullptr) {
+        splitter->insertWidget(1, rideView_);
+        // The plots take what the window gains; list and messages keep their room.
+        for (int i = 0; i < splitter->count(); ++i) splitter->setStretchFactor(i, i == 1 ? 1 : 0);
+        splitter->setSizes({1, 10000, 1});
+    } else if (window_->layout() != nullptr) {
+        window_->layout()->addWidget(rideView_);
+    }
+    connect(list_, &QListWidget::currentRowChanged, this, [this] { showSelectedRide(); });
+}
+
+void MainPanel::showSelectedRide() {
+    const int row = list_->currentRow();
+    if (row < 0 || static_cast<std::size_t>(row) >= state_.fileNameList.size()) {
+        rideView_->clear();
+        return;
+    }
+    rideView_->showLog(state_, static_cast<std::size_t>(row));
 }
 
 void MainPanel::openFolder(const QString& folder) {
@@ -300,6 +346,7 @@ int MainPanel::clearSmallFilesCb() {
 
 void MainPanel::showCatalogue() {
     folder_->setText(fromPath(state_.exportFilePathName));
+    if (rideView_ != nullptr) rideView_->clear();  // the list is made anew, with nothing selected
     {
         const QSignalBlocker quiet(list_);
         list_->clear();

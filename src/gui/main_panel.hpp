@@ -31,6 +31,8 @@ class QWidget;
 
 namespace strovik::gui {
 
+class RideView;
+
 class MainPanel final : public QObject {
     Q_OBJECT
 
@@ -58,6 +60,12 @@ public:
     // folder dropped on the window and the one named at start-up. Runs from
     // the event loop, after the caller has returned.
     void openFolderLater(const QString& folder);
+    // The same, then selects the log named `logName` (case ignored) so
+    // that its ride shows.
+    void openFolderLater(const QString& folder, const QString& logName);
+
+    // The ride of the log selected in the list.
+    RideView* rideView() const { return rideView_; }
 
     // The commands, found by these names from the panel file's buttons.
     // Each runs to its end and returns 0.
@@ -93,6 +101,8 @@ private:
     void showTickedCount();
     void takeCheckMark(QListWidgetItem* item);
     bool handleDrag(QEvent* event);
+    void attachRideView();
+    void showSelectedRide();
 
     std::unique_ptr<QWidget> window_;
     DialogLayer& dialogs_;
@@ -117,6 +127,7 @@ private:
     QLineEdit* fileCount_ = nullptr;
     QLabel* tickedCount_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    RideView* rideView_ = nullptr;  // owned by the window
     // The buttons bound to the nine commands.
     std::vector<QPushButton*> commandButtons_;
 };

@@ -1,0 +1,74 @@
+#pragma once
+// The fault episodes of a log: for every fault entry that its "Fault
+// Description" cells show (a cell lists its entries as display text,
+// " : ", description, joined by " | "), each stretch of consecutive rows
+// that show it, with the stretch's first and last time stamp.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ride/row_cells.hpp"
+
+namespace strovik::ride {
+
+struct FaultEpisode {
+    std::size_t fault = 0;       // index into FaultEpisodes::faults
+    std::uint64_t firstRow = 0;  // 0 = the first row of the log
+    std::uint64_t lastRow = 0;
+    std::string firstTimestamp;
+    std::string lastTimestamp;
+};
+
+struct FaultEpisodeList {
+    // The distinct entries, in the order they first appear.
+    std::vector<std::string> faults;
+    // In the order they begin (episodes of several faults may overlap).
+    std::vector<FaultEpisode> episodes;
+    // 0: every stretch is its own episode. Else the log had more episodes
+    // than the list keeps, and a fault's stretches at most this many
+    // seconds apart are one episode.
+    std::int64_t mergedWithin = 0;
+};
+
+// The entries of one "Fault Description" cell, in cell order.
+std::vector<std::string_view> faultEntries(std::string_view descriptionCell);
+
+class FaultEpisodeBuilder final : public RowConsumer {
+public:
+    // Episodes kept at most: beyond it, stretches of one fault close in
+    // time are merged (the gap allowed doubling each time), so memory
+    // stays bounded however long the log.
+    static constexpr std::size_t kDefaultMaxEpisodes = 4096;
+    explicit FaultEpisodeBuilder(std::size_t maxEpisodes = kDefaultMaxEpisodes) : maxEpisodes_(maxEpisodes) {}
+
+    std::vector<std::size_t> begin(std::span<const ColumnInfo> columns) override;
+    void row(const RowCells& cells) override;
+    void end(LogEnd how) override;
+
+    const FaultEpisodeList& result() const { return list_; }
+
+private:
+    std::size_t faultIndex(std::string_view entry);
+    void open(std::size_t fault, std::uint64_t row, std::string_view timestamp);
+    bool closeEnough(const FaultEpisode& earlier, std::string_view timestamp) const;
+    void mergeCloseEpisodes();
+
+    std::size_t maxEpisodes_;
+    std::size_t timestampColumn_ = 0;
+    std::size_t descriptionColumn_ = 0;
+    bool hasColumns_ = false;
+    std::uint64_t row_ = 0;
+    FaultEpisodeList list_;
+    // Per fault: the episode that is open (shown by the last row), or npos;
+    // and its latest episode, or npos.
+    std::vector<std::size_t> open_;
+    std::vector<std::size_t> latest_;
+    std::string lastDescription_;  // rows repeat their cell: unchanged, nothing to look up
+    std::vector<std::size_t> lastFaults_;
+};
+
+}  // namespace strovik::ride

@@ -1,0 +1,36 @@
+#pragma once
+// Reads one log and hands its rows, as CSV cells, to ride consumers: the
+// log session's rows, formatted by the CSV's own cell writer (RowCells) for
+// the column groups the consumers read, and nothing more.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+
+#include "core/ride/row_cells.hpp"
+
+namespace strovik::ride {
+
+struct LogToRead {
+    std::filesystem::path path;
+    int model = 0;                   // the vehicle model the log is read with
+    std::uint8_t moduleColumns = 0;  // module-monitor columns of its CSV
+};
+
+struct ReadControl {
+    // Set from another thread to end the reading early (LogEnd::Stopped).
+    const std::atomic<bool>* stop = nullptr;
+    // Bytes read so far and the log's size, now and then.
+    std::function<void(std::uint64_t done, std::uint64_t total)> progress;
+};
+
+// Reads the log to its end (or its damage) and feeds every consumer; each
+// gets begin, its rows and end, in that order. Returns how the log ended.
+LogEnd readLogRows(const LogToRead& log, std::span<RowConsumer* const> consumers, const ReadControl& control = {});
+
+// The titles and kinds of a CSV of this model and module-monitor count.
+std::vector<ColumnInfo> csvColumns(int model, std::uint8_t moduleColumns);
+
+}  // namespace strovik::ride

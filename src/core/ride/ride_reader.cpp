@@ -1,0 +1,113 @@
+#include "core/ride/ride_reader.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+#include "core/log/log_session.hpp"
+#include "core/log/log_state.hpp"
+
+namespace strovik::ride {
+
+RideLog rideLogOf(const AppState& state, std::size_t index) {
+    auto log = std::make_unique<LogState>();
+    log->logSelectedBike = state.logSelectedBike;
+    std::string unusedVin;
+    // As a conversion plans its run: a log that cannot be read leaves the
+    // model where it was, which is all that matters here.
+    for (std::size_t i = 0; i <= index && i < state.fileNameList.size(); ++i)
+        static_cast<void>(readLogVin(*log, state.exportFilePathName / state.fileNameList[i].diskName, unusedVin));
+    const LogFileEntry& entry = state.fileNameList.at(index);
+    RideLog ride;
+    ride.read.path = state.exportFilePathName / entry.diskName;
+    ride.read.model = log->logSelectedBike;
+    ride.read.moduleColumns = entry.moduleColumns;
+    ride.kind = entry.kind == LogKind::Drive ? RideKind::Ride : RideKind::Charge;
+    ride.fileName = entry.fileName;
+    return ride;
+}
+
+PlotStack defaultPlots(RideKind kind, std::span<const ColumnInfo> columns) {
+    const PlotStack ride = {
+        {"Speed (MPH)"},
+        {"Battery Power (kW)"},
+        {"Battery Current (A)"},
+        {"Korvel Min SOC(%)"},
+        {"Motor Temperature (C)", "Motor Controller Temperature (C)", "Battery Max. Temperature (C)"},
+        {"High Cell Volts", "Low Cell Volts"},
+        {"Cell Imbalance (mV)"},
+    };
+    const PlotStack charge = {
+        {"Battery Current (A)"},
+        {"Battery Voltage (V)"},
+        {"Korvel Min SOC(%)"},
+        {"Charge Current Setpoint (A)", "Eltek Charger DC Current (A)"},
+        {"Charge Voltage Setpoint (V)", "Eltek Charger DC Voltage (V)"},
+        {"Battery Max. Temperature (C)", "Battery Min. Temperature (C)", "Eltek Charger Primary Temperature (C)"},
+        {"High Cell Volts", "Low Cell Volts"},
+        {"Cell Imbalance (mV)"},
+    };
+    PlotStack plots;
+    for (const std::vector<std::string>& wanted : kind == RideKind::Ride ? ride : charge) {
+        std::vector<std::string> kept;
+        for (const std::string& title : wanted)
+            if (findColumn(columns, title) != static_cast<std::size_t>(-1)) kept.push_back(title);
+        if (!kept.empty()) plots.push_back(std::move(kept));
+    }
+    return plots;
+}
+
+std::vector<std::string> plottedTitles(const PlotStack& plots) {
+    std::vector<std::string> titles;
+    for (const auto& plot : plots)
+        for (const std::string& title : plot)
+            if (std::find(titles.begin(), titles.end(), title) == titles.end()) titles.push_back(title);
+    return titles;
+}
+
+RideData readRide(const LogToRead& log, const std::vector<std::string>& titles, const ReadControl& control) {
+    RideSummaryBuilder summary;
+    SeriesBuilder series{SeriesOptions(titles)};
+    RowConsumer* consumers[] = {&summary, &series};
+    readLogRows(log, consumers, control);
+    return {summary.result(), summary.episodes(), series.result()};
+}
+
+namespace {
+
+// Asks the reader to stop once the series are past their window (or when
+// the caller asks).
+class WindowStop final : public RowConsumer {
+public:
+    WindowStop(const SeriesBuilder& series, std::atomic<bool>& stop, const std::atomic<bool>* callerStop)
+        : series_(series), stop_(stop), callerStop_(callerStop) {}
+    std::vector<std::size_t> begin(std::span<const ColumnInfo>) override { return {}; }
+    void row(const RowCells&) override {
+        if (series_.pastWindow() || (callerStop_ != nullptr && callerStop_->load(std::memory_order_relaxed)))
+            stop_.store(true, std::memory_order_relaxed);
+    }
+    void end(LogEnd) override {}
+
+private:
+    const SeriesBuilder& series_;
+    std::atomic<bool>& stop_;
+    const std::atomic<bool>* callerStop_;
+};
+
+}  // namespace
+
+std::vector<Series> readWindow(const LogToRead& log, const std::vector<std::string>& titles, double from, double to,
+                               const ReadControl& control) {
+    SeriesOptions options(titles);
+    options.from = from;
+    options.to = to;
+    SeriesBuilder series(std::move(options));
+    std::atomic<bool> stop{false};
+    WindowStop watcher(series, stop, control.stop);
+    RowConsumer* consumers[] = {&series, &watcher};
+    ReadControl inner{.stop = &stop, .progress = control.progress};
+    readLogRows(log, consumers, inner);
+    return series.result();
+}
+
+}  // namespace strovik::ride

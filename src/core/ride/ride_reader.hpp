@@ -1,0 +1,55 @@
+#pragma once
+// A ride as the views show it: which log of a folder and how it is read,
+// the plots that suit its kind, and one pass over it that gives the
+// summary, the fault episodes and the series of the plotted columns.
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/app/app_state.hpp"
+#include "core/ride/fault_episodes.hpp"
+#include "core/ride/log_row_source.hpp"
+#include "core/ride/ride_series.hpp"
+#include "core/ride/ride_summary.hpp"
+
+namespace strovik::ride {
+
+enum class RideKind : std::uint8_t { Ride, Charge };
+
+struct RideLog {
+    LogToRead read;
+    RideKind kind = RideKind::Ride;
+    std::string fileName;
+};
+
+// Catalogue entry `index` of a scanned folder as a conversion of the whole
+// folder would read it: with the vehicle model it inherits from the logs
+// before it (their preambles read in list order, from the model the state
+// holds), and the module-monitor columns of its own CSV.
+RideLog rideLogOf(const AppState& state, std::size_t index);
+
+// Stacked plots, each a list of CSV titles drawn together.
+using PlotStack = std::vector<std::vector<std::string>>;
+
+// The plots that suit the kind, keeping only columns the CSV has.
+PlotStack defaultPlots(RideKind kind, std::span<const ColumnInfo> columns);
+
+// Every title of a plot stack, once each, in order.
+std::vector<std::string> plottedTitles(const PlotStack& plots);
+
+struct RideData {
+    RideSummary summary;
+    FaultEpisodeList episodes;
+    std::vector<Series> series;  // in the order of the titles asked for
+};
+
+// One pass over the whole log.
+RideData readRide(const LogToRead& log, const std::vector<std::string>& titles, const ReadControl& control = {});
+
+// The series of a window of time; the reading stops once past it.
+std::vector<Series> readWindow(const LogToRead& log, const std::vector<std::string>& titles, double from, double to,
+                               const ReadControl& control = {});
+
+}  // namespace strovik::ride

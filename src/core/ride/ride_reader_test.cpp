@@ -1,0 +1,436 @@
+// The ride of every log of a generated folder (every model and kind, a log
+// that inherits its model, damaged logs and logs without rows) against the
+// CSV that converting the whole folder writes for it, read back with the
+// strict CSV reader: summary, fault episodes and series.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/app/conversion_run.hpp"
+#include "core/app/folder_scan.hpp"
+#include "core/app/selection.hpp"
+#include "core/csv/csv_writer.hpp"
+#include "core/csv/log_to_csv.hpp"
+#include "core/ride/cell_values.hpp"
+#include "core/ride/ride_reader.hpp"
+#include "log_generator.hpp"
+#include "testing/csv_reader.hpp"
+#include "testing/fake_ui_port.hpp"
+#include "testing/file_times.hpp"
+#include "testing/log_builder.hpp"
+#include "testing/temp_folder.hpp"
+
+namespace strovik::ride {
+namespace {
+
+using testing::CsvTable;
+using testing::readCsv;
+
+struct GeneratedLog {
+    std::string name;
+    int model;
+    loggen::RideKind kind;
+    double seconds;
+    bool capabilities = true;
+    loggen::DamageKind damage = loggen::DamageKind::None;
+    double damageAt = 0.5;
+    int monitors = 0;
+};
+
+// The folder, in the order its modification times give the catalogue.
+const std::vector<GeneratedLog>& folderLogs() {
+    using loggen::DamageKind;
+    using loggen::RideKind;
+    static const std::vector<GeneratedLog> logs = {
+        {"00000001.DRV", 0, RideKind::Drive, 150},
+        {"00000002.CHG", 1, RideKind::Charge, 120, true, DamageKind::None, 0.5, 2},
+        // No capabilities record: read with model 1, inherited from the log before.
+        {"00000003.DRV", 1, RideKind::Drive, 100, false},
+        {"00000004.CHG", 2, RideKind::Charge, 120, true, DamageKind::None, 0.5, 7},
+        {"00000005.DRV", 2, RideKind::Drive, 160, true, DamageKind::Truncate, 0.6, 3},
+        {"00000006.LOG", 0, RideKind::Drive, 120, true, DamageKind::UnknownTag, 0.4},
+        {"00000007.DRV", 1, RideKind::Drive, 90, true, DamageKind::BadMarker, 0.7},
+    };
+    return logs;
+}
+
+// Column index by title, from a CSV's header row.
+std::size_t column(const CsvTable& csv, std::string_view title) {
+    const auto& header = csv.rows.front();
+    const auto found = std::find(header.begin(), header.end(), title);
+    EXPECT_NE(found, header.end()) << title;
+    return static_cast<std::size_t>(found - header.begin());
+}
+
+double number(std::string_view cell) {
+    const std::optional<double> v = cellNumber(cell);
+    EXPECT_TRUE(v.has_value()) << "'" << cell << "'";
+    return v.value_or(0.0);
+}
+
+// The figures worked out from the CSV alone.
+RideSummary summaryFromCsv(const CsvTable& csv) {
+    RideSummary s;
+    s.rows = csv.rows.size() - 1;
+    if (s.rows == 0) return s;
+    auto cell = [&](std::size_t row, std::string_view title) {
+        return std::string(trimmedCell(csv.rows[row].at(column(csv, title))));
+    };
+    auto extreme = [&](std::string_view title, bool largest) {
+        std::string best;
+        double bestValue = 0.0;
+        for (std::size_t r = 1; r < csv.rows.size(); ++r) {
+            const double v = number(csv.rows[r].at(column(csv, title)));
+            if (r == 1 || (largest ? v > bestValue : v < bestValue)) {
+                bestValue = v;
+                best = cell(r, title);
+            }
+        }
+        return best;
+    };
+    const std::size_t last = csv.rows.size() - 1;
+    s.start = csv.rows[1].at(1);
+    s.endTime = csv.rows[last].at(1);
+    s.durationSeconds = *timestampSeconds(s.endTime) - *timestampSeconds(s.start);
+    s.distance = cell(last, "Trip Miles");
+    s.topSpeed = extreme("Speed (MPH)", true);
+    s.energy = cell(last, "Total Energy (kWh)");
+    s.regen = cell(last, "Total Regen Energy (kWh)");
+    s.socStart = cell(1, "Korvel Min SOC(%)");
+    s.socEnd = cell(last, "Korvel Min SOC(%)");
+    s.maxBatteryTemp = extreme("Battery Max. Temperature (C)", true);
+    s.maxMotorTemp = extreme("Motor Temperature (C)", true);
+    s.maxControllerTemp = extreme("Motor Controller Temperature (C)", true);
+    s.minCell = extreme("Low Cell Volts", false);
+    s.maxImbalance = extreme("Cell Imbalance (mV)", true);
+    return s;
+}
+
+// Episodes as "entry|first time|last time|first row|last row", from the CSV.
+std::vector<std::string> episodesFromCsv(const CsvTable& csv, std::vector<std::string>& faults) {
+    std::vector<std::string> episodes;
+    std::map<std::string, std::size_t> open;  // entry -> index in episodes
+    std::map<std::string, std::pair<std::string, std::uint64_t>> firsts;
+    const std::size_t description = column(csv, "Fault Description");
+    std::vector<std::string> previous;
+    std::vector<std::array<std::string, 5>> parts;
+    for (std::size_t r = 1; r < csv.rows.size(); ++r) {
+        std::vector<std::string> shown;
+        std::string_view text = csv.rows[r].at(description);
+        while (!text.empty()) {
+            const std::size_t bar = text.find(" | ");
+            shown.emplace_back(text.substr(0, bar));
+            text = bar == std::string_view::npos ? std::string_view{} : text.substr(bar + 3);
+        }
+        for (const std::string& e : shown) {
+            if (std::find(faults.begin(), faults.end(), e) == faults.end()) faults.push_back(e);
+            if (open.count(e) == 0) {
+                open[e] = parts.size();
+                parts.push_back({e, csv.rows[r][1], csv.rows[r][1], std::to_string(r - 1), std::to_string(r - 1)});
+            } else {
+                parts[open[e]][2] = csv.rows[r][1];
+                parts[open[e]][4] = std::to_string(r - 1);
+            }
+        }
+        for (auto it = open.begin(); it != open.end();)
+            it = std::find(shown.begin(), shown.end(), it->first) == shown.end() ? open.erase(it) : std::next(it);
+    }
+    for (const auto& p : parts) episodes.push_back(p[0] + "|" + p[1] + "|" + p[2] + "|" + p[3] + "|" + p[4]);
+    return episodes;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class GeneratedFolder : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = std::make_unique<testing::TempFolder>();
+        int minute = 0;
+        auto place = [&](const std::string& name) {
+            testing::setModificationTime(logs() / name, {2014, 7, 1, 10, minute++, 0});
+        };
+        std::filesystem::create_directories(logs());
+        for (const GeneratedLog& g : folderLogs()) {
+            loggen::GeneratorOptions o = loggen::typicalOptions(g.model, g.kind);
+            o.durationSeconds = g.seconds;
+            o.capabilitiesRecord = g.capabilities;
+            o.damage = g.damage;
+            o.damageAt = g.damageAt;
+            o.moduleMonitors = g.monitors;
+            o.seed = 40 + static_cast<std::uint64_t>(minute);
+            std::ofstream out(logs() / g.name, std::ios::binary);
+            loggen::generateLog(o, out);
+            out.close();
+            place(g.name);
+        }
+        // Without rows: a preamble alone, and a log cut inside its preamble.
+        testing::LogBuilder().capabilities(0, 0, 0).firmware(0).writeTo(logs() / "00000008.DRV");
+        place("00000008.DRV");
+        testing::LogBuilder().capabilities(0, 0, 0).firmware(0).truncate(5).writeTo(logs() / "00000009.CHG");
+        place("00000009.CHG");
+
+        testing::FakeUiPort port;
+        ASSERT_EQ(scanLogFolder(state(), logs(), port), ScanOutcome::Scanned);
+        ASSERT_EQ(state().fileNameList.size(), folderLogs().size() + 2);
+        // What the rides are checked against: the whole folder converted.
+        const int modelBefore = state().logSelectedBike;
+        AppState converted = state();
+        selectAll(converted);
+        port.folderAnswers.push_back(folder_->path() / "csv");
+        std::filesystem::create_directories(folder_->path() / "csv");
+        ConversionOptions oneAtATime;
+        oneAtATime.jobs = 1;
+        const RunResult run = processFiles(converted, port, false, oneAtATime);
+        ASSERT_EQ(run.outputFiles.size(), state().fileNameList.size());
+        for (const std::string& name : run.outputFiles)
+            csvs().push_back(readCsv(readFile(folder_->path() / "csv" / name)));
+        state().logSelectedBike = modelBefore;
+    }
+    static void TearDownTestSuite() { folder_.reset(); }
+
+    static std::filesystem::path logs() { return folder_->path() / "logs"; }
+    static AppState& state() {
+        static AppState s;
+        return s;
+    }
+    static std::vector<CsvTable>& csvs() {
+        static std::vector<CsvTable> c;
+        return c;
+    }
+
+    static std::unique_ptr<testing::TempFolder> folder_;
+};
+
+std::unique_ptr<testing::TempFolder> GeneratedFolder::folder_;
+
+TEST_F(GeneratedFolder, SummaryAndEpisodesEqualTheFiguresOfTheCsv) {
+    for (std::size_t i = 0; i < state().fileNameList.size(); ++i) {
+        const CsvTable& csv = csvs()[i];
+        ASSERT_EQ(csv.error, "");
+        const RideLog log = rideLogOf(state(), i);
+        SCOPED_TRACE(log.fileName + " read with model " + std::to_string(log.read.model));
+        const RideData ride = readRide(log.read, {"Speed (MPH)"});
+
+        RideSummary expected = summaryFromCsv(csv);
+        std::vector<std::string> faults;
+        const std::vector<std::string> expectedEpisodes = episodesFromCsv(csv, faults);
+        const RideSummary& got = ride.summary;
+        EXPECT_EQ(got.rows, expected.rows);
+        EXPECT_EQ(got.start, expected.start);
+        EXPECT_EQ(got.endTime, expected.endTime);
+        EXPECT_EQ(got.durationSeconds, expected.durationSeconds);
+        EXPECT_EQ(got.distance, expected.distance);
+        EXPECT_EQ(got.topSpeed, expected.topSpeed);
+        EXPECT_EQ(got.energy, expected.energy);
+        EXPECT_EQ(got.regen, expected.regen);
+        EXPECT_EQ(got.socStart, expected.socStart);
+        EXPECT_EQ(got.socEnd, expected.socEnd);
+        EXPECT_EQ(got.maxBatteryTemp, expected.maxBatteryTemp);
+        EXPECT_EQ(got.maxMotorTemp, expected.maxMotorTemp);
+        EXPECT_EQ(got.maxControllerTemp, expected.maxControllerTemp);
+        EXPECT_EQ(got.minCell, expected.minCell);
+        EXPECT_EQ(got.maxImbalance, expected.maxImbalance);
+        EXPECT_EQ(got.faults, faults);
+
+        std::vector<std::string> episodes;
+        for (const FaultEpisode& e : ride.episodes.episodes)
+            episodes.push_back(ride.episodes.faults[e.fault] + "|" + e.firstTimestamp + "|" + e.lastTimestamp + "|" +
+                               std::to_string(e.firstRow) + "|" + std::to_string(e.lastRow));
+        EXPECT_EQ(episodes, expectedEpisodes);
+    }
+}
+
+TEST_F(GeneratedFolder, DamageAndMissingRowsAreSaidAndLeaveFiguresEmpty) {
+    std::map<std::string, LogEnd> ends;
+    for (std::size_t i = 0; i < state().fileNameList.size(); ++i) {
+        const RideLog log = rideLogOf(state(), i);
+        const RideData ride = readRide(log.read, {});
+        ends[log.fileName] = ride.summary.end;
+        if (ride.summary.rows == 0) {
+            for (const auto& [label, text] : summaryFigures(ride.summary)) {
+                if (label == "Rows" || label == "Log") continue;
+                EXPECT_EQ(text, "") << log.fileName << " " << label;
+            }
+        } else {
+            EXPECT_GT(ride.summary.rows, 100u) << log.fileName;
+            EXPECT_FALSE(ride.summary.faults.empty()) << log.fileName;  // every generated log has faults
+        }
+    }
+    EXPECT_EQ(ends["00000001.DRV"], LogEnd::Complete);
+    EXPECT_EQ(ends["00000003.DRV"], LogEnd::Complete);
+    EXPECT_EQ(ends["00000005.DRV"], LogEnd::Damaged);
+    EXPECT_EQ(ends["00000006.LOG"], LogEnd::Damaged);
+    EXPECT_EQ(ends["00000007.DRV"], LogEnd::Damaged);
+    EXPECT_EQ(ends["00000008.DRV"], LogEnd::Complete);
+    EXPECT_EQ(ends["00000009.CHG"], LogEnd::Damaged);
+    RideSummary damaged;
+    damaged.end = LogEnd::Damaged;
+    EXPECT_EQ(summaryFigures(damaged).front().first, "Log");
+}
+
+TEST_F(GeneratedFolder, InheritedModelIsTheOneTheConversionUsed) {
+    // 00000003.DRV has no capabilities record; its CSV header is model 1's (96 titles).
+    EXPECT_EQ(rideLogOf(state(), 2).read.model, 1);
+    EXPECT_EQ(csvs()[2].rows.front().size(), 96u + 25u * 2u);
+}
+
+// Time of each CSV row by the same clock the series use.
+std::vector<double> rowSeconds(const CsvTable& csv) {
+    RowClock clock;
+    std::vector<double> times;
+    for (std::size_t r = 1; r < csv.rows.size(); ++r) times.push_back(clock.next(csv.rows[r][1]));
+    return times;
+}
+
+TEST_F(GeneratedFolder, BucketsAreBoundedAndHoldTheTrueExtremesOfTheirRows) {
+    for (std::size_t i : {0u, 3u}) {
+        const CsvTable& csv = csvs()[i];
+        const RideLog log = rideLogOf(state(), i);
+        const std::vector<std::string> titles = {"Speed (MPH)", "Battery Current (A)", "Module 7 Cell 4 Voltage (V)",
+                                                 "M3 Heater Voltage (V)"};
+        SeriesOptions options(titles);
+        options.maxBuckets = 16;
+        options.exactRows = 50;
+        SeriesBuilder builder(std::move(options));
+        RowConsumer* consumers[] = {&builder};
+        readLogRows(log.read, consumers);
+        const std::vector<double> times = rowSeconds(csv);
+        for (const Series& s : builder.result()) {
+            SCOPED_TRACE(log.fileName + " " + s.title);
+            const bool inCsv = std::find(csv.rows[0].begin(), csv.rows[0].end(), s.title) != csv.rows[0].end();
+            EXPECT_EQ(s.found, inCsv);
+            if (!s.found) continue;
+            EXPECT_LE(s.buckets.size(), 16u);
+            EXPECT_FALSE(s.exact.has_value());  // far more than 50 rows
+            const std::size_t c = column(csv, s.title);
+            std::uint64_t covered = 0;
+            for (const Bucket& b : s.buckets) {
+                double lo = 1e300, hi = -1e300;
+                std::uint32_t rows = 0;
+                for (std::size_t r = 1; r < csv.rows.size(); ++r) {
+                    if (times[r - 1] < b.firstTime || times[r - 1] > b.lastTime) continue;
+                    const auto v = cellNumber(csv.rows[r][c]);
+                    if (!v) continue;
+                    lo = std::min(lo, *v);
+                    hi = std::max(hi, *v);
+                    ++rows;
+                }
+                EXPECT_EQ(b.min, lo);
+                EXPECT_EQ(b.max, hi);
+                EXPECT_EQ(b.rows, rows);
+                covered += rows;
+                EXPECT_EQ(formatValue(b.max, s.decimals).size() > 0, true);
+            }
+            std::uint64_t valued = 0;
+            for (std::size_t r = 1; r < csv.rows.size(); ++r) valued += cellNumber(csv.rows[r][c]).has_value();
+            EXPECT_EQ(covered, valued);
+            EXPECT_GT(valued, 0u);
+        }
+        EXPECT_LE(builder.memoryBound(), titles.size() * (16 * sizeof(Bucket) + 50 * sizeof(SeriesPoint)));
+    }
+}
+
+TEST_F(GeneratedFolder, AWindowGivesItsExactRowsAsTheCsvPrintsThem) {
+    const CsvTable& csv = csvs()[0];
+    const RideLog log = rideLogOf(state(), 0);
+    const std::vector<double> times = rowSeconds(csv);
+    const double from = times.front() + 30, to = times.front() + 45;
+    const std::vector<Series> series = readWindow(log.read, {"Speed (MPH)", "Motor Power (I*V in kW)"}, from, to);
+    ASSERT_EQ(series.size(), 2u);
+    for (const Series& s : series) {
+        ASSERT_TRUE(s.exact.has_value()) << s.title;
+        const std::size_t c = column(csv, s.title);
+        std::vector<std::string> expected, got;
+        for (std::size_t r = 1; r < csv.rows.size(); ++r)
+            if (times[r - 1] >= from && times[r - 1] <= to) expected.emplace_back(trimmedCell(csv.rows[r][c]));
+        for (const SeriesPoint& p : *s.exact) got.push_back(formatValue(p.value, s.decimals));
+        EXPECT_EQ(got, expected) << s.title;
+        EXPECT_GT(got.size(), 40u);
+        // The rows of one second are spread over it, in order.
+        EXPECT_TRUE(std::is_sorted(s.exact->begin(), s.exact->end(),
+                                   [](const SeriesPoint& a, const SeriesPoint& b) { return a.time < b.time; }));
+    }
+}
+
+TEST(FaultEpisodeCap, ALongLogKeepsFewEpisodesThatStillCoverEveryFaultRow) {
+    loggen::GeneratorOptions o = loggen::typicalOptions(0, loggen::RideKind::Drive);
+    o.durationSeconds = 1500;
+    o.seed = 9;
+    testing::TempFolder folder;
+    {
+        std::ofstream out(folder / "00000001.DRV", std::ios::binary);
+        loggen::generateLog(o, out);
+    }
+    StringSink sink;
+    {
+        CsvFile csv(sink);
+        writeCompleteRowHeader(csv, 0, 0);
+        LogState state;
+        std::uint8_t kind = 0, columns = 0;
+        std::string vin;
+        ASSERT_TRUE(
+            parseAndWriteLogFile(state, folder / "00000001.DRV", ParseMode::Export, kind, columns, &csv, vin).isOk());
+        ASSERT_TRUE(csv.out.finish());
+    }
+    const CsvTable csv = readCsv(sink.data);
+    std::vector<std::string> faults;
+    const std::size_t uncapped = episodesFromCsv(csv, faults).size();
+
+    FaultEpisodeBuilder capped(32);
+    RowConsumer* consumers[] = {&capped};
+    ASSERT_EQ(readLogRows({folder / "00000001.DRV", 0, 0}, consumers), LogEnd::Complete);
+    const FaultEpisodeList& list = capped.result();
+    ASSERT_GT(uncapped, 32u);
+    EXPECT_LE(list.episodes.size(), 32u);
+    EXPECT_GT(list.mergedWithin, 0);
+    EXPECT_EQ(list.faults, faults);
+    // Every row that shows a fault lies in one of that fault's episodes, and
+    // a fault's episodes are apart by more than the merging gap.
+    const std::size_t description = column(csv, "Fault Description");
+    for (std::size_t r = 1; r < csv.rows.size(); ++r) {
+        for (std::string_view entry : faultEntries(csv.rows[r][description])) {
+            const std::size_t f = static_cast<std::size_t>(std::find(list.faults.begin(), list.faults.end(), entry) -
+                                                           list.faults.begin());
+            const bool covered = std::any_of(list.episodes.begin(), list.episodes.end(), [&](const FaultEpisode& e) {
+                return e.fault == f && e.firstRow <= r - 1 && r - 1 <= e.lastRow;
+            });
+            ASSERT_TRUE(covered) << "row " << r << " " << entry;
+        }
+    }
+    for (std::size_t i = 0; i < list.episodes.size(); ++i)
+        for (std::size_t j = i + 1; j < list.episodes.size(); ++j) {
+            const FaultEpisode& a = list.episodes[i];
+            const FaultEpisode& b = list.episodes[j];
+            if (a.fault != b.fault) continue;
+            EXPECT_GT(*timestampSeconds(b.firstTimestamp) - *timestampSeconds(a.lastTimestamp), list.mergedWithin);
+        }
+}
+
+TEST(CellValues, TimestampsAndNumbers) {
+    EXPECT_EQ(timestampSeconds("2000-01-01 00:00:00"), 0);
+    EXPECT_EQ(timestampSeconds("2000-03-01 00:00:01"), (31 + 29) * 86400 + 1);
+    EXPECT_EQ(*timestampSeconds("2014-07-02 10:00:00") - *timestampSeconds("2014-07-01 23:59:59"), 36001);
+    EXPECT_EQ(timestampSeconds("20:1-07-02 10:00:00"), std::nullopt);  // a nibble above 9
+    EXPECT_EQ(timestampSeconds("2014-13-02 10:00:00"), std::nullopt);
+    EXPECT_EQ(cellNumber("  -0.00"), -0.0);
+    EXPECT_EQ(formatValue(*cellNumber(" -0.00"), cellDecimals(" -0.00")), "-0.00");
+    EXPECT_EQ(cellNumber("0x0a"), std::nullopt);
+    EXPECT_EQ(cellNumber(""), std::nullopt);
+    EXPECT_EQ(durationText(3725), "1:02:05");
+    EXPECT_EQ(faultEntries("A : x | B : y, z"), (std::vector<std::string_view>{"A : x", "B : y, z"}));
+}
+
+}  // namespace
+}  // namespace strovik::ride

@@ -1,0 +1,149 @@
+#include "core/ride/ride_series.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ride/cell_values.hpp"
+
+namespace strovik::ride {
+
+namespace {
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+}
+
+double RowClock::next(std::string_view timestamp) {
+    if (started_ && timestamp == lastStamp_) return last_;
+    lastStamp_.assign(timestamp);
+    const std::optional<std::int64_t> seconds = timestampSeconds(timestamp);
+    if (seconds) {
+        const double t = static_cast<double>(*seconds);
+        if (!started_ || t > last_) last_ = t;
+        started_ = true;
+    }
+    return last_;
+}
+
+void spreadSeconds(std::vector<SeriesPoint>& points) {
+    std::size_t i = 0;
+    while (i < points.size()) {
+        std::size_t j = i + 1;
+        while (j < points.size() && points[j].time == points[i].time) ++j;
+        const double n = static_cast<double>(j - i);
+        for (std::size_t k = i; k < j; ++k) points[k].time += static_cast<double>(k - i) / n;
+        i = j;
+    }
+}
+
+SeriesBuilder::SeriesBuilder(SeriesOptions options) : options_(std::move(options)) {
+    if (options_.maxBuckets < 2) options_.maxBuckets = 2;
+}
+
+std::vector<std::size_t> SeriesBuilder::begin(std::span<const ColumnInfo> columns) {
+    series_.clear();
+    columns_.clear();
+    decimalsKnown_.assign(options_.titles.size(), false);
+    lastCell_.assign(options_.titles.size(), std::string());
+    lastValue_.assign(options_.titles.size(), std::nullopt);
+    timestampColumn_ = findColumn(columns, "Timestamp");
+    std::vector<std::size_t> wanted;
+    if (timestampColumn_ != kNone) wanted.push_back(timestampColumn_);
+    for (const std::string& title : options_.titles) {
+        Series s;
+        s.title = title;
+        const std::size_t c = findColumn(columns, title);
+        s.found = c != kNone && columns[c].kind == CellKind::Number;
+        s.exact.emplace();
+        series_.push_back(std::move(s));
+        columns_.push_back(series_.back().found ? c : kNone);
+        if (series_.back().found) wanted.push_back(c);
+    }
+    origin_.reset();
+    bucketSeconds_ = 1.0;
+    pastWindow_ = false;
+    clock_ = {};
+    return wanted;
+}
+
+void SeriesBuilder::widen() {
+    bucketSeconds_ *= 2.0;
+    for (Series& s : series_) {
+        std::vector<Bucket> merged;
+        merged.reserve(s.buckets.size());
+        for (const Bucket& b : s.buckets) {
+            const auto index = static_cast<std::int64_t>(std::floor((b.firstTime - *origin_) / bucketSeconds_));
+            if (!merged.empty() &&
+                static_cast<std::int64_t>(std::floor((merged.back().firstTime - *origin_) / bucketSeconds_)) == index) {
+                Bucket& m = merged.back();
+                m.lastTime = b.lastTime;
+                m.min = std::min(m.min, b.min);
+                m.max = std::max(m.max, b.max);
+                m.rows += b.rows;
+            } else {
+                merged.push_back(b);
+            }
+        }
+        s.buckets = std::move(merged);
+    }
+}
+
+void SeriesBuilder::place(Series& s, double time, double value) {
+    if (s.exact) {
+        if (s.exact->size() < options_.exactRows) {
+            s.exact->push_back({time, value});
+        } else {
+            s.exact.reset();  // too many: the buckets stand alone
+        }
+    }
+    const auto index = static_cast<std::int64_t>(std::floor((time - *origin_) / bucketSeconds_));
+    if (!s.buckets.empty()) {
+        Bucket& b = s.buckets.back();
+        if (static_cast<std::int64_t>(std::floor((b.firstTime - *origin_) / bucketSeconds_)) == index) {
+            b.lastTime = time;
+            b.min = std::min(b.min, value);
+            b.max = std::max(b.max, value);
+            ++b.rows;
+            return;
+        }
+    }
+    s.buckets.push_back({time, time, value, value, 1});
+}
+
+void SeriesBuilder::row(const RowCells& cells) {
+    if (pastWindow_) return;
+    const double time = clock_.next(timestampColumn_ == kNone ? std::string_view{} : cells.cell(timestampColumn_));
+    if (options_.from && time < *options_.from) return;
+    if (options_.to && time > *options_.to) {
+        pastWindow_ = true;
+        return;
+    }
+    if (!origin_) origin_ = time;
+    // Times never go back (RowClock), so only the newest bucket can grow,
+    // and the log outgrows the buckets only at its end.
+    while (std::floor((time - *origin_) / bucketSeconds_) >= static_cast<double>(options_.maxBuckets)) widen();
+    for (std::size_t i = 0; i < series_.size(); ++i) {
+        if (columns_[i] == kNone) continue;
+        const std::string_view cell = cells.cell(columns_[i]);
+        if (cell != lastCell_[i]) {
+            lastCell_[i].assign(cell);
+            lastValue_[i] = cellNumber(cell);
+        }
+        const std::optional<double> value = lastValue_[i];
+        if (!value) continue;  // an empty cell (a module monitor not heard from yet)
+        if (!decimalsKnown_[i]) {
+            series_[i].decimals = cellDecimals(cell);
+            decimalsKnown_[i] = true;
+        }
+        place(series_[i], time, *value);
+    }
+}
+
+void SeriesBuilder::end(LogEnd) {
+    for (Series& s : series_)
+        if (s.exact) spreadSeconds(*s.exact);
+}
+
+std::size_t SeriesBuilder::memoryBound() const {
+    return series_.size() * (options_.maxBuckets * sizeof(Bucket) + options_.exactRows * sizeof(SeriesPoint));
+}
+
+}  // namespace strovik::ride

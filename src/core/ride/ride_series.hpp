@@ -1,0 +1,108 @@
+#pragma once
+// Drawable series of numeric CSV columns over clock time, in memory that
+// does not grow with the log: the rows fall into at most a fixed number of
+// time buckets, each keeping the true minimum and maximum of its rows (the
+// buckets widen, two merged into one, whenever the log outgrows them). A
+// stretch small enough also keeps its exact rows. Reading only a window of
+// time gives the finer picture of a zoomed view.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/ride/row_cells.hpp"
+
+namespace strovik::ride {
+
+struct Bucket {
+    double firstTime = 0.0;  // seconds on the log's clock (see rowTime)
+    double lastTime = 0.0;
+    double min = 0.0;
+    double max = 0.0;
+    std::uint32_t rows = 0;  // rows with a value in this bucket
+};
+
+struct SeriesPoint {
+    double time = 0.0;
+    double value = 0.0;
+};
+
+struct Series {
+    std::string title;
+    bool found = false;  // the log's CSV has this column
+    int decimals = 0;    // as the CSV prints its cells
+    // In time order; empty buckets are left out.
+    std::vector<Bucket> buckets;
+    // Every row's value, when the stretch read held few enough rows.
+    std::optional<std::vector<SeriesPoint>> exact;
+};
+
+struct SeriesOptions {
+    SeriesOptions() = default;
+    explicit SeriesOptions(std::vector<std::string> columnTitles) : titles(std::move(columnTitles)) {}
+
+    std::vector<std::string> titles;
+    // Rows before `from` or after `to` (log clock seconds) are left out.
+    std::optional<double> from;
+    std::optional<double> to;
+    std::size_t maxBuckets = 2048;
+    std::size_t exactRows = 8192;  // rows kept exactly at most (per series)
+};
+
+// Time of a row on the log's clock: its time stamp in seconds (since
+// 2000-01-01), the rows of one second spread evenly over it. A row whose
+// time stamp cannot be read, or goes back, keeps the time of the row before.
+class RowClock {
+public:
+    // Rows of one second share their time stamp: read once.
+    // Feed the "Timestamp" cell of each row in turn; returns that row's
+    // second (not yet spread: see spread()).
+    double next(std::string_view timestamp);
+
+private:
+    double last_ = 0.0;
+    bool started_ = false;
+    std::string lastStamp_;
+};
+
+// Spreads equal times of consecutive points evenly over their second.
+void spreadSeconds(std::vector<SeriesPoint>& points);
+
+class SeriesBuilder final : public RowConsumer {
+public:
+    explicit SeriesBuilder(SeriesOptions options);
+
+    std::vector<std::size_t> begin(std::span<const ColumnInfo> columns) override;
+    void row(const RowCells& cells) override;
+    void end(LogEnd how) override;
+
+    const std::vector<Series>& result() const { return series_; }
+    // True once a row came after `to`: the rest of the log cannot matter.
+    bool pastWindow() const { return pastWindow_; }
+    std::size_t memoryBound() const;  // bytes the buckets and exact rows may take, at most
+
+private:
+    void place(Series& s, double time, double value);
+    void widen();
+
+    SeriesOptions options_;
+    std::vector<Series> series_;
+    std::vector<std::size_t> columns_;
+    std::vector<bool> decimalsKnown_;
+    // Per series the last cell read and its value: most cells repeat from
+    // row to row (the battery record comes with every fourth).
+    std::vector<std::string> lastCell_;
+    std::vector<std::optional<double>> lastValue_;
+    std::size_t timestampColumn_ = static_cast<std::size_t>(-1);
+    RowClock clock_;
+    std::optional<double> origin_;
+    double bucketSeconds_ = 1.0;
+    bool pastWindow_ = false;
+};
+
+}  // namespace strovik::ride

@@ -1,0 +1,56 @@
+#pragma once
+// What the ride consumers see of a log: its CSV titles with the kind of
+// each column, then row after row the exact text of the cells they asked
+// for, addressed by column index. How the rows are produced (a reader of
+// the log that formats only the asked-for groups) is the source's business.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace strovik::ride {
+
+enum class CellKind : std::uint8_t {
+    Number,  // a decimal number, maybe padded with blanks
+    Text,    // anything else: marks, hex codes, names, time stamps
+};
+
+struct ColumnInfo {
+    std::string title;  // exactly as in the CSV header, blanks included
+    CellKind kind = CellKind::Text;
+};
+
+// One row. Only the columns a consumer asked for need to hold their text.
+class RowCells {
+public:
+    virtual ~RowCells() = default;
+    virtual std::string_view cell(std::size_t column) const = 0;
+};
+
+enum class LogEnd : std::uint8_t {
+    Complete,    // every row of the log was handed over
+    Damaged,     // the rows stop where the log is damaged or cut
+    Unreadable,  // the log could not be opened or is empty: no rows
+    Stopped,     // the reader was asked to stop
+};
+
+class RowConsumer {
+public:
+    virtual ~RowConsumer() = default;
+    // The header, once before any row. Returns the columns it reads.
+    virtual std::vector<std::size_t> begin(std::span<const ColumnInfo> columns) = 0;
+    virtual void row(const RowCells& cells) = 0;
+    virtual void end(LogEnd how) = 0;
+};
+
+// Column index of a title, or npos.
+inline std::size_t findColumn(std::span<const ColumnInfo> columns, std::string_view title) {
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].title == title) return i;
+    return static_cast<std::size_t>(-1);
+}
+
+}  // namespace strovik::ride

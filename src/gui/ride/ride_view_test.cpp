@@ -1,0 +1,176 @@
+// The ride view inside the real panel, offscreen: a log selected in the
+// list shows its ride; a column is added through the filter; the plots zoom
+// with the keys and then show the window's exact rows; a fault episode in
+// the list brings its time into view; "Save Image" writes PNG and SVG.
+
+#include "gui/ride/ride_view.hpp"
+
+#include <fstream>
+#include <memory>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <qcustomplot.h>
+
+#include "gui/gui_test_support.hpp"
+#include "gui/main_panel.hpp"
+#include "core/ride/cell_values.hpp"
+#include "gui/ride/generated_logs.hpp"
+#include "plot/ride_plot.hpp"
+#include "testing/file_times.hpp"
+
+namespace strovik::gui {
+
+using namespace testing;
+
+class RideViewTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> logs_;
+    std::unique_ptr<FakeDialogs> dialogs_;
+    std::unique_ptr<MainPanel> panel_;
+
+    QListWidget* list() const { return panel_->window()->findChild<QListWidget*>("PANEL_LOGLIST"); }
+    RideView* view() const { return panel_->rideView(); }
+    QString summary(const QString& label) const {
+        auto* table = view()->findChild<QTableWidget*>("RIDE_SUMMARY");
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->item(r, 0)->text() == label) return table->item(r, 1)->text();
+        return QStringLiteral("(no %1)").arg(label);
+    }
+    // Selects a row as a click on its text would, and waits for its ride.
+    bool select(int row) {
+        QSignalSpy shown(view(), &RideView::rideShown);
+        const QRect text = list()->visualItemRect(list()->item(row));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, text.center() + QPoint(text.width() / 4, 0));
+        return list()->currentRow() == row && shown.wait(20000);
+    }
+
+private slots:
+    void initTestCase() {
+        logs_ = std::make_unique<QTemporaryDir>();
+        int minute = 0;
+        for (auto [name, model, charge] : {std::tuple{"00000001.DRV", 2, false}, std::tuple{"00000002.CHG", 1, true}}) {
+            const std::string path = logs_->filePath(QString::fromLatin1(name)).toStdString();
+            writeGeneratedLog(path, model, charge, 1800, 5);
+            strovik::testing::setModificationTime(path, {2015, 3, 1, 9, minute++, 0});
+        }
+        dialogs_ = std::make_unique<FakeDialogs>();
+        panel_ = MainPanel::load(realPanelFile(), *dialogs_);
+        QVERIFY(panel_);
+        panel_->window()->resize(1280, 960);
+        panel_->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel_->window()));
+        panel_->openFolderLater(logs_->path());
+        QTRY_COMPARE(list()->count(), 2);
+    }
+
+    void selectingALogShowsItsRideButTickingDoesNot() {
+        QVERIFY(select(0));
+        QCOMPARE(summary("Rows"), QString::number(view()->ride()->summary.rows));
+        QVERIFY(view()->ride()->summary.rows > 7000);
+        QVERIFY(!summary("Top Speed (MPH)").isEmpty());
+        // A ride's default plots: speed, power, current, charge, temperatures, cells, imbalance.
+        QCOMPARE(view()->ridePlot()->rects().size(), std::size_t{7});
+        QVERIFY(view()->faultList()->count() > 5);
+
+        QSignalSpy shown(view(), &RideView::rideShown);
+        list()->item(1)->setCheckState(Qt::Checked);
+        QTest::qWait(200);
+        QCOMPARE(shown.count(), 0);
+        QCOMPARE(view()->ride()->summary.start.substr(0, 4), std::string("2013"));
+
+        QVERIFY(select(1));  // a charge: its own default plots
+        QVERIFY(view()->plots().front() == std::vector<std::string>{"Battery Current (A)"});
+        QVERIFY(select(0));
+    }
+
+    void aColumnIsAddedThroughTheFilter() {
+        const std::size_t before = view()->ridePlot()->rects().size();
+        QTest::keyClicks(view()->columnFilter(), "module 3 soc");
+        QCOMPARE(view()->columnChoice()->count(), 1);
+        QCOMPARE(view()->columnChoice()->currentText(), QStringLiteral("Module 3 SOC(%)"));
+        QSignalSpy read(view()->plotWidget(), &QCustomPlot::afterReplot);
+        QTest::mouseClick(view()->findChild<QPushButton*>("RIDE_ADD"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!view()->reading(), 20000);
+        QCOMPARE(view()->ridePlot()->rects().size(), before + 1);
+        const auto values = view()->ridePlot()->valuesAt(view()->ridePlot()->fullRange()->first + 600);
+        QVERIFY(std::any_of(values.begin(), values.end(),
+                            [](const auto& v) { return v.first == "Module 3 SOC(%)" && !v.second.empty(); }));
+        QVERIFY(!view()->addColumn(QStringLiteral("Fault List")));  // not a number
+        QVERIFY(view()->removeColumn(QStringLiteral("Module 3 SOC(%)")));
+        QCOMPARE(view()->ridePlot()->rects().size(), before);
+    }
+
+    void zoomingShowsTheExactRowsOfTheWindow() {
+        QCustomPlot* plot = view()->plotWidget();
+        plot->setFocus();
+        const auto full = view()->ridePlot()->timeRange();
+        QSignalSpy finer(view(), &RideView::windowRead);
+        for (int i = 0; i < 6; ++i) QTest::keyClick(plot, Qt::Key_Plus);
+        const auto zoomed = view()->ridePlot()->timeRange();
+        QVERIFY(std::abs((zoomed.second - zoomed.first) * 64 - (full.second - full.first)) < 1e-6 * full.second);
+        QVERIFY(finer.wait(20000));
+        QVERIFY(view()->windowShown());
+        // Under the cursor: one row's cell, no longer a bucket's range.
+        const auto values = view()->ridePlot()->valuesAt((zoomed.first + zoomed.second) / 2);
+        for (const auto& [title, text] : values) QVERIFY2(text.find(" – ") == std::string::npos, title.c_str());
+        QTest::keyClick(plot, Qt::Key_Right);
+        QVERIFY(view()->ridePlot()->timeRange().first > zoomed.first);
+        QTest::keyClick(plot, Qt::Key_Home);
+        QCOMPARE(view()->ridePlot()->timeRange(), full);
+    }
+
+    void aFaultEpisodeInTheListBringsItsTimeIntoView() {
+        QListWidget* faults = view()->faultList();
+        const int last = faults->count() - 1;
+        QTest::mouseClick(faults->viewport(), Qt::LeftButton, {}, faults->visualItemRect(faults->item(last)).center());
+        const auto range = view()->ridePlot()->timeRange();
+        const ride::FaultEpisode& e = view()->ride()->episodes.episodes.back();
+        const double from = static_cast<double>(*ride::timestampSeconds(e.firstTimestamp)) + plot::kAxisEpochOffset;
+        QVERIFY(range.first < from && from < range.second);
+        QVERIFY(!view()->ridePlot()->faultsAt(from + 0.5).empty());
+    }
+
+    void saveImageWritesPngAndSvg() {
+        QTemporaryDir out;
+        for (const QString& name : {QStringLiteral("ride.png"), QStringLiteral("ride.svg")}) {
+            const QString path = out.filePath(name);
+            view()->chooseImagePath = [path](QWidget*) { return path; };
+            QTest::mouseClick(view()->findChild<QPushButton*>("RIDE_SAVE_IMAGE"), Qt::LeftButton);
+            QFile file(path);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+            const QByteArray head = file.read(256);
+            QVERIFY(name.endsWith("png") ? head.startsWith("\x89PNG") : head.contains("<svg"));
+        }
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 2);  // no temporaries left
+    }
+
+    // strovik FOLDER LOG: the folder listed, LOG (any case) selected.
+    void aLogNamedAtStartUpIsShown() {
+        QSignalSpy shown(view(), &RideView::rideShown);
+        panel_->openFolderLater(logs_->path(), QStringLiteral("00000002.chg"));
+        QVERIFY(shown.wait(20000));
+        QCOMPARE(list()->currentRow(), 1);
+        QVERIFY(view()->plots().front() == std::vector<std::string>{"Battery Current (A)"});
+    }
+
+    void cleanupTestCase() { panel_.reset(); }
+};
+
+int runRideViewTests(int argc, char** argv) {
+    RideViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace strovik::gui
+
+#include "ride_view_test.moc"

@@ -1,0 +1,383 @@
+#include "plot/ride_plot.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QSvgGenerator>
+#include <qcustomplot.h>
+
+#include "core/ride/cell_values.hpp"
+
+namespace strovik::plot {
+
+namespace {
+
+const std::array<QColor, 6> kColors = {QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44, 160, 44),
+                                       QColor(148, 103, 189), QColor(255, 127, 14), QColor(23, 190, 207)};
+const QColor kFaultShade(230, 60, 40, 45);
+
+void appendBuckets(QVector<QCPGraphData>& out, const ride::Series& s, double from, double to) {
+    for (const ride::Bucket& b : s.buckets) {
+        if (b.lastTime < from || b.firstTime > to) continue;
+        // The bucket's range as an upright stroke at its middle: the line
+        // through all of them covers every value of the log.
+        const double t = (b.firstTime + b.lastTime) / 2.0 + kAxisEpochOffset;
+        out.append(QCPGraphData(t, b.min));
+        if (b.max != b.min) out.append(QCPGraphData(t, b.max));
+    }
+}
+
+void appendSeries(QVector<QCPGraphData>& out, const ride::Series& s, double from, double to) {
+    if (!s.exact) {
+        appendBuckets(out, s, from, to);
+        return;
+    }
+    for (const ride::SeriesPoint& p : *s.exact)
+        if (p.time >= from && p.time <= to) out.append(QCPGraphData(p.time + kAxisEpochOffset, p.value));
+}
+
+// The value text of a series at a log-clock time.
+std::string valueText(const ride::Series& s, double t) {
+    if (s.exact) {
+        const auto& points = *s.exact;
+        if (points.empty()) return {};
+        auto it = std::lower_bound(points.begin(), points.end(), t,
+                                   [](const ride::SeriesPoint& p, double time) { return p.time < time; });
+        if (it == points.end() || (it != points.begin() && t - std::prev(it)->time < it->time - t)) --it;
+        return ride::formatValue(it->value, s.decimals);
+    }
+    if (s.buckets.empty()) return {};
+    auto it = std::lower_bound(s.buckets.begin(), s.buckets.end(), t,
+                               [](const ride::Bucket& b, double time) { return b.lastTime + 1.0 <= time; });
+    if (it == s.buckets.end()) --it;
+    if (it->min == it->max) return ride::formatValue(it->min, s.decimals);
+    return ride::formatValue(it->min, s.decimals) + " – " + ride::formatValue(it->max, s.decimals);
+}
+
+}  // namespace
+
+std::vector<FaultSpan> faultSpans(const ride::FaultEpisodeList& episodes) {
+    std::vector<FaultSpan> spans;
+    for (std::size_t i = 0; i < episodes.episodes.size(); ++i) {
+        const ride::FaultEpisode& e = episodes.episodes[i];
+        const auto from = ride::timestampSeconds(e.firstTimestamp);
+        const auto to = ride::timestampSeconds(e.lastTimestamp);
+        if (!from || !to) continue;
+        spans.push_back({static_cast<double>(*from), static_cast<double>(std::max(*from, *to) + 1), i});
+    }
+    return spans;
+}
+
+RidePlot::RidePlot(QCustomPlot& plot) : plot_(plot) {
+    plot_.setAutoAddPlottableToLegend(false);
+    // The shading follows the pixels, so it is made once the plots are sized.
+    layoutHook_ = QObject::connect(&plot_, &QCustomPlot::afterLayout, &plot_, [this] { shadeVisibleFaults(); });
+    plot_.setNoAntialiasingOnDrag(true);
+    plot_.setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+}
+
+RidePlot::~RidePlot() { QObject::disconnect(layoutHook_); }
+
+void RidePlot::show(const ride::PlotStack& plots, const std::vector<ride::Series>& series,
+                    const ride::FaultEpisodeList& episodes, const QString& heading) {
+    plot_.clearItems();
+    plot_.clearGraphs();
+    plot_.plotLayout()->clear();
+    series_ = series;
+    episodes_ = episodes;
+    spans_ = faultSpans(episodes_);
+    rects_.clear();
+    drawn_.clear();
+    window_.reset();
+
+    plot_.plotLayout()->setRowSpacing(0);
+    auto* title = new QCPTextElement(&plot_, heading, QFont(QStringLiteral("DejaVu Sans"), 10, QFont::Bold));
+    plot_.plotLayout()->addElement(0, 0, title);
+
+    merged_.clear();
+    {
+        std::vector<FaultSpan> sorted = spans_;
+        std::sort(sorted.begin(), sorted.end(), [](const FaultSpan& a, const FaultSpan& b) { return a.from < b.from; });
+        for (const FaultSpan& f : sorted) {
+            if (!merged_.empty() && f.from <= merged_.back().second)
+                merged_.back().second = std::max(merged_.back().second, f.to);
+            else
+                merged_.emplace_back(f.from, f.to);
+        }
+    }
+    shades_.clear();
+
+    QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
+    ticker->setDateTimeSpec(Qt::UTC);  // the log's own clock, shown as it reads
+    ticker->setDateTimeFormat(QStringLiteral("hh:mm:ss"));
+    auto* margins = new QCPMarginGroup(&plot_);
+    const QFont small(QStringLiteral("DejaVu Sans"), 8);
+
+    int row = 1;
+    std::size_t colour = 0;
+    for (const std::vector<std::string>& titles : plots) {
+        auto* rect = new QCPAxisRect(&plot_);
+        plot_.plotLayout()->addElement(row++, 0, rect);
+        rect->setRangeDrag(Qt::Horizontal);
+        rect->setRangeZoom(Qt::Horizontal);
+        rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+        QCPAxis* time = rect->axis(QCPAxis::atBottom);
+        time->setTicker(ticker);
+        time->setTickLabelFont(small);
+        rect->axis(QCPAxis::atLeft)->setTickLabelFont(small);
+        rect->axis(QCPAxis::atLeft)->ticker()->setTickCount(3);  // legible in a low plot
+        QCPAxis* band = rect->axis(QCPAxis::atRight);
+        band->setRange(0, 1);
+        band->setVisible(false);
+        for (QCPAxis* axis : rect->axes()) axis->setLayer(QStringLiteral("axes"));
+
+        QCPGraph* faults = plot_.addGraph(time, band);
+        QPen shadePen(kFaultShade, 1);
+        shadePen.setCosmetic(true);
+        faults->setPen(shadePen);
+        faults->setLineStyle(QCPGraph::lsImpulse);
+        faults->setAntialiased(false);
+        faults->setSelectable(QCP::stNone);
+        shades_.push_back(faults);
+
+        // The titles in one line at the plot's top left, so that even a
+        // low plot keeps its curves in view.
+        auto* legend = new QCPLegend;
+        rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignLeft);
+        legend->setLayer(QStringLiteral("legend"));
+        legend->setFont(small);
+        legend->setBrush(QColor(255, 255, 255, 190));
+        legend->setBorderPen(Qt::NoPen);
+        legend->setIconSize(14, 6);
+        legend->setMargins(QMargins(3, 1, 3, 1));
+        legend->setRowSpacing(0);
+        legend->setColumnSpacing(10);
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+        legend->setWrap(0);
+
+        for (const std::string& title : titles) {
+            const auto found = std::find_if(series_.begin(), series_.end(),
+                                            [&](const ride::Series& s) { return s.title == title; });
+            QCPGraph* graph = plot_.addGraph(time, rect->axis(QCPAxis::atLeft));
+            graph->setName(QString::fromStdString(title));
+            // A one-pixel cosmetic pen takes the rasteriser's fast path; a
+            // wider one strokes every upright of the bucket strokes as a shape.
+            QPen pen(kColors[colour++ % kColors.size()], 1);
+            pen.setCosmetic(true);
+            graph->setPen(pen);
+            graph->addToLegend(legend);
+            if (found == series_.end()) continue;
+            drawn_.push_back({graph, &*found, std::nullopt});
+            draw(drawn_.back());
+        }
+        rect->axis(QCPAxis::atLeft)->rescale();
+        const QCPRange values = rect->axis(QCPAxis::atLeft)->range();
+        const double pad = values.size() > 0 ? values.size() * 0.08 : 1.0;
+        rect->axis(QCPAxis::atLeft)->setRange(values.lower - pad, values.upper + pad);
+        QObject::connect(time, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), &plot_,
+                         [this, rect](const QCPRange&) { syncTimeAxes(rect); });
+        rects_.push_back(rect);
+    }
+    // Only the lowest plot writes the times under its axis.
+    for (std::size_t i = 0; i + 1 < rects_.size(); ++i) rects_[i]->axis(QCPAxis::atBottom)->setTickLabels(false);
+    showAll();
+}
+
+void RidePlot::draw(Drawn& d) {
+    QVector<QCPGraphData> data;
+    constexpr double kAll = 1e300;
+    if (d.finer && window_) {
+        appendSeries(data, *d.whole, -kAll, window_->first - 1e-9);
+        appendSeries(data, *d.finer, window_->first, window_->second);
+        appendSeries(data, *d.whole, window_->second + 1e-9, kAll);
+        std::stable_sort(data.begin(), data.end(),
+                         [](const QCPGraphData& a, const QCPGraphData& b) { return a.key < b.key; });
+    } else {
+        appendSeries(data, *d.whole, -kAll, kAll);
+    }
+    d.graph->data()->set(data, true);
+}
+
+void RidePlot::showWindow(const std::vector<ride::Series>& finer, double from, double to) {
+    window_ = {from, to};
+    for (Drawn& d : drawn_) {
+        const auto found = std::find_if(finer.begin(), finer.end(),
+                                        [&](const ride::Series& s) { return s.title == d.whole->title; });
+        if (found == finer.end()) {
+            d.finer.reset();
+        } else {
+            d.finer = *found;
+        }
+        draw(d);
+    }
+    plot_.replot(QCustomPlot::rpQueuedReplot);
+}
+
+void RidePlot::dropWindow() {
+    if (!window_) return;
+    window_.reset();
+    for (Drawn& d : drawn_) {
+        d.finer.reset();
+        draw(d);
+    }
+    plot_.replot(QCustomPlot::rpQueuedReplot);
+}
+
+std::optional<std::pair<double, double>> RidePlot::fullRange() const {
+    double lo = 1e300, hi = -1e300;
+    for (const ride::Series& s : series_) {
+        if (s.exact && !s.exact->empty()) {
+            lo = std::min(lo, s.exact->front().time);
+            hi = std::max(hi, s.exact->back().time);
+        } else if (!s.buckets.empty()) {
+            lo = std::min(lo, s.buckets.front().firstTime);
+            hi = std::max(hi, s.buckets.back().lastTime + 1.0);
+        }
+    }
+    for (const FaultSpan& f : spans_) {
+        lo = std::min(lo, f.from);
+        hi = std::max(hi, f.to);
+    }
+    if (lo > hi) return std::nullopt;
+    if (hi - lo < 1.0) hi = lo + 1.0;
+    return std::make_pair(lo + kAxisEpochOffset, hi + kAxisEpochOffset);
+}
+
+void RidePlot::setTimeRange(double lower, double upper) {
+    if (rects_.empty()) return;
+    rects_.front()->axis(QCPAxis::atBottom)->setRange(lower, upper);
+    syncTimeAxes(rects_.front());
+}
+
+std::pair<double, double> RidePlot::timeRange() const {
+    if (rects_.empty()) return {0.0, 0.0};
+    const QCPRange r = rects_.front()->axis(QCPAxis::atBottom)->range();
+    return {r.lower, r.upper};
+}
+
+void RidePlot::showAll() {
+    const auto full = fullRange();
+    if (full) setTimeRange(full->first, full->second);
+}
+
+void RidePlot::syncTimeAxes(QCPAxisRect* source) {
+    if (syncing_) return;
+    syncing_ = true;
+    const QCPRange range = source->axis(QCPAxis::atBottom)->range();
+    for (QCPAxisRect* rect : rects_)
+        if (rect != source) rect->axis(QCPAxis::atBottom)->setRange(range);
+    shadeVisibleFaults();
+    syncing_ = false;
+}
+
+void RidePlot::shadeVisibleFaults() {
+    if (shades_.empty() || rects_.empty()) return;
+    // One upright line per pixel column that a fault span touches: the
+    // shading costs what the plot is wide, however many episodes the log
+    // holds, and a span shorter than a pixel still shows.
+    QCPAxis* time = rects_.front()->axis(QCPAxis::atBottom);
+    const int left = rects_.front()->left();
+    const int width = rects_.front()->width();
+    QVector<QCPGraphData> shade;
+    if (width > 0) {
+        std::vector<bool> shaded(static_cast<std::size_t>(width), false);
+        const double from = time->range().lower - kAxisEpochOffset;
+        const double to = time->range().upper - kAxisEpochOffset;
+        auto first = std::lower_bound(merged_.begin(), merged_.end(), from,
+                                      [](const std::pair<double, double>& s, double t) { return s.second < t; });
+        for (auto it = first; it != merged_.end() && it->first <= to; ++it) {
+            const double a = time->coordToPixel(it->first + kAxisEpochOffset) - left;
+            const double b = time->coordToPixel(it->second + kAxisEpochOffset) - left;
+            const int pa = std::clamp(static_cast<int>(std::floor(a)), 0, width - 1);
+            const int pb = std::clamp(static_cast<int>(std::ceil(b)) - 1, pa, width - 1);
+            for (int p = pa; p <= pb; ++p) shaded[static_cast<std::size_t>(p)] = true;
+        }
+        for (int p = 0; p < width; ++p)
+            if (shaded[static_cast<std::size_t>(p)]) shade.append(QCPGraphData(time->pixelToCoord(left + p + 0.5), 1));
+    }
+    for (QCPGraph* g : shades_) g->data()->set(shade, true);
+}
+
+std::vector<std::pair<std::string, std::string>> RidePlot::valuesAt(double axisTime) const {
+    const double t = axisTime - kAxisEpochOffset;
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const Drawn& d : drawn_) {
+        const bool inWindow = d.finer && window_ && t >= window_->first && t <= window_->second;
+        values.emplace_back(d.whole->title, valueText(inWindow ? *d.finer : *d.whole, t));
+    }
+    return values;
+}
+
+std::vector<std::string> RidePlot::faultsAt(double axisTime) const {
+    const double t = axisTime - kAxisEpochOffset;
+    std::vector<std::string> faults;
+    for (const FaultSpan& s : spans_) {
+        if (t < s.from || t >= s.to) continue;
+        const std::string& text = episodes_.faults[episodes_.episodes[s.episode].fault];
+        if (std::find(faults.begin(), faults.end(), text) == faults.end()) faults.push_back(text);
+    }
+    return faults;
+}
+
+bool isImagePath(const QString& path) {
+    return path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) ||
+           path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+}
+
+QString saveImage(QCustomPlot& plot, const QString& path, int width, int height) {
+    if (!isImagePath(path)) return QStringLiteral("the picture's name must end in .png or .svg");
+    QSaveFile file(path);  // a temporary beside it, renamed into place on commit
+    // Laid out (and the faults shaded) at the picture's size, then as it was.
+    const QRect viewport = plot.viewport();
+    plot.setViewport(QRect(0, 0, width, height));
+    plot.replot();
+    const auto restore = qScopeGuard([&] {
+        plot.setViewport(viewport);
+        plot.replot();
+    });
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setSize(QSize(width, height));
+        svg.setViewBox(QRect(0, 0, width, height));
+        svg.setTitle(QStringLiteral("Strovik ride"));
+        QCPPainter painter;
+        if (!painter.begin(&svg)) return QStringLiteral("cannot draw the picture");
+        plot.toPainter(&painter, width, height);
+        painter.end();
+    } else {
+        const QPixmap picture = plot.toPixmap(width, height);
+        // Light compression: a plot is mostly flat colour, so the file grows
+        // little while encoding takes a fraction of the time.
+        constexpr int kLightCompression = 80;
+        if (!picture.save(&file, "PNG", kLightCompression)) return QStringLiteral("cannot encode the picture");
+    }
+    if (!file.commit()) return file.errorString();
+    return {};
+}
+
+}  // namespace strovik::plot
+
+namespace strovik::plot {
+
+QString rideHeading(const std::string& fileName, const ride::RideSummary& s) {
+    QString text = QString::fromStdString(fileName);
+    if (s.rows == 0) {
+        text += QStringLiteral("   no rows");
+    } else {
+        text += QStringLiteral("   %1 – %2   %3 mi   top %4 MPH   %5 kWh")
+                    .arg(QString::fromStdString(s.start), QString::fromStdString(s.endTime),
+                         QString::fromStdString(s.distance), QString::fromStdString(s.topSpeed),
+                         QString::fromStdString(s.energy));
+    }
+    if (s.end == ride::LogEnd::Damaged) text += QStringLiteral("   (damaged)");
+    if (s.end == ride::LogEnd::Unreadable) text += QStringLiteral("   (could not be opened or is empty)");
+    return text;
+}
+
+int defaultImageHeight(std::size_t plots) { return 40 + 170 * static_cast<int>(std::max<std::size_t>(plots, 1)); }
+
+}  // namespace strovik::plot

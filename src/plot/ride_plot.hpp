@@ -1,0 +1,114 @@
+#pragma once
+// The picture of a ride: stacked plots sharing one clock-time axis, each
+// with its columns' series, the fault episodes shaded on every plot. Drawn
+// with QCustomPlot; the window and the command line both use it.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QMetaObject>
+#include <QString>
+
+#include "core/ride/fault_episodes.hpp"
+#include "core/ride/ride_reader.hpp"
+#include "core/ride/ride_series.hpp"
+
+class QCustomPlot;
+class QCPAxisRect;
+class QCPGraph;
+
+namespace strovik::plot {
+
+// Log clock seconds (since 2000-01-01) and the axis's seconds since 1970.
+inline constexpr double kAxisEpochOffset = 946684800.0;
+
+// A fault episode on the time axis: from its first row's second to the end
+// of its last row's second.
+struct FaultSpan {
+    double from = 0.0;  // log clock seconds
+    double to = 0.0;
+    std::size_t episode = 0;  // index into the episode list
+};
+
+std::vector<FaultSpan> faultSpans(const ride::FaultEpisodeList& episodes);
+
+class RidePlot {
+public:
+    explicit RidePlot(QCustomPlot& plot);
+    ~RidePlot();
+    RidePlot(const RidePlot&) = delete;
+    RidePlot& operator=(const RidePlot&) = delete;
+
+    // Lays out the plots anew: one per entry of `plots`, each with a graph
+    // for each of its titles (drawn from `series`, looked up by title).
+    void show(const ride::PlotStack& plots, const std::vector<ride::Series>& series,
+              const ride::FaultEpisodeList& episodes, const QString& heading);
+
+    // Finer series for [from, to] (a zoomed window): the graphs draw those
+    // inside it and the whole-log buckets outside.
+    void showWindow(const std::vector<ride::Series>& finer, double from, double to);
+    // Back to the whole-log series alone.
+    void dropWindow();
+
+    // The whole log's time range, in axis units; nothing without rows.
+    std::optional<std::pair<double, double>> fullRange() const;
+    void setTimeRange(double lower, double upper);  // axis units
+    std::pair<double, double> timeRange() const;
+    void showAll();
+
+    // Every plotted value at a time (axis units), as "title", "text": the
+    // row's cell where the rows are drawn exactly, else the bucket's
+    // "min – max" (or its one value).
+    std::vector<std::pair<std::string, std::string>> valuesAt(double axisTime) const;
+    // The descriptions of the faults shown at a time (axis units).
+    std::vector<std::string> faultsAt(double axisTime) const;
+
+    const std::vector<QCPAxisRect*>& rects() const { return rects_; }
+    const std::vector<FaultSpan>& spans() const { return spans_; }
+    QCustomPlot& widget() { return plot_; }
+
+private:
+    struct Drawn {
+        QCPGraph* graph = nullptr;
+        const ride::Series* whole = nullptr;  // in series_
+        std::optional<ride::Series> finer;
+    };
+    void draw(Drawn& d);
+    void syncTimeAxes(QCPAxisRect* source);
+    void shadeVisibleFaults();
+
+    QCustomPlot& plot_;
+    std::vector<ride::Series> series_;
+    ride::FaultEpisodeList episodes_;
+    std::vector<FaultSpan> spans_;
+    std::vector<std::pair<double, double>> merged_;  // spans that touch or overlap as one, in time order
+    std::vector<QCPGraph*> shades_;                  // one per plot
+    std::vector<QCPAxisRect*> rects_;
+    std::vector<Drawn> drawn_;
+    std::optional<std::pair<double, double>> window_;  // log clock seconds
+    bool syncing_ = false;
+    QMetaObject::Connection layoutHook_;
+};
+
+// Writes the plot as a PNG or SVG picture (by the file's extension, any
+// case) of the given size. The file appears whole or not at all. Returns an
+// empty string, or what went wrong.
+QString saveImage(QCustomPlot& plot, const QString& path, int width, int height);
+
+// True when the path names a picture saveImage can write.
+bool isImagePath(const QString& path);
+
+}  // namespace strovik::plot
+
+namespace strovik::plot {
+
+// The line above the plots: the log's name, its time span and its main
+// figures (or what kept it from having any).
+QString rideHeading(const std::string& fileName, const ride::RideSummary& summary);
+
+// The picture's height when none is asked for: room for every plot.
+int defaultImageHeight(std::size_t plots);
+
+}  // namespace strovik::plot
