@@ -10,6 +10,7 @@
 #include "cli/cli_port.hpp"
 #include "cli/commands.hpp"
 #include "core/app/folder_scan.hpp"
+#include "core/app/messages.hpp"
 #include "core/app/selection.hpp"
 #include "core/ride/ride_reader.hpp"
 #include "plot/ride_plot.hpp"
@@ -45,7 +46,7 @@ CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::os
     CommandOutcome outcome;
     const QString outPath = QString::fromStdString(args.out.string());
     if (!plot::isImagePath(outPath)) {
-        errors << "--out: the picture's name must end in .png or .svg\n";
+        errors << plotTexts::outNotAPicture();
         outcome.usageError = true;
         return outcome;
     }
@@ -60,13 +61,13 @@ CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::os
     CliPort port(scanMessages, false);
     port.logFolder = folder;
     if (scanLogFolder(state, folder, port) != ScanOutcome::Scanned) {
-        errors << "Cannot read the folder " << folder.string() << "\n";
+        errors << plotTexts::cannotReadFolder(folder.string());
         outcome.usageError = true;
         return outcome;
     }
     const std::string names[] = {name};
     if (!selectByNames(state, names).empty()) {
-        errors << "No log file " << name << " in " << folder.string() << "\n";
+        errors << plotTexts::noLogFile(name, folder.string());
         outcome.usageError = true;
         return outcome;
     }
@@ -80,7 +81,7 @@ CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::os
         std::string unknown;
         plots = chosenPlots(*args.columns, columns, unknown);
         if (plots.empty()) {
-            errors << "No numeric column \"" << unknown << "\" in the CSV of " << log.fileName << "\n";
+            errors << plotTexts::noNumericColumn(unknown, log.fileName);
             outcome.usageError = true;
             return outcome;
         }
@@ -109,17 +110,17 @@ CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::os
     picture.show(plots, ride.series, ride.episodes, plot::rideHeading(log.fileName, ride.summary));
     const QString error = plot::saveImage(widget, outPath, width, height);
     if (!error.isEmpty()) {
-        errors << "Cannot write " << args.out.string() << ": " << error.toStdString() << "\n";
+        errors << plotTexts::cannotWrite(args.out.string(), error.toStdString());
         outcome.outputError = true;
         return outcome;
     }
     out << args.out.string() << "\n";
     if (ride.summary.end == ride::LogEnd::Damaged) {
-        errors << "File " << log.fileName << " is damaged or truncated; its plots end where the damage starts.\n";
+        errors << plotTexts::logDamaged(log.fileName);
         outcome.logsNotWhole = true;
     }
     if (ride.summary.end == ride::LogEnd::Unreadable) {
-        errors << "File " << log.fileName << " could not be opened or is empty; nothing of it was drawn.\n";
+        errors << plotTexts::logNotOpened(log.fileName);
         outcome.logsNotWhole = true;
     }
     return outcome;

@@ -8,11 +8,14 @@
 #include <QSvgGenerator>
 #include <qcustomplot.h>
 
+#include "core/app/messages.hpp"
 #include "core/ride/cell_values.hpp"
 
 namespace strovik::plot {
 
 namespace {
+
+QString fromText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 const std::array<QColor, 6> kColors = {QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44, 160, 44),
                                        QColor(148, 103, 189), QColor(255, 127, 14), QColor(23, 190, 207)};
@@ -327,7 +330,7 @@ bool isImagePath(const QString& path) {
 }
 
 QString saveImage(QCustomPlot& plot, const QString& path, int width, int height) {
-    if (!isImagePath(path)) return QStringLiteral("the picture's name must end in .png or .svg");
+    if (!isImagePath(path)) return fromText(plotTexts::kNotAPictureName);
     QSaveFile file(path);  // a temporary beside it, renamed into place on commit
     // Laid out (and the faults shaded) at the picture's size, then as it was.
     const QRect viewport = plot.viewport();
@@ -345,7 +348,7 @@ QString saveImage(QCustomPlot& plot, const QString& path, int width, int height)
         svg.setViewBox(QRect(0, 0, width, height));
         svg.setTitle(QStringLiteral("Strovik ride"));
         QCPPainter painter;
-        if (!painter.begin(&svg)) return QStringLiteral("cannot draw the picture");
+        if (!painter.begin(&svg)) return fromText(plotTexts::kCannotDraw);
         plot.toPainter(&painter, width, height);
         painter.end();
     } else {
@@ -353,7 +356,7 @@ QString saveImage(QCustomPlot& plot, const QString& path, int width, int height)
         // Light compression: a plot is mostly flat colour, so the file grows
         // little while encoding takes a fraction of the time.
         constexpr int kLightCompression = 80;
-        if (!picture.save(&file, "PNG", kLightCompression)) return QStringLiteral("cannot encode the picture");
+        if (!picture.save(&file, "PNG", kLightCompression)) return fromText(plotTexts::kCannotEncode);
     }
     if (!file.commit()) return file.errorString();
     return {};
@@ -364,18 +367,11 @@ QString saveImage(QCustomPlot& plot, const QString& path, int width, int height)
 namespace strovik::plot {
 
 QString rideHeading(const std::string& fileName, const ride::RideSummary& s) {
-    QString text = QString::fromStdString(fileName);
-    if (s.rows == 0) {
-        text += QStringLiteral("   no rows");
-    } else {
-        text += QStringLiteral("   %1 – %2   %3 mi   top %4 MPH   %5 kWh")
-                    .arg(QString::fromStdString(s.start), QString::fromStdString(s.endTime),
-                         QString::fromStdString(s.distance), QString::fromStdString(s.topSpeed),
-                         QString::fromStdString(s.energy));
-    }
-    if (s.end == ride::LogEnd::Damaged) text += QStringLiteral("   (damaged)");
-    if (s.end == ride::LogEnd::Unreadable) text += QStringLiteral("   (could not be opened or is empty)");
-    return text;
+    std::string text = s.rows == 0 ? fileName + std::string(plotTexts::kHeadingNoRows)
+                                   : plotTexts::heading(fileName, s.start, s.endTime, s.distance, s.topSpeed, s.energy);
+    if (s.end == ride::LogEnd::Damaged) text += plotTexts::kHeadingDamaged;
+    if (s.end == ride::LogEnd::Unreadable) text += plotTexts::kHeadingNotOpened;
+    return QString::fromStdString(text);
 }
 
 int defaultImageHeight(std::size_t plots) { return 40 + 170 * static_cast<int>(std::max<std::size_t>(plots, 1)); }

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-namespace strovik::lines {
+namespace strovik {
 
 namespace {
 
@@ -13,6 +13,8 @@ std::string joined(std::initializer_list<std::string_view> parts) {
 }
 
 }  // namespace
+
+namespace lines {
 
 std::string cannotReadFolder(std::string_view folder) { return joined({"Cannot read folder ", folder, "\n"}); }
 
@@ -56,4 +58,40 @@ std::string outputAbandoned(std::string_view name, bool batch) {
                    batch ? ", not even the logs converted into it before.\n" : ".\n"});
 }
 
-}  // namespace strovik::lines
+}  // namespace lines
+
+namespace plotTexts {
+
+std::string heading(std::string_view name, std::string_view start, std::string_view end, std::string_view distance,
+                    std::string_view topSpeed, std::string_view energy) {
+    return joined(
+        {name, "   ", start, " \u2013 ", end, "   ", distance, " mi   top ", topSpeed, " MPH   ", energy, " kWh"});
+}
+
+std::string outNotAPicture() { return joined({"--out: ", kNotAPictureName, "\n"}); }
+
+std::string cannotReadFolder(std::string_view folder) { return joined({"Cannot read the folder ", folder, "\n"}); }
+
+std::string noLogFile(std::string_view name, std::string_view folder) {
+    return joined({"No log file ", name, " in ", folder, "\n"});
+}
+
+std::string noNumericColumn(std::string_view title, std::string_view name) {
+    return joined({"No numeric column \"", title, "\" in the CSV of ", name, "\n"});
+}
+
+std::string cannotWrite(std::string_view path, std::string_view reason) {
+    return joined({"Cannot write ", path, ": ", reason, "\n"});
+}
+
+std::string logDamaged(std::string_view name) {
+    return joined({"File ", name, " is damaged or truncated; its plots end where the damage starts.\n"});
+}
+
+std::string logNotOpened(std::string_view name) {
+    return joined({"File ", name, " could not be opened or is empty; nothing of it was drawn.\n"});
+}
+
+}  // namespace plotTexts
+
+}  // namespace strovik

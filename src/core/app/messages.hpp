@@ -53,4 +53,26 @@ std::string cancelled(std::size_t started, std::size_t count);
 std::string outputAbandoned(std::string_view name, bool batch);
 }  // namespace lines
 
+// The picture of a ride: strovik-cli plot and the window's Save Image. The
+// lines for the terminal end with "\n"; the reasons a picture was not
+// written are parts of such a line.
+namespace plotTexts {
+inline constexpr std::string_view kNotAPictureName = "the picture's name must end in .png or .svg";
+inline constexpr std::string_view kCannotDraw = "cannot draw the picture";
+inline constexpr std::string_view kCannotEncode = "cannot encode the picture";
+// The picture's heading: the log's name, then its figures or what it lacks.
+std::string heading(std::string_view name, std::string_view start, std::string_view end, std::string_view distance,
+                    std::string_view topSpeed, std::string_view energy);
+inline constexpr std::string_view kHeadingNoRows = "   no rows";
+inline constexpr std::string_view kHeadingDamaged = "   (damaged)";
+inline constexpr std::string_view kHeadingNotOpened = "   (could not be opened or is empty)";
+std::string outNotAPicture();
+std::string cannotReadFolder(std::string_view folder);
+std::string noLogFile(std::string_view name, std::string_view folder);
+std::string noNumericColumn(std::string_view title, std::string_view name);
+std::string cannotWrite(std::string_view path, std::string_view reason);
+std::string logDamaged(std::string_view name);
+std::string logNotOpened(std::string_view name);
+}  // namespace plotTexts
+
 }  // namespace strovik

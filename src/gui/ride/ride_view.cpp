@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
+#include "core/app/messages.hpp"
 #include "core/ride/cell_values.hpp"
 #include "plot/ride_plot.hpp"
 
@@ -520,7 +521,10 @@ void RideView::saveImage() {
     if (path.isEmpty()) return;
     if (!plot::isImagePath(path)) path += QStringLiteral(".png");
     const QString error = saveImageTo(path);
-    if (!error.isEmpty()) QMessageBox::warning(this, tr("Save Image"), tr("Cannot write %1: %2").arg(path, error));
+    if (!error.isEmpty())
+        QMessageBox::warning(
+            this, tr("Save Image"),
+            QString::fromStdString(plotTexts::cannotWrite(path.toStdString(), error.toStdString())).trimmed());
 }
 
 }  // namespace strovik::gui
