@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,6 +57,7 @@ public:
             checkCell(cell);
         }
         lines.push_back(line);
+        totals = cells_.totals();
         rows.push_back(std::vector<std::string>());
         columns.push_back(std::vector<std::size_t>());
         for (const Cell& cell : cells) {
@@ -67,6 +69,7 @@ public:
     std::vector<std::string> lines;
     std::vector<std::vector<std::string>> rows;
     std::vector<std::vector<std::size_t>> columns;
+    EnergyTotals totals;
 
 private:
     void checkCell(const Cell& cell) {
@@ -97,34 +100,53 @@ struct CellsCase {
     int monitors;
     std::uint8_t headerColumns;
     bool oldFaultLayout = false;
+    DamageKind damage = DamageKind::None;
+    int logs = 1;  // several logs of the same shape (other seeds) through one RowCells, as into one batch file
 };
 
 void PrintTo(const CellsCase& c, std::ostream* os) { *os << c.name; }
 
 class RowCellsOfGeneratedLogs : public ::testing::TestWithParam<CellsCase> {};
 
+// The cells are kept between rows and made again when their records
+// change: over whole logs the fault record comes and goes (a battery record
+// clears it), the battery record changes every few rows, the module
+// monitors one slot at a time, and in a batch the VIN changes between logs.
 TEST_P(RowCellsOfGeneratedLogs, JoinToTheCsvLines) {
     const CellsCase& c = GetParam();
-    GeneratorOptions o = typicalOptions(c.model, c.kind);
-    o.durationSeconds = 120;
-    o.moduleMonitors = c.monitors;
-    o.seed = 900 + static_cast<std::uint64_t>(c.model);
-    o.oldFaultLayout = c.oldFaultLayout;
-    o.vin.reset();  // the rows take the fallback VIN, which needs quotes
-    ASSERT_EQ(validateOptions(o), "");
-    std::ostringstream generated;
-    generateLog(o, generated);
-    const std::string log = withOddCustomerCode(generated.str());
+    std::vector<std::string> logs;
+    for (int i = 0; i < c.logs; ++i) {
+        GeneratorOptions o = typicalOptions(c.model, c.kind);
+        o.durationSeconds = 120;
+        o.moduleMonitors = c.monitors;
+        o.seed = 900 + static_cast<std::uint64_t>(c.model) + 31 * static_cast<std::uint64_t>(i);
+        o.oldFaultLayout = c.oldFaultLayout;
+        o.damage = c.damage;
+        o.damageAt = 0.7;
+        if (i % 2 == 0) {
+            o.vin.reset();  // the rows take the fallback VIN, which needs quotes
+        } else {
+            o.vin = "STRVKCELLS0000002";
+        }
+        ASSERT_EQ(validateOptions(o), "");
+        std::ostringstream generated;
+        generateLog(o, generated);
+        logs.push_back(withOddCustomerCode(generated.str()));
+    }
 
     StringSink sink;
     CsvFile csv(sink);
     writeCompleteRowHeader(csv, c.model, c.headerColumns);
     LogState csvState;
     csvState.logSelectedBike = c.model;
-    std::istringstream csvIn(log);
-    std::uint8_t kind = 0, columns = 0;
-    std::string vin = kUserVin;
-    ASSERT_EQ(parseAndWriteLogStream(csvState, csvIn, ParseMode::Export, kind, columns, &csv, vin), LogOutcome::Ok);
+    std::vector<LogStatus> csvResults;
+    for (const std::string& log : logs) {
+        std::istringstream csvIn(log);
+        std::uint8_t kind = 0, columns = 0;
+        std::string vin = kUserVin;
+        csvResults.push_back(parseAndWriteLogStream(csvState, csvIn, ParseMode::Export, kind, columns, &csv, vin));
+        EXPECT_EQ(csvResults.back() == LogOutcome::Ok, c.damage == DamageKind::None);
+    }
     ASSERT_TRUE(csv.out.finish());
     const std::vector<std::string> lines = csvLines(sink.data);
     ASSERT_GT(lines.size(), 50u);
@@ -139,8 +161,10 @@ TEST_P(RowCellsOfGeneratedLogs, JoinToTheCsvLines) {
         JoinedCells cells(titles, c.headerColumns, groups);
         LogState state;
         state.logSelectedBike = c.model;
-        std::istringstream in(log);
-        EXPECT_EQ(readLogRows(state, in, kUserVin, cells), LogOutcome::Ok);
+        for (std::size_t i = 0; i < logs.size(); ++i) {
+            std::istringstream in(logs[i]);
+            EXPECT_EQ(readLogRows(state, in, kUserVin, cells), csvResults[i]);
+        }
         return cells;
     };
     const JoinedCells all = readCells(ColumnGroups::all());
@@ -151,28 +175,89 @@ TEST_P(RowCellsOfGeneratedLogs, JoinToTheCsvLines) {
         for (std::size_t i = 0; i < all.columns[r].size(); ++i) ASSERT_EQ(all.columns[r][i], i);
     }
 
-    // A few groups: the same cells under the same columns, and no others.
-    const ColumnGroups some{ColumnGroup::Timestamp, ColumnGroup::DriveController, ColumnGroup::Charger,
-                            ColumnGroup::ModuleMonitors};
-    const JoinedCells few = readCells(some);
-    ASSERT_EQ(few.rows.size(), all.rows.size());
-    for (std::size_t r = 0; r < few.rows.size(); ++r) {
-        std::vector<std::string> expected;
-        std::vector<std::size_t> expectedColumns;
-        for (std::size_t i = 0; i < titles.size(); ++i) {
-            if (!some.has(titles[i].group)) continue;
-            expected.push_back(all.rows[r][i]);
-            expectedColumns.push_back(i);
+    // Some groups: the same cells under the same columns, and no others;
+    // the totals accumulate also where the battery pack's cells are not
+    // asked for.
+    const ColumnGroups subsets[] = {
+        {ColumnGroup::Timestamp, ColumnGroup::DriveController, ColumnGroup::Charger, ColumnGroup::ModuleMonitors},
+        {ColumnGroup::Vin, ColumnGroup::Fault, ColumnGroup::BatteryModules},
+        {ColumnGroup::Fault, ColumnGroup::BatteryPack},
+    };
+    for (const ColumnGroups& some : subsets) {
+        const JoinedCells few = readCells(some);
+        ASSERT_EQ(few.rows.size(), all.rows.size());
+        for (std::size_t r = 0; r < few.rows.size(); ++r) {
+            std::vector<std::string> expected;
+            std::vector<std::size_t> expectedColumns;
+            for (std::size_t i = 0; i < titles.size(); ++i) {
+                if (!some.has(titles[i].group)) continue;
+                expected.push_back(all.rows[r][i]);
+                expectedColumns.push_back(i);
+            }
+            ASSERT_EQ(few.rows[r], expected) << "row " << r;
+            ASSERT_EQ(few.columns[r], expectedColumns) << "row " << r;
         }
-        ASSERT_EQ(few.rows[r], expected) << "row " << r;
-        ASSERT_EQ(few.columns[r], expectedColumns) << "row " << r;
+        EXPECT_EQ(few.totals.totalEnergy, all.totals.totalEnergy);
+        EXPECT_EQ(few.totals.totalRegenEnergy, all.totals.totalRegenEnergy);
     }
 }
 
+// A copy goes on from the totals of the one it was copied from, with cells
+// of its own: they must not point into the texts of the first.
+TEST(RowCellsCopy, KeepsTotalsAndMakesItsOwnCells) {
+    GeneratorOptions o = typicalOptions(0, RideKind::Drive);
+    o.durationSeconds = 30;
+    o.seed = 77;
+    std::ostringstream generated;
+    generateLog(o, generated);
+    const std::vector<ColumnTitle> titles = columnTitles(0, 0);
+
+    // The lines of a whole log through one RowCells; and through a first
+    // one up to a row, then a copy of it (the first one gone) from there.
+    class Lines final : public RowConsumer {
+    public:
+        explicit Lines(std::uint64_t copyAt) : copyAt_(copyAt) {}
+        void row(const RowSnapshot& row) override {
+            if (row.index == copyAt_) {
+                copy_.emplace(*first_);
+                first_.reset();
+            }
+            RowCells& cells = first_ ? *first_ : *copy_;
+            std::string line;
+            for (const Cell& cell : cells.format(row)) (line += cell.text) += ',';
+            lines.push_back(line);
+        }
+        std::vector<std::string> lines;
+
+    private:
+        std::uint64_t copyAt_;
+        std::optional<RowCells> first_{RowCells(0)};
+        std::optional<RowCells> copy_;
+    };
+    auto read = [&](std::uint64_t copyAt) {
+        Lines lines(copyAt);
+        LogState state;
+        std::istringstream in(generated.str());
+        EXPECT_EQ(readLogRows(state, in, kUserVin, lines), LogOutcome::Ok);
+        return lines.lines;
+    };
+    const std::vector<std::string> whole = read(static_cast<std::uint64_t>(-1));
+    ASSERT_GT(whole.size(), 40u);
+    EXPECT_EQ(read(20), whole);
+}
+
 const CellsCase kCellsCases[] = {
-    {"Model0Ride", 0, RideKind::Drive, 6, 7}, {"Model0ChargeOldFaultLayout", 0, RideKind::Charge, 0, 0, true},
-    {"Model1Ride", 1, RideKind::Drive, 2, 2}, {"Model1ChargeNoMonitorColumns", 1, RideKind::Charge, 0, 0},
-    {"Model2Ride", 2, RideKind::Drive, 7, 7}, {"Model2ChargeFewerMonitorsThanColumns", 2, RideKind::Charge, 3, 7},
+    {"Model0Ride", 0, RideKind::Drive, 6, 7},
+    {"Model0ChargeOldFaultLayout", 0, RideKind::Charge, 0, 0, true},
+    {"Model1Ride", 1, RideKind::Drive, 2, 2},
+    {"Model1ChargeNoMonitorColumns", 1, RideKind::Charge, 0, 0},
+    {"Model2Ride", 2, RideKind::Drive, 7, 7},
+    {"Model2ChargeFewerMonitorsThanColumns", 2, RideKind::Charge, 3, 7},
+    {"Model0Truncated", 0, RideKind::Drive, 3, 7, false, DamageKind::Truncate},
+    {"Model1UnknownTag", 1, RideKind::Charge, 2, 2, false, DamageKind::UnknownTag},
+    {"Model2BadMarker", 2, RideKind::Drive, 7, 7, false, DamageKind::BadMarker},
+    {"Model0BatchOfThree", 0, RideKind::Drive, 4, 7, false, DamageKind::None, 3},
+    {"Model2BatchOfThreeTruncated", 2, RideKind::Charge, 7, 7, false, DamageKind::Truncate, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(GeneratedLogs, RowCellsOfGeneratedLogs, ::testing::ValuesIn(kCellsCases),

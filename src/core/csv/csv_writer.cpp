@@ -1,7 +1,6 @@
 #include "core/csv/csv_writer.hpp"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -83,33 +82,6 @@ void writePlainRow(CsvFile& csvFile, const RowSnapshot& row) {
         csvFile.modulesBeyondColumns = true;
 }
 
-// The module-monitor group from each slot's kept cells; laid out again only
-// when a printed slot or the count of printed slots changed.
-const std::string& moduleMonitorText(RowCache& cache, const PmsInfo& slots, std::uint32_t highestModuleNumber,
-                                     std::uint8_t moduleColumns) {
-    bool changed = !cache.monitorGroupValid || cache.monitorHighest != highestModuleNumber ||
-                   cache.monitorColumns != moduleColumns;
-    const std::uint32_t printed = printedModuleMonitors(highestModuleNumber, moduleColumns);
-    for (std::uint32_t m = 0; m < printed; ++m) {
-        if (cache.monitorCellsValid[m] && sameInput(cache.monitorCellRecords[m], slots[m])) continue;
-        formatModuleMonitorCells(slots[m], cache.monitorCells[m]);
-        cache.monitorCellRecords[m] = slots[m];
-        cache.monitorCellsValid[m] = true;
-        changed = true;
-    }
-    if (changed) {
-        cache.monitorGroup.clear();
-        cache.monitorsBeyondColumns = writeModuleMonitorColumns(cache.monitorGroup, cache.monitorCells,
-                                                                highestModuleNumber, moduleColumns);
-        cache.monitorHighest = highestModuleNumber;
-        cache.monitorColumns = moduleColumns;
-        cache.monitorGroupValid = true;
-    }
-    return cache.monitorGroup;
-}
-
-std::uint32_t floatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
-
 // The same text, each group taken from the cache while its inputs are
 // unchanged; the energy totals accumulate at every row.
 void writeCachedRow(CsvFile& csvFile, const RowSnapshot& row) {
@@ -132,52 +104,31 @@ void writeCachedRow(CsvFile& csvFile, const RowSnapshot& row) {
 
     out.append(cache.fault.get(
         [&](std::string& text) {
-            const FaultInfo& f = entry.faultInfo;
-            writeFaultMarkColumns(text, f, entry.dmcInfo);
-            text.append(cache.faultDescription.get(
-                [&](std::string& cell) { writeFaultDescriptionColumn(cell, f, entry.dmcInfo, model); }, f.faultBytes,
-                entry.dmcInfo.faultCode, model));
-            writeFaultMeasurementColumns(text, f);
+            writeFaultMarkColumns(text, entry.faultInfo, entry.dmcInfo);
+            text.append(cache.faultDescription.get(entry.faultInfo, entry.dmcInfo, model));
+            writeFaultMeasurementColumns(text, entry.faultInfo);
         },
-        entry.dmcInfo.faultCode, model, entry.faultInfo));
-    out.append(cache.dmc.get(
-        [&](std::string& text) {
-            const DmcInfo& d = entry.dmcInfo;
-            writeDmcColumns(text, d,
-                            cache.dmcRange.get([&](std::string& range) { writeDmcRangeColumns(range, d); },
-                                               d.estimatedRange, d.controllerTemperature, d.motorTemperature),
-                            cache.dmcOdometer.get(
-                                [&](std::string& odometer) { writeDmcOdometerColumns(odometer, d, tripStartOdometer); },
-                                floatBits(d.odometer), floatBits(tripStartOdometer)));
-        },
-        floatBits(entry.dmcInfo.odometer), floatBits(tripStartOdometer), entry.dmcInfo));
+        entry.faultInfo, entry.dmcInfo, model));
+    out.append(cache.dmc.get([&](std::string& text) { cache.dmcRuns.write(text, entry.dmcInfo, tripStartOdometer); },
+                             entry.dmcInfo, tripStartOdometer));
 
     const BatteryTexts& battery = cache.battery.get(
         [&](BatteryTexts& texts) {
             const BmsInfo& b = entry.bmsInfo;
-            texts.head.append(cache.batteryStatus.get([&](std::string& text) { writeBatteryStatusColumns(text, b); },
-                                                      b.bmsMinSoc, b.bqMinSoc, b.bmsMode, b.bmsFaults));
+            texts.head.append(cache.batteryParts.status(b));
             texts.power = writeBatteryPowerColumns(texts.head, b, model);
-            texts.tail.append(cache.batteryLimits.get([&](std::string& text) { writeBatteryLimitColumns(text, b); },
-                                                      b.maxDischargeCurrent, b.maxRegenCurrent, b.contactorStatus,
-                                                      b.chargeCurrentSetpoint, b.chargeVoltageSetpoint, b.endOfCharge,
-                                                      b.interBalanceRequestNumber, b.maxTemperature, b.minTemperature));
+            texts.tail.append(cache.batteryParts.limits(b));
             writeBatteryCellColumns(texts.tail, b, model);
-            texts.tail.append(
-                cache.batteryIdentity.get([&](std::string& text) { writeBatteryIdentityColumns(text, b, model); },
-                                          model, b.moduleInterbalanceActive, b.firmwareRev, b.hardwareRev,
-                                          b.highVoltage, b.customerCode, b.moduleIntrabalanceActive, b.moduleExists));
+            texts.tail.append(cache.batteryParts.identity(b, model));
             writeInsulationColumn(texts.tail, b);
             writeBatteryModuleColumns(texts.tail, b, model);
         },
-        model, entry.bmsInfo);
+        entry.bmsInfo, model);
     out.append(battery.head);
     EnergyTotals& totals = csvFile.totals;
     accumulateEnergy(totals, battery.power);
-    out.append(cache.totalEnergy.get([&](std::string& text) { writeEnergyTotal(text, totals.totalEnergy); },
-                                     floatBits(totals.totalEnergy)));
-    out.append(cache.totalRegenEnergy.get([&](std::string& text) { writeEnergyTotal(text, totals.totalRegenEnergy); },
-                                          floatBits(totals.totalRegenEnergy)));
+    out.append(cache.totals.energy(totals.totalEnergy));
+    out.append(cache.totals.regen(totals.totalRegenEnergy));
     out.append(battery.tail);
 
     if (modelLayout(model).hasChargerColumns)
@@ -185,8 +136,8 @@ void writeCachedRow(CsvFile& csvFile, const RowSnapshot& row) {
             cache.charger.get([&](std::string& text) { writeChargerColumns(text, entry.aimInfo); }, entry.aimInfo));
 
     if (csvFile.moduleColumns > 0) {
-        out.append(moduleMonitorText(cache, entry.pmsInfo, row.highestModuleNumber, csvFile.moduleColumns));
-        if (cache.monitorsBeyondColumns) csvFile.modulesBeyondColumns = true;
+        out.append(cache.monitors.get(entry.pmsInfo, row.highestModuleNumber, csvFile.moduleColumns));
+        if (cache.monitors.beyondColumns()) csvFile.modulesBeyondColumns = true;
     } else if (row.highestModuleNumber > 0) {
         csvFile.modulesBeyondColumns = true;  // no column for any module monitor
     }

@@ -6,10 +6,12 @@
 // differs from the last time, compared by value.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -95,6 +97,197 @@ private:
     std::size_t last_ = 0;
 };
 
+// The keys of each group's kept value: what its text depends on. The CSV
+// writer keeps whole texts; a consumer of single cells may keep the cells
+// with the text under the same keys.
+
+// The VIN cell.
+template <class Value>
+class VinCache {
+public:
+    template <class Format>
+    const Value& get(Format&& format, std::string_view vin) {
+        return texts_.get(format, vin);
+    }
+
+private:
+    CachedText<Value, std::string> texts_;
+};
+
+// The fault group reads the drive controller's fault code and the model's
+// fault table besides the fault record, which goes back and forth (a
+// battery record clears it, the next fault record sets it again).
+template <class Value>
+class FaultGroupCache {
+public:
+    template <class Format>
+    const Value& get(Format&& format, const FaultInfo& fault, const DmcInfo& dmc, int model) {
+        return texts_.get(format, dmc.faultCode, model, fault);
+    }
+
+private:
+    TwoCachedTexts<Value, std::uint8_t, int, FaultInfo> texts_;
+};
+
+inline std::uint32_t floatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+// The drive-controller group. Keyed also by the bit patterns of the two
+// floats, since == holds between 0.0 and -0.0, which print differently.
+template <class Value>
+class DmcGroupCache {
+public:
+    template <class Format>
+    const Value& get(Format&& format, const DmcInfo& dmc, float tripStartOdometer) {
+        return texts_.get(format, floatBits(dmc.odometer), floatBits(tripStartOdometer), dmc);
+    }
+
+private:
+    CachedText<Value, std::uint32_t, std::uint32_t, DmcInfo> texts_;
+};
+
+// The battery pack and module groups.
+template <class Value>
+class BatteryGroupCache {
+public:
+    template <class Format>
+    const Value& get(Format&& format, const BmsInfo& bms, int model) {
+        return texts_.get(format, model, bms);
+    }
+
+private:
+    CachedText<Value, int, BmsInfo> texts_;
+};
+
+// The charger group.
+template <class Value>
+class ChargerGroupCache {
+public:
+    template <class Format>
+    const Value& get(Format&& format, const AimInfo& aim) {
+        return texts_.get(format, aim);
+    }
+
+private:
+    CachedText<Value, AimInfo> texts_;
+};
+
+// "Fault Description": a table search, for a text that seldom changes.
+class FaultDescriptionText {
+public:
+    // The cell with its comma.
+    const std::string& get(const FaultInfo& fault, const DmcInfo& dmc, int model) {
+        return text_.get([&](std::string& cell) { writeFaultDescriptionColumn(cell, fault, dmc, model); },
+                         fault.faultBytes, dmc.faultCode, model);
+    }
+
+private:
+    CachedText<std::string, std::array<std::uint8_t, 7>, std::uint8_t, int> text_;
+};
+
+// The drive-controller group from its steady runs (range and temperatures,
+// odometer and trip) kept, with motion and power formatted each time.
+class DmcRunTexts {
+public:
+    void write(std::string& out, const DmcInfo& dmc, float tripStartOdometer) {
+        writeDmcColumns(out, dmc,
+                        range_.get([&](std::string& text) { writeDmcRangeColumns(text, dmc); }, dmc.estimatedRange,
+                                   dmc.controllerTemperature, dmc.motorTemperature),
+                        odometer_.get([&](std::string& text) { writeDmcOdometerColumns(text, dmc, tripStartOdometer); },
+                                      floatBits(dmc.odometer), floatBits(tripStartOdometer)));
+    }
+
+private:
+    CachedText<std::string, std::uint16_t, std::int8_t, std::int8_t> range_;
+    CachedText<std::string, std::uint32_t, std::uint32_t> odometer_;
+};
+
+// The steady parts of the battery pack group, each keyed by the fields it
+// shows, so that a new battery record formats only what changed.
+class BatteryPartTexts {
+public:
+    const std::string& status(const BmsInfo& b) {
+        return status_.get([&](std::string& text) { writeBatteryStatusColumns(text, b); }, b.bmsMinSoc, b.bqMinSoc,
+                           b.bmsMode, b.bmsFaults);
+    }
+    const std::string& limits(const BmsInfo& b) {
+        return limits_.get([&](std::string& text) { writeBatteryLimitColumns(text, b); }, b.maxDischargeCurrent,
+                           b.maxRegenCurrent, b.contactorStatus, b.chargeCurrentSetpoint, b.chargeVoltageSetpoint,
+                           b.endOfCharge, b.interBalanceRequestNumber, b.maxTemperature, b.minTemperature);
+    }
+    const std::string& identity(const BmsInfo& b, int model) {
+        return identity_.get([&](std::string& text) { writeBatteryIdentityColumns(text, b, model); }, model,
+                             b.moduleInterbalanceActive, b.firmwareRev, b.hardwareRev, b.highVoltage, b.customerCode,
+                             b.moduleIntrabalanceActive, b.moduleExists);
+    }
+
+private:
+    CachedText<std::string, std::uint8_t, std::uint8_t, std::uint8_t, std::array<std::uint8_t, 4>> status_;
+    CachedText<std::string, std::uint16_t, std::uint16_t, std::uint8_t, std::uint8_t, std::uint16_t, std::uint8_t,
+               std::uint8_t, std::int16_t, std::int16_t>
+        limits_;
+    CachedText<std::string, int, std::uint8_t, std::array<std::uint8_t, 3>, std::uint8_t, std::uint8_t,
+               std::array<char, 3>, std::array<std::uint8_t, 6>, std::uint8_t>
+        identity_;
+};
+
+// The two energy totals' cells by their bit patterns: the regen total stays
+// the same through every row of positive power, the other through regen.
+class EnergyTotalTexts {
+public:
+    const std::string& energy(float total) { return cell(energy_, total); }
+    const std::string& regen(float total) { return cell(regen_, total); }
+
+private:
+    static const std::string& cell(CachedText<std::string, std::uint32_t>& kept, float total) {
+        return kept.get([&](std::string& text) { writeEnergyTotal(text, total); }, floatBits(total));
+    }
+    CachedText<std::string, std::uint32_t> energy_;
+    CachedText<std::string, std::uint32_t> regen_;
+};
+
+// The module-monitor group: the cells of each slot, and the group laid out
+// from the printed slots for the file's column count, again only when a
+// printed slot or the count of printed slots changed.
+class ModuleMonitorTexts {
+public:
+    // The group as writeModuleMonitorColumns writes it.
+    const std::string& get(const PmsInfo& slots, std::uint32_t highestModuleNumber, std::uint8_t moduleColumns) {
+        bool changed = !groupValid_ || highest_ != highestModuleNumber || columns_ != moduleColumns;
+        const std::uint32_t printed = printedModuleMonitors(highestModuleNumber, moduleColumns);
+        for (std::uint32_t m = 0; m < printed; ++m) {
+            if (cellsValid_[m] && sameInput(cellRecords_[m], slots[m])) continue;
+            formatModuleMonitorCells(slots[m], cells_[m]);
+            cellRecords_[m] = slots[m];
+            cellsValid_[m] = true;
+            changed = true;
+        }
+        if (changed) {
+            group_.clear();
+            beyondColumns_ = writeModuleMonitorColumns(group_, cells_, highestModuleNumber, moduleColumns);
+            highest_ = highestModuleNumber;
+            columns_ = moduleColumns;
+            groupValid_ = true;
+            ++layouts_;
+        }
+        return group_;
+    }
+    // What writeModuleMonitorColumns returned for the group last got.
+    bool beyondColumns() const { return beyondColumns_; }
+    // Goes up whenever the group is laid out again.
+    std::uint64_t layouts() const { return layouts_; }
+
+private:
+    std::array<ModuleMonitorCells, kModuleMonitorSlots> cells_;
+    std::array<PmsModuleRecord, kModuleMonitorSlots> cellRecords_{};
+    std::array<bool, kModuleMonitorSlots> cellsValid_{};
+    std::string group_;
+    bool beyondColumns_ = false;
+    std::uint32_t highest_ = 0;
+    std::uint8_t columns_ = 0;
+    bool groupValid_ = false;
+    std::uint64_t layouts_ = 0;
+};
+
 // The battery pack and module groups around the energy totals.
 struct BatteryTexts {
     std::string head;    // through "Battery Power (kW)"
@@ -108,44 +301,18 @@ struct BatteryTexts {
     }
 };
 
+// What the CSV writer keeps between rows.
 struct RowCache {
-    CachedText<std::string, std::string> vin;  // the VIN cell with its comma
-    // The fault group reads the drive controller's fault code and the
-    // model's fault table besides the fault record.
-    TwoCachedTexts<std::string, std::uint8_t, int, FaultInfo> fault;
-    // Its description: a table search, for a text that seldom changes.
-    CachedText<std::string, std::array<std::uint8_t, 7>, std::uint8_t, int> faultDescription;
-    // Keyed also by the bit patterns of the two floats, since == holds
-    // between 0.0 and -0.0, which print differently.
-    CachedText<std::string, std::uint32_t, std::uint32_t, DmcInfo> dmc;
-    CachedText<std::string, std::uint16_t, std::int8_t, std::int8_t> dmcRange;
-    CachedText<std::string, std::uint32_t, std::uint32_t> dmcOdometer;  // odometer and trip start bits
-    CachedText<BatteryTexts, int, BmsInfo> battery;
-    // The totals' cells by their bit patterns: the regen total stays the
-    // same through every row of positive power, the other through regen.
-    CachedText<std::string, std::uint32_t> totalEnergy;
-    CachedText<std::string, std::uint32_t> totalRegenEnergy;
-    // The steady parts of the battery pack group, each keyed by the fields
-    // it shows, so that a new battery record formats only what changed.
-    CachedText<std::string, std::uint8_t, std::uint8_t, std::uint8_t, std::array<std::uint8_t, 4>> batteryStatus;
-    CachedText<std::string, std::uint16_t, std::uint16_t, std::uint8_t, std::uint8_t, std::uint16_t, std::uint8_t,
-               std::uint8_t, std::int16_t, std::int16_t>
-        batteryLimits;
-    CachedText<std::string, int, std::uint8_t, std::array<std::uint8_t, 3>, std::uint8_t, std::uint8_t,
-               std::array<char, 3>, std::array<std::uint8_t, 6>, std::uint8_t>
-        batteryIdentity;
-    CachedText<std::string, AimInfo> charger;
-
-    // Module monitors: the cells of each slot, and the group laid out from
-    // the printed slots for the file's column count.
-    std::array<ModuleMonitorCells, kModuleMonitorSlots> monitorCells;
-    std::array<PmsModuleRecord, kModuleMonitorSlots> monitorCellRecords{};
-    std::array<bool, kModuleMonitorSlots> monitorCellsValid{};
-    std::string monitorGroup;
-    bool monitorsBeyondColumns = false;
-    std::uint32_t monitorHighest = 0;
-    std::uint8_t monitorColumns = 0;
-    bool monitorGroupValid = false;
+    VinCache<std::string> vin;  // the VIN cell with its comma
+    FaultGroupCache<std::string> fault;
+    FaultDescriptionText faultDescription;
+    DmcGroupCache<std::string> dmc;
+    DmcRunTexts dmcRuns;
+    BatteryGroupCache<BatteryTexts> battery;
+    BatteryPartTexts batteryParts;
+    EnergyTotalTexts totals;
+    ChargerGroupCache<std::string> charger;
+    ModuleMonitorTexts monitors;
 };
 
 }  // namespace strovik

@@ -1,5 +1,6 @@
 #include "core/csv/row_cells.hpp"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,7 @@ constexpr std::size_t kFaultColumn = 2;
 constexpr std::size_t kDmcColumn = 15;
 constexpr std::size_t kPackColumn = 26;
 constexpr std::size_t kModuleColumn = 64;
+constexpr std::size_t kPackHeadCells = 5 + 6;  // status and power, before the totals
 
 CellKind kindOf(char c) { return c == 'N' ? CellKind::Number : CellKind::Text; }
 
@@ -93,31 +95,87 @@ std::vector<ColumnTitle> columnTitles(int model, std::uint8_t moduleColumns) {
     return titles;
 }
 
-void RowCells::addCell(std::size_t begin, std::size_t end) { spans_.push_back({column_++, begin, end}); }
-
-void RowCells::addPart(std::size_t begin, std::size_t count, Commas commas) {
+void RowCells::addPart(std::string_view text, KeptCells& kept, std::size_t begin, std::size_t count, Commas commas) {
     std::size_t pos = commas == Commas::Leading ? begin + 1 : begin;
     for (std::size_t i = 0; i < count; ++i) {
         const bool last = i + 1 == count;
-        std::size_t end = text_.size();
-        if (commas == Commas::Trailing || !last) end = text_.find(',', pos);
-        addCell(pos, end);
+        std::size_t end = text.size();
+        if (commas == Commas::Trailing || !last) end = text.find(',', pos);
+        kept.spans.push_back({pos, end});
         pos = end + 1;
     }
 }
 
-// The identity part: interbalancing marks, firmware, hardware, high voltage, customer code,
-// intrabalancing marks, modules present: the customer code's bytes may hold
-// commas, so the cells around it are taken from either end.
-void RowCells::addBatteryIdentity(std::size_t begin) {
-    addPart(begin, 4, Commas::Trailing);
-    const std::size_t codeBegin = spans_.back().end + 1;
-    const std::size_t lastComma = text_.size() - 1;
-    const std::size_t exists = text_.rfind(',', lastComma - 1);
-    const std::size_t intrabalance = text_.rfind(',', exists - 1);
-    addCell(codeBegin, intrabalance);
-    addCell(intrabalance + 1, exists);
-    addCell(exists + 1, lastComma);
+// The identity part, from `begin` to `end`: interbalancing marks, firmware,
+// hardware, high voltage, customer code, intrabalancing marks, modules
+// present. The customer code's bytes may hold commas, so the cells around
+// it are taken from either end.
+void RowCells::addBatteryIdentity(GroupCells& group, std::size_t begin, std::size_t end) {
+    const std::string_view text = std::string_view(group.text).substr(0, end);
+    addPart(group.text, group.kept, begin, 4, Commas::Trailing);
+    const std::size_t codeBegin = group.kept.spans.back().end + 1;
+    const std::size_t lastComma = end - 1;
+    const std::size_t exists = text.rfind(',', lastComma - 1);
+    const std::size_t intrabalance = text.rfind(',', exists - 1);
+    group.kept.spans.push_back({codeBegin, intrabalance});
+    group.kept.spans.push_back({intrabalance + 1, exists});
+    group.kept.spans.push_back({exists + 1, lastComma});
+}
+
+void RowCells::formatFault(GroupCells& group, const RowSnapshot& row) {
+    const LogEntry& entry = row.entry;
+    writeFaultMarkColumns(group.text, entry.faultInfo, entry.dmcInfo);
+    addPart(group.text, group.kept, 0, 4, Commas::Trailing);
+    const std::size_t begin = group.text.size();
+    group.text.append(faultDescription_.get(entry.faultInfo, entry.dmcInfo, row.model));  // may hold commas
+    group.kept.spans.push_back({begin, group.text.size() - 1});
+    const std::size_t measurements = group.text.size();
+    writeFaultMeasurementColumns(group.text, entry.faultInfo);
+    addPart(group.text, group.kept, measurements, 8, Commas::Trailing);
+}
+
+void RowCells::formatBattery(BatteryCells& cells, const BmsInfo& bms, int model) {
+    if (!groups_.has(ColumnGroup::BatteryPack)) {
+        cells.power = batteryPower(bms);
+    } else {
+        GroupCells& head = cells.head;
+        head.text.append(batteryParts_.status(bms));
+        cells.power = writeBatteryPowerColumns(head.text, bms, model);
+        addPart(head.text, head.kept, 0, kPackHeadCells, Commas::Trailing);
+
+        GroupCells& tail = cells.tail;
+        tail.text.append(batteryParts_.limits(bms));
+        writeBatteryCellColumns(tail.text, bms, model);
+        addPart(tail.text, tail.kept, 0, 12 + 5, Commas::Trailing);
+        const std::size_t identity = tail.text.size();
+        tail.text.append(batteryParts_.identity(bms, model));
+        const std::size_t insulation = tail.text.size();
+        addBatteryIdentity(tail, identity, insulation);
+        writeInsulationColumn(tail.text, bms);
+        addPart(tail.text, tail.kept, insulation, 1, Commas::Trailing);
+    }
+    if (groups_.has(ColumnGroup::BatteryModules)) {
+        writeBatteryModuleColumns(cells.modules.text, bms, model);
+        addPart(cells.modules.text, cells.modules.kept, 0, moduleColumnCount(modelLayout(model)), Commas::Between);
+    }
+}
+
+void RowCells::add(std::string_view text, const KeptCells& kept, std::size_t firstColumn) {
+    if (kept.base != text.data() || kept.firstColumn != firstColumn) {
+        kept.cells.resize(kept.spans.size());
+        for (std::size_t i = 0; i < kept.spans.size(); ++i) {
+            const KeptCells::Span& s = kept.spans[i];
+            kept.cells[i] = {firstColumn + i, text.substr(s.begin, s.end - s.begin), kinds_[firstColumn + i]};
+        }
+        kept.base = text.data();
+        kept.firstColumn = firstColumn;
+    }
+    cells_.insert(cells_.end(), kept.cells.begin(), kept.cells.end());
+}
+
+// A total's kept text ends with its comma.
+void RowCells::addTotal(const std::string& text, std::size_t column) {
+    cells_.push_back({column, std::string_view(text).substr(0, text.size() - 1), kinds_[column]});
 }
 
 std::span<const Cell> RowCells::format(const RowSnapshot& row) {
@@ -128,88 +186,67 @@ std::span<const Cell> RowCells::format(const RowSnapshot& row) {
         kinds_ = columnKinds(model, moduleColumns_);
         kindsModel_ = model;
     }
-    text_.clear();
-    spans_.clear();
+    cells_.clear();
 
-    column_ = 0;
     if (groups_.has(ColumnGroup::Vin)) {
-        appendCsvText(text_, row.vin);
-        addCell(0, text_.size());
+        add(vin_.get(
+                [&](GroupCells& group) {
+                    appendCsvText(group.text, row.vin);
+                    group.kept.spans.push_back({0, group.text.size()});
+                },
+                row.vin),
+            0);
     }
-    column_ = 1;
     if (groups_.has(ColumnGroup::Timestamp)) {
-        const std::size_t begin = text_.size();
-        text_.append(entry.timestamp.data(), 19);
-        addCell(begin, text_.size());
+        std::copy_n(entry.timestamp.data(), timestamp_.size(), timestamp_.data());
+        cells_.push_back({1, std::string_view(timestamp_.data(), timestamp_.size()), kinds_[1]});
     }
-    column_ = kFaultColumn;
-    if (groups_.has(ColumnGroup::Fault)) {
-        std::size_t begin = text_.size();
-        writeFaultMarkColumns(text_, entry.faultInfo, entry.dmcInfo);
-        addPart(begin, 4, Commas::Trailing);
-        begin = text_.size();
-        writeFaultDescriptionColumn(text_, entry.faultInfo, entry.dmcInfo, model);  // may hold commas
-        addCell(begin, text_.size() - 1);
-        begin = text_.size();
-        writeFaultMeasurementColumns(text_, entry.faultInfo);
-        addPart(begin, 8, Commas::Trailing);
-    }
-    column_ = kDmcColumn;
+    if (groups_.has(ColumnGroup::Fault))
+        add(fault_.get([&](GroupCells& group) { formatFault(group, row); }, entry.faultInfo, entry.dmcInfo, model),
+            kFaultColumn);
     if (groups_.has(ColumnGroup::DriveController)) {
-        const std::size_t begin = text_.size();
-        writeDmcColumns(text_, entry.dmcInfo, row.tripStartOdometer);
-        addPart(begin, 11, Commas::Trailing);
+        add(dmc_.get(
+                [&](GroupCells& group) {
+                    dmcRuns_.write(group.text, entry.dmcInfo, row.tripStartOdometer);
+                    addPart(group.text, group.kept, 0, 11, Commas::Trailing);
+                },
+                entry.dmcInfo, row.tripStartOdometer),
+            kDmcColumn);
     }
-    column_ = kPackColumn;
-    const BmsInfo& bms = entry.bmsInfo;
+
+    const BatteryCells& battery = battery_.get([&](BatteryCells& cells) { formatBattery(cells, entry.bmsInfo, model); },
+                                               entry.bmsInfo, model);
+    accumulateEnergy(totals_, battery.power);
     if (groups_.has(ColumnGroup::BatteryPack)) {
-        std::size_t begin = text_.size();
-        writeBatteryStatusColumns(text_, bms);
-        addPart(begin, 5, Commas::Trailing);
-        begin = text_.size();
-        const float power = writeBatteryPowerColumns(text_, bms, model);
-        addPart(begin, 6, Commas::Trailing);
-        begin = text_.size();
-        writeEnergyTotals(text_, power, totals_);
-        addPart(begin, 2, Commas::Trailing);
-        begin = text_.size();
-        writeBatteryLimitColumns(text_, bms);
-        writeBatteryCellColumns(text_, bms, model);
-        addPart(begin, 12 + 5, Commas::Trailing);
-        begin = text_.size();
-        writeBatteryIdentityColumns(text_, bms, model);
-        addBatteryIdentity(begin);
-        begin = text_.size();
-        writeInsulationColumn(text_, bms);
-        addPart(begin, 1, Commas::Trailing);
-    } else {
-        accumulateEnergy(totals_, batteryPower(bms));
+        add(battery.head, kPackColumn);
+        addTotal(totalTexts_.energy(totals_.totalEnergy), kPackColumn + kPackHeadCells);
+        addTotal(totalTexts_.regen(totals_.totalRegenEnergy), kPackColumn + kPackHeadCells + 1);
+        add(battery.tail, kPackColumn + kPackHeadCells + 2);
     }
-    column_ = kModuleColumn;
-    if (groups_.has(ColumnGroup::BatteryModules)) {
-        const std::size_t begin = text_.size();
-        writeBatteryModuleColumns(text_, bms, model);
-        addPart(begin, moduleColumnCount(layout), Commas::Between);
-    }
-    column_ = kModuleColumn + moduleColumnCount(layout);
+    if (groups_.has(ColumnGroup::BatteryModules)) add(battery.modules, kModuleColumn);
+
+    std::size_t column = kModuleColumn + moduleColumnCount(layout);
     if (layout.hasChargerColumns) {
         if (groups_.has(ColumnGroup::Charger)) {
-            const std::size_t begin = text_.size();
-            writeChargerColumns(text_, entry.aimInfo);
-            addPart(begin, kChargerKinds.size(), Commas::Leading);
-        } else {
-            column_ += kChargerKinds.size();
+            add(charger_.get(
+                    [&](GroupCells& group) {
+                        writeChargerColumns(group.text, entry.aimInfo);
+                        addPart(group.text, group.kept, 0, kChargerKinds.size(), Commas::Leading);
+                    },
+                    entry.aimInfo),
+                column);
         }
+        column += kChargerKinds.size();
     }
     if (groups_.has(ColumnGroup::ModuleMonitors) && moduleColumns_ > 0) {
-        const std::size_t begin = text_.size();
-        (void)writeModuleMonitorColumns(text_, entry.pmsInfo, row.highestModuleNumber, moduleColumns_);
-        addPart(begin, kMonitorKinds.size() * moduleColumns_, Commas::Leading);
+        const std::string& text = monitors_.get(entry.pmsInfo, row.highestModuleNumber, moduleColumns_);
+        if (monitors_.layouts() != monitorLayouts_) {
+            monitorCells_.clear();
+            addPart(text, monitorCells_, 0, kMonitorKinds.size() * moduleColumns_, Commas::Leading);
+            monitorLayouts_ = monitors_.layouts();
+        }
+        add(text, monitorCells_, column);
     }
-
-    cells_.clear();
-    for (const Span& s : spans_)
-        cells_.push_back({s.column, std::string_view(text_).substr(s.begin, s.end - s.begin), kinds_[s.column]});
     return cells_;
 }
 

@@ -21,6 +21,7 @@
 // hexadecimal codes, whose leading zeros matter ("00010000", "0x0A"), and
 // the firmware versions.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "core/csv/energy_totals.hpp"
+#include "core/csv/row_cache.hpp"
 #include "core/log/log_session.hpp"
 
 namespace strovik {
@@ -90,6 +92,8 @@ struct Cell {
 // header with `moduleColumns` would hold them. Only the chosen groups are
 // formatted; the energy totals of the battery pack group accumulate over
 // every row given all the same (from 0 at construction, as from a header).
+// As the CSV writer does, each group's cells are kept between rows and made
+// again only when what they show changed.
 class RowCells {
 public:
     explicit RowCells(std::uint8_t moduleColumns, ColumnGroups groups = ColumnGroups::all())
@@ -103,26 +107,84 @@ public:
     const EnergyTotals& totals() const { return totals_; }
 
 private:
-    // Cells of a part written by one group writer; `count` of them, each
-    // followed (Trailing) or preceded (Leading) by a comma, or separated
-    // by commas (Between). None of them may hold a comma.
+    // Where each cell of a group lies in the group's text, in column order
+    // from the group's first column, and the cells made from that. The
+    // cells point into the text: they are made again when the text moved
+    // (this object copied) or starts at another column. Cheap to remake,
+    // so mutable, beside a text kept as const.
+    struct KeptCells {
+        struct Span {
+            std::size_t begin, end;
+        };
+        std::vector<Span> spans;
+        mutable std::vector<Cell> cells;
+        mutable const char* base = nullptr;
+        mutable std::size_t firstColumn = 0;
+
+        void clear() {
+            spans.clear();
+            base = nullptr;
+        }
+    };
+    struct GroupCells {
+        std::string text;
+        KeptCells kept;
+
+        void clear() {
+            text.clear();
+            kept.clear();
+        }
+    };
+    // The battery pack group around its two totals, and the module group:
+    // made from the same record. The power is what the totals accumulate.
+    struct BatteryCells {
+        GroupCells head;  // through "Battery Power (kW)"
+        GroupCells tail;  // from "Max Discharge Current (A)" on
+        GroupCells modules;
+        float power = 0.0f;
+
+        void clear() {
+            head.clear();
+            tail.clear();
+            modules.clear();
+            power = 0.0f;
+        }
+    };
+
+    // Cells of a part written by one group writer, from `begin` to the
+    // text's end: `count` of them, each followed (Trailing) or preceded
+    // (Leading) by a comma, or separated by commas (Between). None of them
+    // may hold a comma.
     enum class Commas : std::uint8_t { Trailing, Leading, Between };
-    void addPart(std::size_t begin, std::size_t count, Commas commas);
-    void addCell(std::size_t begin, std::size_t end);
-    void addBatteryIdentity(std::size_t begin);
+    static void addPart(std::string_view text, KeptCells& kept, std::size_t begin, std::size_t count, Commas commas);
+    static void addBatteryIdentity(GroupCells& group, std::size_t begin, std::size_t end);
+    void formatFault(GroupCells& group, const RowSnapshot& row);
+    void formatBattery(BatteryCells& cells, const BmsInfo& bms, int model);
+
+    void add(std::string_view text, const KeptCells& kept, std::size_t firstColumn);
+    void add(const GroupCells& group, std::size_t firstColumn) { add(group.text, group.kept, firstColumn); }
+    void addTotal(const std::string& text, std::size_t column);
 
     std::uint8_t moduleColumns_;
     ColumnGroups groups_;
     EnergyTotals totals_;
-    std::string text_;
-    struct Span {
-        std::size_t column, begin, end;
-    };
-    std::vector<Span> spans_;
     std::vector<Cell> cells_;
-    std::size_t column_ = 0;
     int kindsModel_ = -1;
     std::vector<CellKind> kinds_;  // of every column of the row's layout
+
+    std::array<char, 19> timestamp_{};
+    VinCache<GroupCells> vin_;
+    FaultGroupCache<GroupCells> fault_;
+    FaultDescriptionText faultDescription_;
+    DmcGroupCache<GroupCells> dmc_;
+    DmcRunTexts dmcRuns_;
+    BatteryGroupCache<BatteryCells> battery_;
+    BatteryPartTexts batteryParts_;
+    EnergyTotalTexts totalTexts_;
+    ChargerGroupCache<GroupCells> charger_;
+    ModuleMonitorTexts monitors_;
+    KeptCells monitorCells_;            // in the text monitors_ keeps
+    std::uint64_t monitorLayouts_ = 0;  // of monitors_ when its cells were taken
 };
 
 }  // namespace strovik
