@@ -30,27 +30,31 @@ std::string unquoted(std::string_view text) {
     return plain;
 }
 
-// The cells of each row, of the column groups the consumers read, handed
-// to them by column index.
+// The cells of each row that the consumers read, handed to them by column
+// index.
 class CellsOfRows final : public strovik::RowConsumer, public ride::RowCells {
 public:
     CellsOfRows(std::span<ride::RowConsumer* const> consumers, std::uint8_t moduleColumns, ColumnGroups groups,
-                std::size_t columnCount)
-        : consumers_(consumers), cells_(moduleColumns, groups), texts_(columnCount) {}
+                std::vector<std::size_t> wanted, std::size_t columnCount)
+        : consumers_(consumers), cells_(moduleColumns, groups), texts_(columnCount) {
+        for (std::size_t column : wanted) wanted_.push_back({column, 0});
+        quoted_.reserve(wanted_.size());
+    }
 
     void row(const RowSnapshot& row) override {
-        for (std::size_t c : filled_) texts_[c] = {};
-        filled_.clear();
+        const std::span<const Cell> cells = cells_.format(row);
         quoted_.clear();
-        const auto cells = cells_.format(row);
-        for (const Cell& cell : cells)
-            if (!cell.text.empty() && cell.text.front() == '"') quoted_.push_back(unquoted(cell.text));
-        std::size_t q = 0;  // the list stops growing before any view into it is taken
-        for (const Cell& cell : cells) {
-            if (cell.column >= texts_.size()) continue;
-            texts_[cell.column] = !cell.text.empty() && cell.text.front() == '"' ? std::string_view(quoted_[q++])
-                                                                                 : cell.text;
-            filled_.push_back(cell.column);
+        for (Wanted& w : wanted_) {
+            // A column's place among the row's cells stays while the layout
+            // does: looked for again only when it moved.
+            if (w.index >= cells.size() || cells[w.index].column != w.column) w.index = place(cells, w.column);
+            const std::string_view text = w.index < cells.size() ? cells[w.index].text : std::string_view{};
+            if (!text.empty() && text.front() == '"') {
+                quoted_.push_back(unquoted(text));  // never beyond its reserve: the views stay
+                texts_[w.column] = quoted_.back();
+            } else {
+                texts_[w.column] = text;
+            }
         }
         for (ride::RowConsumer* c : consumers_) c->row(*this);
     }
@@ -59,10 +63,22 @@ public:
     }
 
 private:
+    struct Wanted {
+        std::size_t column;
+        std::size_t index;  // of its cell in the row's cells
+    };
+
+    // Index of the column's cell, or past the end when the row has none.
+    static std::size_t place(std::span<const Cell> cells, std::size_t column) {
+        const auto at = std::lower_bound(cells.begin(), cells.end(), column,
+                                         [](const Cell& cell, std::size_t c) { return cell.column < c; });
+        return at != cells.end() && at->column == column ? static_cast<std::size_t>(at - cells.begin()) : cells.size();
+    }
+
     std::span<ride::RowConsumer* const> consumers_;
     strovik::RowCells cells_;
+    std::vector<Wanted> wanted_;
     std::vector<std::string_view> texts_;
-    std::vector<std::size_t> filled_;
     std::vector<std::string> quoted_;
 };
 
@@ -118,11 +134,17 @@ LogEnd readLogRows(const LogToRead& log, std::span<RowConsumer* const> consumers
     for (const ColumnTitle& title : titles)
         columns.push_back({title.text, title.kind == strovik::CellKind::Number ? CellKind::Number : CellKind::Text});
     // Only the groups of the columns some consumer reads are formatted.
-    std::array<bool, 8> wanted{};
+    std::array<bool, 8> wantedGroups{};
+    std::vector<std::size_t> wanted;
     for (RowConsumer* c : consumers)
         for (std::size_t column : c->begin(columns))
-            if (column < titles.size()) wanted[static_cast<std::size_t>(titles[column].group)] = true;
-    auto pick = [&](ColumnGroup g) { return wanted[static_cast<std::size_t>(g)] ? g : ColumnGroup::Timestamp; };
+            if (column < titles.size()) {
+                wantedGroups[static_cast<std::size_t>(titles[column].group)] = true;
+                wanted.push_back(column);
+            }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    auto pick = [&](ColumnGroup g) { return wantedGroups[static_cast<std::size_t>(g)] ? g : ColumnGroup::Timestamp; };
     const ColumnGroups groups{pick(ColumnGroup::Vin),         pick(ColumnGroup::Timestamp),
                               pick(ColumnGroup::Fault),       pick(ColumnGroup::DriveController),
                               pick(ColumnGroup::BatteryPack), pick(ColumnGroup::BatteryModules),
@@ -138,7 +160,7 @@ LogEnd readLogRows(const LogToRead& log, std::span<RowConsumer* const> consumers
     if (!file.isOpen()) return finish(LogEnd::Unreadable);
     std::istream in(&file);
 
-    CellsOfRows rows(consumers, log.moduleColumns, groups, columns.size());
+    CellsOfRows rows(consumers, log.moduleColumns, groups, std::move(wanted), columns.size());
     auto state = std::make_unique<LogState>();
     state->logSelectedBike = log.model;
     const LogStatus status = strovik::readLogRows(*state, in, {}, rows);
