@@ -100,7 +100,11 @@ void RowCells::addPart(std::string_view text, KeptCells& kept, std::size_t begin
     for (std::size_t i = 0; i < count; ++i) {
         const bool last = i + 1 == count;
         std::size_t end = text.size();
-        if (commas == Commas::Trailing || !last) end = text.find(',', pos);
+        if (commas == Commas::Trailing || !last) {
+            // Cells are short: a plain scan beats a library search per cell.
+            end = pos;
+            while (end < text.size() && text[end] != ',') ++end;
+        }
         kept.spans.push_back({pos, end});
         pos = end + 1;
     }

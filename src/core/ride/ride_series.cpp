@@ -44,6 +44,7 @@ std::vector<std::size_t> SeriesBuilder::begin(std::span<const ColumnInfo> column
     decimalsKnown_.assign(options_.titles.size(), false);
     lastCell_.assign(options_.titles.size(), std::string());
     lastValue_.assign(options_.titles.size(), std::nullopt);
+    lastBucket_.assign(options_.titles.size(), -1);
     timestampColumn_ = findColumn(columns, "Timestamp");
     std::vector<std::size_t> wanted;
     if (timestampColumn_ != kNone) wanted.push_back(timestampColumn_);
@@ -64,15 +65,20 @@ std::vector<std::size_t> SeriesBuilder::begin(std::span<const ColumnInfo> column
     return wanted;
 }
 
+std::int64_t SeriesBuilder::bucketOf(double time) const {
+    return static_cast<std::int64_t>(std::floor((time - *origin_) / bucketSeconds_));
+}
+
 void SeriesBuilder::widen() {
     bucketSeconds_ *= 2.0;
-    for (Series& s : series_) {
+    for (std::size_t i = 0; i < series_.size(); ++i) {
+        Series& s = series_[i];
         std::vector<Bucket> merged;
         merged.reserve(s.buckets.size());
+        std::int64_t mergedIndex = -1;
         for (const Bucket& b : s.buckets) {
-            const auto index = static_cast<std::int64_t>(std::floor((b.firstTime - *origin_) / bucketSeconds_));
-            if (!merged.empty() &&
-                static_cast<std::int64_t>(std::floor((merged.back().firstTime - *origin_) / bucketSeconds_)) == index) {
+            const std::int64_t index = bucketOf(b.firstTime);
+            if (!merged.empty() && mergedIndex == index) {
                 Bucket& m = merged.back();
                 m.lastTime = b.lastTime;
                 m.min = std::min(m.min, b.min);
@@ -80,13 +86,16 @@ void SeriesBuilder::widen() {
                 m.rows += b.rows;
             } else {
                 merged.push_back(b);
+                mergedIndex = index;
             }
         }
         s.buckets = std::move(merged);
+        lastBucket_[i] = mergedIndex;
     }
 }
 
-void SeriesBuilder::place(Series& s, double time, double value) {
+void SeriesBuilder::place(std::size_t i, double time, double value, std::int64_t index) {
+    Series& s = series_[i];
     if (s.exact) {
         if (s.exact->size() < options_.exactRows) {
             s.exact->push_back({time, value});
@@ -94,18 +103,16 @@ void SeriesBuilder::place(Series& s, double time, double value) {
             s.exact.reset();  // too many: the buckets stand alone
         }
     }
-    const auto index = static_cast<std::int64_t>(std::floor((time - *origin_) / bucketSeconds_));
-    if (!s.buckets.empty()) {
+    if (!s.buckets.empty() && lastBucket_[i] == index) {
         Bucket& b = s.buckets.back();
-        if (static_cast<std::int64_t>(std::floor((b.firstTime - *origin_) / bucketSeconds_)) == index) {
-            b.lastTime = time;
-            b.min = std::min(b.min, value);
-            b.max = std::max(b.max, value);
-            ++b.rows;
-            return;
-        }
+        b.lastTime = time;
+        b.min = std::min(b.min, value);
+        b.max = std::max(b.max, value);
+        ++b.rows;
+        return;
     }
     s.buckets.push_back({time, time, value, value, 1});
+    lastBucket_[i] = index;
 }
 
 void SeriesBuilder::row(const RowCells& cells) {
@@ -120,6 +127,7 @@ void SeriesBuilder::row(const RowCells& cells) {
     // Times never go back (RowClock), so only the newest bucket can grow,
     // and the log outgrows the buckets only at its end.
     while (std::floor((time - *origin_) / bucketSeconds_) >= static_cast<double>(options_.maxBuckets)) widen();
+    const std::int64_t bucket = bucketOf(time);
     for (std::size_t i = 0; i < series_.size(); ++i) {
         if (columns_[i] == kNone) continue;
         const std::string_view cell = cells.cell(columns_[i]);
@@ -133,7 +141,7 @@ void SeriesBuilder::row(const RowCells& cells) {
             series_[i].decimals = cellDecimals(cell);
             decimalsKnown_[i] = true;
         }
-        place(series_[i], time, *value);
+        place(i, time, *value, bucket);
     }
 }
 

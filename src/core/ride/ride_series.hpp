@@ -87,7 +87,8 @@ public:
     std::size_t memoryBound() const;  // bytes the buckets and exact rows may take, at most
 
 private:
-    void place(Series& s, double time, double value);
+    std::int64_t bucketOf(double time) const;  // index of the time's bucket, from the origin
+    void place(std::size_t series, double time, double value, std::int64_t bucket);
     void widen();
 
     SeriesOptions options_;
@@ -98,6 +99,7 @@ private:
     // row to row (the battery record comes with every fourth).
     std::vector<std::string> lastCell_;
     std::vector<std::optional<double>> lastValue_;
+    std::vector<std::int64_t> lastBucket_;  // index of each series' newest bucket
     std::size_t timestampColumn_ = static_cast<std::size_t>(-1);
     RowClock clock_;
     std::optional<double> origin_;
