@@ -807,6 +807,92 @@ std::pair<int, int> pngSize(const std::string& png) {
     return {u32(16), u32(20)};
 }
 
+// The ride book: what each case prints, the lines' first cells (file and
+// result), and its exit code. The figures themselves are checked against
+// the logs' CSV in the ride tests.
+TEST_F(CliTest, SummaryPrintsOneLinePerChosenLogAndExitsAsConvertDoes) {
+    addLog("00000001.DRV", SampleLog().ofModel(2).withVin("1ABCD23E4FG567890"), {2012, 5, 3, 10, 0, 0});
+    addLog("00000002.CHG", SampleLog().ofModel(1).charge(), {2012, 5, 3, 11, 0, 0});
+    addDamagedLog("00000003.DRV", {2012, 5, 3, 12, 0, 0});
+    const std::string header =
+        "File,Kind,Start,End,Duration (s),Rows,Distance (mi),Top Speed (MPH),Energy (kWh),Regen (kWh),"
+        "SOC Start (%),SOC End (%),Max Battery Temp (C),Max Motor Temp (C),Max Controller Temp (C),"
+        "Min Cell (V),Max Imbalance (mV),Faults,VIN,Model,Result\r\n";
+    struct Case {
+        std::string options;
+        std::string names;
+        int exitCode;
+        std::vector<std::string> lines;  // "file,kind model result"
+        std::string err;
+    };
+    const std::string damagedNote =
+        "File 00000003.DRV is damaged or truncated; its summary covers the rows before the damage.\n";
+    for (const Case& c : {
+             Case{"",
+                  "",
+                  3,
+                  {"00000001.DRV,DRV 2 ok", "00000002.CHG,CHG 1 ok", "00000003.DRV,DRV 0 damaged"},
+                  damagedNote},
+             Case{"--kind charge", "", 0, {"00000002.CHG,CHG 1 ok"}, ""},
+             Case{"--jobs 1",
+                  "00000003.drv 00000001.DRV",
+                  3,
+                  {"00000001.DRV,DRV 2 ok", "00000003.DRV,DRV 0 damaged"},
+                  damagedNote},
+             Case{"", "00000009.DRV", 2, {}, "No log file 00000009.DRV in the folder\n"},
+         }) {
+        SCOPED_TRACE(c.options + " / " + c.names);
+        const ToolRun r = run("summary " + c.options + " " + quoted(logs.string()) + " " + c.names);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.err, c.err);
+        if (c.exitCode == 2) {
+            EXPECT_EQ(r.out, "");
+            continue;
+        }
+        ASSERT_TRUE(r.out.starts_with(header));
+        const strovik::testing::CsvTable book = strovik::testing::readCsv(r.out);
+        ASSERT_EQ(book.error, "");
+        std::vector<std::string> lines;
+        for (std::size_t i = 1; i < book.rows.size(); ++i) {
+            const auto& cells = book.rows[i];
+            ASSERT_EQ(cells.size(), 21u);
+            lines.push_back(cells[0] + "," + cells[1] + " " + cells[19] + " " + cells[20]);
+        }
+        EXPECT_EQ(lines, c.lines);
+        if (c.names.empty() && c.options.empty()) {
+            EXPECT_EQ(book.rows[1][18], "1ABCD23E4FG567890");
+        }
+    }
+}
+
+TEST_F(CliTest, SummaryIsTheSameForAnyJobsAndGoesWholeIntoItsFile) {
+    for (int i = 0; i < 6; ++i)
+        addLog("0000000" + std::to_string(i + 1) + ".DRV", SampleLog().ofModel(i % 3).withRows(50 + 30 * i),
+               {2012, 5, 3, 10, i, 0});
+    addDamagedLog("00000007.DRV", {2012, 5, 3, 11, 0, 0});
+    const ToolRun one = run("summary --jobs 1 " + quoted(logs.string()));
+    const ToolRun four = run("summary --jobs 4 " + quoted(logs.string()));
+    EXPECT_EQ(one.exitCode, 3);
+    EXPECT_EQ(four.exitCode, 3);
+    EXPECT_EQ(four.out, one.out);
+    EXPECT_EQ(four.err, one.err);
+
+    const auto file = root / "book" / "rides.csv";
+    std::filesystem::create_directories(file.parent_path());
+    const ToolRun toFile = run("summary --jobs 3 --out " + quoted(file.string()) + " " + quoted(logs.string()));
+    EXPECT_EQ(toFile.exitCode, 3);
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(readFile(file), one.out);
+    EXPECT_EQ(folderContents(file.parent_path()).size(), 1u);  // no temporary file left beside it
+
+    // A folder that cannot take it: exit 1, and nothing is left there.
+    const ToolRun nowhere = run("summary --out " + quoted((root / "missing" / "rides.csv").string()) + " " +
+                                quoted(logs.string()));
+    EXPECT_EQ(nowhere.exitCode, 1);
+    EXPECT_NE(nowhere.err.find("Cannot create"), std::string::npos) << nowhere.err;
+    EXPECT_FALSE(std::filesystem::exists(root / "missing"));
+}
+
 TEST_F(CliTest, PlotDrawsALogsRideAsPngOrSvg) {
     addLog("00000001.DRV", SampleLog().ofModel(2).withRows(40), {2012, 5, 3, 14, 22, 10});
     addDamagedLog("00000002.DRV", {2012, 5, 3, 15, 0, 0});

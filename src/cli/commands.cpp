@@ -7,11 +7,22 @@
 #include "core/app/app_state.hpp"
 #include "core/app/conversion_run.hpp"
 #include "core/app/folder_scan.hpp"
+#include "core/app/messages.hpp"
+#include "core/app/path_text.hpp"
 #include "core/app/selection.hpp"
+#include "core/platform/temp_file.hpp"
+#include "core/ride/ride_book.hpp"
 
 namespace strovik::cli {
 
 namespace {
+
+// Which logs of the folder a command is about.
+struct LogChoice {
+    const std::vector<std::string>& names;  // empty: every log file
+    const std::string& kind;                // all, drive or charge
+    const std::optional<std::string>& minSizeKilobytes;
+};
 
 // The scan as the folder command does it, answered with `folder`; false
 // (after saying why) when there is no folder to list.
@@ -37,7 +48,7 @@ bool holdsName(const std::vector<std::string>& names, const std::string& name) {
 // Checks the logs to convert. Sets logsLeftOut when one the user meant
 // could not be catalogued (unreadable at the scan, beyond the file limit);
 // false (after saying why) when a name given is not in the folder at all.
-bool select(AppState& state, const ConvertArguments& args, std::ostream& errors, bool& logsLeftOut) {
+bool select(AppState& state, const LogChoice& args, std::ostream& errors, bool& logsLeftOut) {
     if (args.names.empty()) {
         selectAll(state);
         logsLeftOut = !state.logsNotOpened.empty() || !state.logsBeyondLimit.empty();
@@ -63,6 +74,12 @@ bool select(AppState& state, const ConvertArguments& args, std::ostream& errors,
     return true;
 }
 
+// The scan, then the logs chosen checked; false when either failed (said why).
+bool scanAndSelect(AppState& state, CliPort& port, const std::filesystem::path& folder, const LogChoice& choice,
+                   std::ostream& errors, bool& logsLeftOut) {
+    return scan(state, port, folder, errors) && select(state, choice, errors, logsLeftOut);
+}
+
 }  // namespace
 
 CommandOutcome listCommand(const std::filesystem::path& folder, std::ostream& out, std::ostream& errors) {
@@ -86,7 +103,7 @@ CommandOutcome convertCommand(const ConvertArguments& args, std::ostream& out, s
     CliPort port(errors, args.showProgress);
     CommandOutcome outcome;
     bool logsLeftOut = false;
-    if (!scan(state, port, args.folder, errors) || !select(state, args, errors, logsLeftOut)) {
+    if (!scanAndSelect(state, port, args.folder, {args.names, args.kind, args.minSizeKilobytes}, errors, logsLeftOut)) {
         outcome.usageError = true;
         return outcome;
     }
@@ -105,6 +122,95 @@ CommandOutcome convertCommand(const ConvertArguments& args, std::ostream& out, s
 
     // Refused: nothing was selected, or no output folder given; said why.
     outcome = conversionOutcome(result);
+    outcome.logsNotWhole = outcome.logsNotWhole || logsLeftOut;
+    return outcome;
+}
+
+namespace {
+
+// Where the book goes: standard output, or a file made under a temporary
+// name beside it that takes its name once complete.
+class BookOutput {
+public:
+    BookOutput(const std::optional<std::filesystem::path>& file, std::ostream& out) : file_(file), out_(out) {
+        if (file_) temp_.emplace(file_->parent_path().empty() ? std::filesystem::path(".") : file_->parent_path());
+    }
+    bool isOpen() const { return !temp_ || temp_->isOpen(); }
+    bool write(std::string_view text) {
+        if (!temp_) return static_cast<bool>(out_.write(text.data(), static_cast<std::streamsize>(text.size())));
+        return temp_->write(text);
+    }
+    bool finish() {
+        if (!temp_) return static_cast<bool>(out_.flush());
+        return temp_->close() && temp_->commit(*file_);
+    }
+
+private:
+    const std::optional<std::filesystem::path>& file_;
+    std::ostream& out_;
+    std::optional<platform::TempFile> temp_;
+};
+
+}  // namespace
+
+CommandOutcome summaryCommand(const SummaryArguments& args, std::ostream& out, std::ostream& errors) {
+    AppState state;
+    CliPort port(errors, args.showProgress);
+    CommandOutcome outcome;
+    bool logsLeftOut = false;
+    if (!scanAndSelect(state, port, args.folder, {args.names, args.kind, args.minSizeKilobytes}, errors, logsLeftOut)) {
+        outcome.usageError = true;
+        return outcome;
+    }
+    // Every log read with the model the whole folder's conversion gives it;
+    // only the chosen ones are then read for their summary.
+    std::vector<ride::BookLog> chosen;
+    {
+        std::vector<ride::BookLog> all = ride::planBook(state);
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (state.fileNameList[i].checked) chosen.push_back(std::move(all[i]));
+    }
+
+    BookOutput output(args.outputFile, out);
+    if (!output.isOpen()) {
+        errors << lines::summaryCannotCreate(pathText(*args.outputFile));
+        outcome.outputError = true;
+        return outcome;
+    }
+    bool written = output.write(ride::bookHeaderLine());
+    // Lines leave in list order as soon as those before them are read;
+    // a line read early waits for them.
+    std::vector<std::string> waiting(chosen.size());
+    std::vector<ride::LogEnd> ends(chosen.size());
+    std::vector<bool> ready(chosen.size(), false);
+    std::size_t nextOut = 0;
+    std::size_t read = 0;
+    // Said in list order too, so that nothing depends on --jobs.
+    auto tell = [&](std::size_t i) {
+        if (ends[i] == ride::LogEnd::Unreadable)
+            port.appendMessage(lines::summaryLogNotOpened(chosen[i].fileName), MessageKind::Problem);
+        if (ends[i] == ride::LogEnd::Damaged)
+            port.appendMessage(lines::summaryLogDamaged(chosen[i].fileName), MessageKind::Problem);
+    };
+    ride::readSummaries(chosen, args.jobs, nullptr, [&](std::size_t i, ride::RideSummary&& summary) {
+        if (summary.end != ride::LogEnd::Complete) outcome.logsNotWhole = true;
+        ends[i] = summary.end;
+        waiting[i] = ride::bookLine(chosen[i], summary);
+        ready[i] = true;
+        for (; nextOut < chosen.size() && ready[nextOut]; ++nextOut) {
+            written = written && output.write(waiting[nextOut]);
+            std::string().swap(waiting[nextOut]);
+            tell(nextOut);
+        }
+        port.conversionProgress(read++, chosen.size(), chosen[i].fileName);
+    });
+    port.conversionProgress(chosen.size(), chosen.size(), {});
+    written = output.finish() && written;
+    if (!written && args.outputFile) {
+        errors << lines::summaryCannotWrite(pathText(*args.outputFile));
+        outcome.outputError = true;
+    }
+    // Standard output that failed is told by the caller, as for every command.
     outcome.logsNotWhole = outcome.logsNotWhole || logsLeftOut;
     return outcome;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The two commands of the command-line tool, over the application core.
+// The commands of the command-line tool, over the application core.
 
 #include <cstdint>
 #include <filesystem>
@@ -31,5 +31,21 @@ struct ConvertArguments {
 
 // Prints the name of every output file written completely.
 CommandOutcome convertCommand(const ConvertArguments& args, std::ostream& out, std::ostream& errors);
+
+struct SummaryArguments {
+    std::filesystem::path folder;
+    std::vector<std::string> names;  // empty: every log file
+    std::string kind = "all";        // all, drive or charge
+    std::optional<std::string> minSizeKilobytes;
+    std::optional<std::filesystem::path> outputFile;  // standard output when not given
+    unsigned jobs = 1;
+    bool showProgress = false;
+};
+
+// The ride book: one CSV line per chosen log, in list order, with its
+// summary as a conversion of the whole folder defines it. A log damaged or
+// unreadable counts as not whole; an output file that cannot be written
+// is an output error (and is not left behind).
+CommandOutcome summaryCommand(const SummaryArguments& args, std::ostream& out, std::ostream& errors);
 
 }  // namespace strovik::cli

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("strovik-cli ") + STROVIK_VERSION, "Print the version and exit");
     app.footer(
         "Exit codes:\n"
-        "  0  every log was converted\n"
+        "  0  every log was converted (summary: read whole)\n"
         "  1  an output file could not be opened or written (or --out could not be created), or standard output "
         "or standard error could not be written\n"
         "  2  usage error, the log folder cannot be read, or no log file is selected\n"
@@ -108,6 +108,32 @@ int main(int argc, char** argv) {
                          "shared among them; the output is the same for any value")
         ->type_name("N");
 
+    SummaryArguments summaryArgs;
+    std::string summaryFolder;
+    std::optional<std::string> summaryFile;
+    CLI::App* summary = app.add_subcommand(
+        "summary",
+        "Print the ride book of FOLDER (all logs, or only the NAMEs given, matched ignoring case): one CSV line "
+        "per log in list order with its summary (start, end, duration, distance, top speed, energy, state of "
+        "charge, the hottest temperatures, the lowest cell, the largest imbalance, faults), its VIN, model and "
+        "whether it was read whole. Each log is read with the vehicle model a conversion of the whole folder "
+        "gives it. Problems go to standard error.");
+    summary->add_option("FOLDER", summaryFolder, "Folder holding the log files")->required();
+    summary->add_option("NAME", summaryArgs.names, "Log file names (default: all)");
+    summary->add_option("--kind", summaryArgs.kind, "Only drive logs, only charge logs, or all")
+        ->check(CLI::IsMember({"all", "drive", "charge"}))
+        ->default_val("all");
+    summary->add_option("--min-size", summaryArgs.minSizeKilobytes,
+                        "Leave out logs of KB x 1000 bytes or less (read like the window's size field)");
+    summary->add_option("--out", summaryFile,
+                        "CSV file to write (default: standard output); written under a temporary name "
+                        "(.strovik-*.tmp) that takes this name only when complete");
+    summary
+        ->add_option("--jobs", jobs,
+                     "Logs read at once (default: number of cores; at most " + std::to_string(strovik::kMostJobs) +
+                         "); the output is the same for any value")
+        ->type_name("N");
+
 #ifdef STROVIK_CLI_PLOT
     PlotArguments plotArgs;
     CLI::App* plot = app.add_subcommand(
@@ -140,6 +166,12 @@ int main(int argc, char** argv) {
         } else if (const std::optional<unsigned> jobCount = jobsValue(jobs); !jobCount) {
             errors << "--jobs must be at least 1\n";
             outcome.usageError = true;
+        } else if (*summary) {
+            summaryArgs.folder = strovik::pathFromText(summaryFolder);
+            if (summaryFile) summaryArgs.outputFile = strovik::pathFromText(*summaryFile);
+            summaryArgs.jobs = *jobCount;
+            summaryArgs.showProgress = !closed.error && standardErrorIsTerminal();
+            outcome = summaryCommand(summaryArgs, out, errors);
         } else {
             convert.folder = strovik::pathFromText(convertFolder);
             convert.outputFolder = strovik::pathFromText(outputFolder);

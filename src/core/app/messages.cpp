@@ -58,6 +58,18 @@ std::string outputAbandoned(std::string_view name, bool batch) {
                    batch ? ", not even the logs converted into it before.\n" : ".\n"});
 }
 
+std::string summaryLogNotOpened(std::string_view name) {
+    return joined({"File ", name, " could not be opened or is empty; its summary is empty.\n"});
+}
+
+std::string summaryLogDamaged(std::string_view name) {
+    return joined({"File ", name, " is damaged or truncated; its summary covers the rows before the damage.\n"});
+}
+
+std::string summaryCannotCreate(std::string_view path) { return joined({"Cannot create ", path, "\n"}); }
+
+std::string summaryCannotWrite(std::string_view path) { return joined({"Cannot write ", path, "\n"}); }
+
 }  // namespace lines
 
 namespace plotTexts {

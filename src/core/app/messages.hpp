@@ -51,6 +51,12 @@ std::string outputIncomplete(std::string_view name);
 std::string cancelled(std::size_t started, std::size_t count);
 // An output file given up inside a log by a cancel; `batch`: a batch file.
 std::string outputAbandoned(std::string_view name, bool batch);
+// The ride book.
+std::string summaryLogNotOpened(std::string_view name);
+std::string summaryLogDamaged(std::string_view name);
+// strovik-cli summary --out: `path` the file's UTF-8 text.
+std::string summaryCannotCreate(std::string_view path);
+std::string summaryCannotWrite(std::string_view path);
 }  // namespace lines
 
 // The picture of a ride: strovik-cli plot and the window's Save Image. The

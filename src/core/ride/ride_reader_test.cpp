@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <charconv>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/app/conversion_run.hpp"
@@ -19,6 +22,7 @@
 #include "core/csv/csv_writer.hpp"
 #include "core/csv/log_to_csv.hpp"
 #include "core/ride/cell_values.hpp"
+#include "core/ride/ride_book.hpp"
 #include "core/ride/ride_reader.hpp"
 #include "log_generator.hpp"
 #include "testing/csv_reader.hpp"
@@ -170,6 +174,7 @@ protected:
             o.damageAt = g.damageAt;
             o.moduleMonitors = g.monitors;
             o.seed = 40 + static_cast<std::uint64_t>(minute);
+            if (minute % 2 == 1) o.vin = "1ZVBOOK0000000" + std::to_string(100 + minute);  // some with a VIN
             std::ofstream out(logs() / g.name, std::ios::binary);
             loggen::generateLog(o, out);
             out.close();
@@ -430,6 +435,172 @@ TEST(CellValues, TimestampsAndNumbers) {
     EXPECT_EQ(cellNumber(""), std::nullopt);
     EXPECT_EQ(durationText(3725), "1:02:05");
     EXPECT_EQ(faultEntries("A : x | B : y, z"), (std::vector<std::string_view>{"A : x", "B : y, z"}));
+}
+
+// The ride book of a scanned folder as one CSV text, read `jobs` logs at once.
+std::string bookOf(const AppState& state, unsigned jobs) {
+    const std::vector<BookLog> logs = planBook(state);
+    std::vector<std::string> lines(logs.size());
+    readSummaries(logs, jobs, nullptr, [&](std::size_t i, RideSummary&& s) { lines[i] = bookLine(logs[i], s); });
+    std::string text = bookHeaderLine();
+    for (const std::string& line : lines) text += line;
+    return text;
+}
+
+// The model a CSV was written for, told by its header alone: only model 2
+// has charger columns, model 1 has two battery modules and model 0 six.
+std::string modelOfHeader(const CsvTable& csv) {
+    const auto& header = csv.rows.front();
+    auto has = [&](std::string_view title) { return std::find(header.begin(), header.end(), title) != header.end(); };
+    if (has("AIM LCD Speed")) return "2";
+    return has("Module 6 SOC(%)") ? "0" : "1";
+}
+
+TEST_F(GeneratedFolder, BookLinesEqualTheFiguresOfEachLogsCsv) {
+    const std::string text = bookOf(state(), 1);
+    const CsvTable book = readCsv(text);
+    ASSERT_EQ(book.error, "");
+    ASSERT_EQ(book.rows.size(), state().fileNameList.size() + 1);
+    EXPECT_EQ(book.rows[0], (std::vector<std::string>{"File",
+                                                      "Kind",
+                                                      "Start",
+                                                      "End",
+                                                      "Duration (s)",
+                                                      "Rows",
+                                                      "Distance (mi)",
+                                                      "Top Speed (MPH)",
+                                                      "Energy (kWh)",
+                                                      "Regen (kWh)",
+                                                      "SOC Start (%)",
+                                                      "SOC End (%)",
+                                                      "Max Battery Temp (C)",
+                                                      "Max Motor Temp (C)",
+                                                      "Max Controller Temp (C)",
+                                                      "Min Cell (V)",
+                                                      "Max Imbalance (mV)",
+                                                      "Faults",
+                                                      "VIN",
+                                                      "Model",
+                                                      "Result"}));
+    // Every line ends in CR LF, the header's included.
+    std::size_t lineEnds = 0;
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+        ASSERT_GT(at, 0u);
+        EXPECT_EQ(text[at - 1], '\r');
+        ++lineEnds;
+    }
+    EXPECT_EQ(lineEnds, book.rows.size());
+
+    const std::map<std::string, std::string> results = {
+        {"00000001.DRV", "ok"},      {"00000002.CHG", "ok"},      {"00000003.DRV", "ok"},
+        {"00000004.CHG", "ok"},      {"00000005.DRV", "damaged"}, {"00000006.LOG", "damaged"},
+        {"00000007.DRV", "damaged"}, {"00000008.DRV", "ok"},      {"00000009.CHG", "damaged"}};
+    int vins = 0;
+    for (std::size_t i = 0; i < state().fileNameList.size(); ++i) {
+        const LogFileEntry& entry = state().fileNameList[i];
+        SCOPED_TRACE(entry.fileName);
+        const CsvTable& csv = csvs()[i];
+        const RideSummary s = summaryFromCsv(csv);
+        std::vector<std::string> faults;
+        episodesFromCsv(csv, faults);
+        std::string joined;
+        for (const std::string& f : faults) joined += (joined.empty() ? "" : " | ") + f;
+        const bool rows = s.rows > 0;
+        // The conversion wrote no VIN of its own: a row shows the log's.
+        const std::string vin = rows ? csv.rows[1].at(column(csv, "Vin Number")) : "";
+        const std::vector<std::string> expected = {entry.fileName,
+                                                   entry.label().substr(0, 3),
+                                                   s.start,
+                                                   s.endTime,
+                                                   rows ? std::to_string(*s.durationSeconds) : "",
+                                                   std::to_string(s.rows),
+                                                   s.distance,
+                                                   s.topSpeed,
+                                                   s.energy,
+                                                   s.regen,
+                                                   s.socStart,
+                                                   s.socEnd,
+                                                   s.maxBatteryTemp,
+                                                   s.maxMotorTemp,
+                                                   s.maxControllerTemp,
+                                                   s.minCell,
+                                                   s.maxImbalance,
+                                                   joined,
+                                                   vin,
+                                                   modelOfHeader(csv),
+                                                   results.at(entry.fileName)};
+        EXPECT_EQ(book.rows[i + 1], expected);
+        vins += !vin.empty();
+    }
+    EXPECT_EQ(vins, 3);
+}
+
+TEST_F(GeneratedFolder, BookIsTheSameForAnyNumberOfJobs) {
+    const std::string one = bookOf(state(), 1);
+    EXPECT_EQ(bookOf(state(), 4), one);
+    EXPECT_EQ(bookOf(state(), 64), one);
+}
+
+TEST_F(GeneratedFolder, ALogGoneUnreadableAfterTheScanIsSaidSoWithEmptyFigures) {
+    testing::TempFolder copy;
+    for (const auto& file : std::filesystem::directory_iterator(logs())) {
+        std::filesystem::copy_file(file.path(), copy / file.path().filename());
+        std::filesystem::last_write_time(copy / file.path().filename(), file.last_write_time());
+    }
+    AppState scanned;
+    testing::FakeUiPort port;
+    ASSERT_EQ(scanLogFolder(scanned, copy.path(), port), ScanOutcome::Scanned);
+    std::filesystem::resize_file(copy / "00000001.DRV", 0);
+
+    const CsvTable book = readCsv(bookOf(scanned, 2));
+    const CsvTable whole = readCsv(bookOf(state(), 2));
+    ASSERT_EQ(book.rows.size(), whole.rows.size());
+    const std::vector<std::string>& gone = book.rows[1];
+    ASSERT_EQ(gone.front(), "00000001.DRV");
+    EXPECT_EQ(gone.back(), "unreadable");
+    EXPECT_EQ(gone[5], "0");  // rows
+    for (std::size_t c = 2; c < gone.size() - 2; ++c) {
+        if (c != 5) {
+            EXPECT_EQ(gone[c], "") << book.rows[0][c];
+        }
+    }
+    // The logs after it are read as before: the next has a capabilities record of its own.
+    for (std::size_t r = 2; r < book.rows.size(); ++r) EXPECT_EQ(book.rows[r], whole.rows[r]);
+}
+
+TEST(StoppedBook, AStoppedBookReadsNothingAndAHeldOneWaits) {
+    AppState state;
+    LogFileEntry entry;
+    entry.fileName = "00000001.DRV";
+    entry.diskName = "00000001.DRV";
+    state.fileNameList.push_back(entry);
+    BookControl stopped;
+    stopped.stop();
+    EXPECT_TRUE(planBook(state, &stopped).empty());
+    const std::vector<BookLog> logs(3);
+    std::size_t handed = 0;
+    readSummaries(logs, 2, &stopped, [&](std::size_t, RideSummary&&) { ++handed; });
+    EXPECT_EQ(handed, 0u);
+
+    // Held, nothing is read until it is let go (or stopped).
+    BookControl held;
+    held.hold(true);
+    std::atomic<std::size_t> read{0};
+    std::jthread reading(
+        [&] { readSummaries(logs, 2, &held, [&](std::size_t, RideSummary&&) { read.fetch_add(1); }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(read.load(), 0u);
+    held.hold(false);
+    reading.join();
+    EXPECT_EQ(read.load(), 3u);
+
+    BookControl heldThenStopped;
+    heldThenStopped.hold(true);
+    std::jthread ending(
+        [&] { readSummaries(logs, 2, &heldThenStopped, [&](std::size_t, RideSummary&&) { ++handed; }); });
+    heldThenStopped.stop();
+    ending.join();
+    EXPECT_EQ(handed, 0u);
 }
 
 }  // namespace

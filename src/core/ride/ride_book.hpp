@@ -1,0 +1,68 @@
+#pragma once
+// The ride book: the summary of every log of a scanned folder, one line
+// each, read many logs at a time. Each log is read with the vehicle model
+// a conversion of the whole folder would read it with, so that its line
+// tells what that conversion's CSV of it shows.
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/app/app_state.hpp"
+#include "core/ride/log_row_source.hpp"
+#include "core/ride/ride_summary.hpp"
+
+namespace strovik::ride {
+
+// Lets another thread end the reading of a book for good, or hold it
+// while a command wants the cores.
+class BookControl {
+public:
+    // For good; a held reading ends too.
+    void stop();
+    void hold(bool on);
+    bool stopped() const { return stop_.load(std::memory_order_relaxed); }
+    // Returns once the reading is not held, or stopped.
+    void waitWhileHeld() const;
+    const std::atomic<bool>& stopFlag() const { return stop_; }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> held_{false};
+};
+
+struct BookLog {
+    std::string fileName;  // upper-cased, as listed
+    LogKind kind = LogKind::Charge;
+    LogToRead read;
+    std::string vin;  // the log's own; empty when it has none
+};
+
+// Every catalogue entry in list order. One pass over the logs' preambles
+// fixes the model each is read with (a log without a capabilities record
+// takes the one before it, the first the model the state holds); nothing
+// beyond the preambles is read. Returns early, with the logs planned so
+// far, once `control` is stopped.
+std::vector<BookLog> planBook(const AppState& state, const BookControl* control = nullptr);
+
+// Reads the summary of every log, up to `jobs` logs at once (logs are
+// started in list order). `done` gets each log's index and summary as it
+// is read, one call at a time, from whichever thread read it. Once
+// `control` is stopped no log is started and those being read end early,
+// unreported; while it is held, the reading waits between two blocks of a
+// log.
+void readSummaries(std::span<const BookLog> logs, unsigned jobs, const BookControl* control,
+                   const std::function<void(std::size_t index, RideSummary&& summary)>& done);
+
+// "ok", "damaged" or "unreadable" (and "stopped" for a reading cut short).
+std::string_view resultText(LogEnd end);
+
+// The table's header line and one log's line, CSV text ending in CR LF.
+std::string bookHeaderLine();
+std::string bookLine(const BookLog& log, const RideSummary& summary);
+
+}  // namespace strovik::ride
