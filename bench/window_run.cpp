@@ -3,6 +3,13 @@
 // output folder. Prints the seconds from the click to the end of the run.
 //
 //   strovik_window_bench LOG_FOLDER OUT_FOLDER JOBS [batch]
+//
+// With "book" instead, times the folder command until the list is shown
+// and until its ride book columns are filled (OUT_FOLDER is not used), and
+// for comparison the same labels put into a plain list as the window's list
+// was before it became a table.
+//
+//   strovik_window_bench LOG_FOLDER - JOBS book
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +19,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QListWidget>
 #include <QStringList>
 #include <QWidget>
 
+#include "gui/book/book_filler.hpp"
 #include "gui/dialog_layer.hpp"
 #include "gui/main_panel.hpp"
 
@@ -36,6 +46,37 @@ public:
     bool popups = false;
 };
 
+double secondsSince(const QElapsedTimer& clock) { return static_cast<double>(clock.nsecsElapsed()) / 1e9; }
+
+int timeBook(strovik::gui::MainPanel& panel, ScriptedDialogs& dialogs, const QString& folder) {
+    using strovik::gui::BookFiller;
+    QEventLoop filled;
+    QObject::connect(panel.bookFiller(), &BookFiller::finished, &filled, &QEventLoop::quit);
+    dialogs.answers << folder;
+    QElapsedTimer clock;
+    clock.start();
+    panel.browseButtonCb();
+    const double listed = secondsSince(clock);
+    if (panel.bookFiller()->filling()) filled.exec();
+    const double done = secondsSince(clock);
+
+    // The same labels in a plain list, one item each, as the list was filled before.
+    QListWidget plain;
+    plain.show();
+    clock.restart();
+    for (const strovik::LogFileEntry& entry : panel.state().fileNameList) {
+        auto* item = new QListWidgetItem(QString::fromStdString(entry.label()), &plain);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        item->setData(Qt::UserRole, QString::fromStdString(entry.fileName));
+    }
+    const double plainFill = secondsSince(clock);
+    std::printf("book logs=%zu jobs=%u listed=%.3f filled=%.3f plain_list_fill=%.3f\n",
+                panel.state().fileNameList.size(), panel.jobs(), listed, done, plainFill);
+    // 2048 logs bring the file limit's pop-up, which is no failure here.
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,12 +88,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool batch = args.size() > 4 && args.at(4) == "batch";
+    const bool book = args.size() > 4 && args.at(4) == "book";
     ScriptedDialogs dialogs;
     std::unique_ptr<strovik::gui::MainPanel> panel = strovik::gui::MainPanel::load(
         QDir(QCoreApplication::applicationDirPath()).filePath("strovik.ui"), dialogs);
     if (!panel) return 2;
     panel->setJobs(args.at(3).toUInt());
     panel->window()->show();
+    if (book) return timeBook(*panel, dialogs, args.at(1));
 
     dialogs.answers << args.at(1);
     panel->browseButtonCb();

@@ -12,6 +12,7 @@ int runMainPanelTests(int argc, char** argv);
 int runPanelPortTests(int argc, char** argv);
 int runRunStatusTests(int argc, char** argv);
 int runRideViewTests(int argc, char** argv);
+int runBookFillerTests(int argc, char** argv);
 }  // namespace strovik::gui
 
 int main(int argc, char* argv[]) {
@@ -30,5 +31,6 @@ int main(int argc, char* argv[]) {
     failures += strovik::gui::runPanelPortTests(argc, argv);
     failures += strovik::gui::runRunStatusTests(argc, argv);
     failures += strovik::gui::runRideViewTests(argc, argv);
+    failures += strovik::gui::runBookFillerTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

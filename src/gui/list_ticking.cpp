@@ -1,17 +1,39 @@
 #include "gui/list_ticking.hpp"
 
 #include <algorithm>
+#include <set>
 
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QTreeWidget>
 
 namespace strovik::gui {
 
-ListTicking::ListTicking(QListWidget* list) : QObject(list), list_(list) {
+ListTicking::ListTicking(QAbstractItemView* list) : QObject(list), list_(list) {
     list_->installEventFilter(this);
     list_->viewport()->installEventFilter(this);
-    connect(list_, &QListWidget::itemChanged, this, &ListTicking::markChanged);
+    // The widgets' own signal, not the model's: it is quiet while the
+    // window sets marks itself (the shortcuts block it), as a person's
+    // range should not start at a mark a shortcut set.
+    if (auto* plain = qobject_cast<QListWidget*>(list_)) {
+        connect(plain, &QListWidget::itemChanged, this,
+                [this, plain](QListWidgetItem* item) { markChanged(plain->row(item)); });
+    } else if (auto* table = qobject_cast<QTreeWidget*>(list_)) {
+        connect(table, &QTreeWidget::itemChanged, this, [this, table](QTreeWidgetItem* item, int column) {
+            if (column == 0) markChanged(table->indexOfTopLevelItem(item));
+        });
+    }
+}
+
+Qt::CheckState ListTicking::markOf(int row) const {
+    return list_->model()->index(row, 0).data(Qt::CheckStateRole).value<Qt::CheckState>();
+}
+
+void ListTicking::setMark(int row, Qt::CheckState mark) {
+    list_->model()->setData(list_->model()->index(row, 0), mark, Qt::CheckStateRole);
 }
 
 bool ListTicking::eventFilter(QObject* watched, QEvent* event) {
@@ -38,32 +60,43 @@ bool ListTicking::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-void ListTicking::markChanged(QListWidgetItem* item) {
-    if (spreading_ || !(item->flags() & Qt::ItemIsUserCheckable)) return;
-    const int row = list_->row(item);
+void ListTicking::markChanged(int row) {
+    if (spreading_ || row < 0) return;
+    const QModelIndex index = list_->model()->index(row, 0);
+    if (!(index.flags() & Qt::ItemIsUserCheckable)) return;
     if (shiftClick_ && anchor_.isValid() && anchor_.row() != row) {
         shiftClick_ = false;
         spreading_ = true;
-        const Qt::CheckState mark = item->checkState();
+        const Qt::CheckState mark = markOf(row);
         const int from = anchor_.row();
-        for (int r = std::min(from, row); r <= std::max(from, row); ++r) list_->item(r)->setCheckState(mark);
+        for (int r = std::min(from, row); r <= std::max(from, row); ++r) setMark(r, mark);
         spreading_ = false;
     }
-    anchor_ = list_->model()->index(row, 0);
+    anchor_ = index;
 }
 
 bool ListTicking::tickSelection() {
-    const QList<QListWidgetItem*> selected = list_->selectedItems();
-    if (selected.size() < 2) return false;  // one log: the list's own space bar
+    // Rows, not cells: a table selects every cell of a row.
+    std::set<int> selected;
+    for (const QModelIndex& index : list_->selectionModel()->selectedIndexes()) selected.insert(index.row());
+    if (selected.size() < 2) {
+        // One log: the list's own space bar, which toggles the box of the
+        // cell under the cursor; in a table that may be a figure's cell.
+        const QModelIndex current = list_->currentIndex();
+        if (!current.isValid() || current.column() == 0) return false;
+        setMark(current.row(), markOf(current.row()) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        anchor_ = list_->model()->index(current.row(), 0);
+        return true;
+    }
     // The selection takes the opposite of the mark of the log the cursor
     // is on, as that one log would by itself.
-    QListWidgetItem* current = list_->currentItem();
-    if (current == nullptr || !current->isSelected()) current = selected.first();
-    const Qt::CheckState mark = current->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+    int current = list_->currentIndex().row();
+    if (current < 0 || !selected.contains(current)) current = *selected.begin();
+    const Qt::CheckState mark = markOf(current) == Qt::Checked ? Qt::Unchecked : Qt::Checked;
     spreading_ = true;
-    for (QListWidgetItem* item : selected) item->setCheckState(mark);
+    for (int row : selected) setMark(row, mark);
     spreading_ = false;
-    anchor_ = list_->model()->index(list_->row(current), 0);
+    anchor_ = list_->model()->index(current, 0);
     return true;
 }
 

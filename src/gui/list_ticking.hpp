@@ -4,13 +4,14 @@
 // unticked last up to this one the same mark, and the space bar over a
 // selection of several logs ticks (or unticks) them all.
 //
-// Each mark set goes through the list's itemChanged, as a click would.
+// The list is a one-column list or a table whose first column holds the
+// tick boxes (the other columns only show figures). Each mark set goes
+// through the list's itemChanged, as a click would.
 
 #include <QObject>
 #include <QPersistentModelIndex>
 
-class QListWidget;
-class QListWidgetItem;
+class QAbstractItemView;
 
 namespace strovik::gui {
 
@@ -18,17 +19,19 @@ class ListTicking final : public QObject {
     Q_OBJECT
 
 public:
-    // Watches list for as long as both live.
-    explicit ListTicking(QListWidget* list);
+    // Watches list (a QListWidget or a QTreeWidget) for as long as both live.
+    explicit ListTicking(QAbstractItemView* list);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void markChanged(QListWidgetItem* item);
+    void markChanged(int row);
     bool tickSelection();
+    Qt::CheckState markOf(int row) const;
+    void setMark(int row, Qt::CheckState mark);
 
-    QListWidget* list_;
+    QAbstractItemView* list_;
     // The log whose mark a person set last: where a Shift-click range starts.
     QPersistentModelIndex anchor_;
     // Whether the click now being handled was made with Shift held.

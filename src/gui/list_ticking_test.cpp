@@ -1,50 +1,79 @@
 #include "gui/list_ticking.hpp"
 
+#include <memory>
+
 #include <QListWidget>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace strovik::gui {
 
+// Run twice: on a plain list, and on a table like the window's, whose first
+// column holds the tick boxes and whose others show figures.
 class ListTickingTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit ListTickingTest(bool table) : table_(table) {}
+
 private:
-    std::unique_ptr<QListWidget> list_;
+    bool table_;
+    std::unique_ptr<QAbstractItemView> list_;
     int changes_ = 0;
+
+    QModelIndex at(int row) const { return list_->model()->index(row, 0); }
 
     QString marks() const {
         QString shown;
-        for (int i = 0; i < list_->count(); ++i) shown += list_->item(i)->checkState() == Qt::Checked ? '1' : '0';
+        for (int i = 0; i < list_->model()->rowCount(); ++i)
+            shown += at(i).data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked ? '1' : '0';
         return shown;
     }
 
     // A click on the tick box of row, where the list's delegate takes it.
     void clickBox(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QListWidgetItem* item = list_->item(row);
         QStyleOptionViewItem option;
         option.initFrom(list_.get());
-        option.rect = list_->visualItemRect(item);
+        option.rect = list_->visualRect(at(row));
         option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-        option.text = item->text();
+        option.text = at(row).data().toString();
         const QRect box = list_->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list_.get());
         QTest::mouseClick(list_->viewport(), Qt::LeftButton, modifiers, box.center());
     }
 
+    void select(int row) {
+        list_->selectionModel()->select(at(row), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
 private slots:
     void init() {
-        list_ = std::make_unique<QListWidget>();
-        list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        for (int i = 0; i < 6; ++i) {
-            auto* item = new QListWidgetItem(QStringLiteral("DRV  2012-05-0%1 08:30:00   1000 bytes").arg(i + 1),
-                                             list_.get());
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
+        const QString label = QStringLiteral("DRV  2012-05-0%1 08:30:00   1000 bytes");
+        if (table_) {
+            auto table = std::make_unique<QTreeWidget>();
+            table->setColumnCount(3);
+            table->setRootIsDecorated(false);
+            for (int i = 0; i < 6; ++i) {
+                auto* item = new QTreeWidgetItem(table.get(), {label.arg(i + 1), QStringLiteral("0:10:00"), {}});
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(0, Qt::Unchecked);
+            }
+            connect(table.get(), &QTreeWidget::itemChanged, this, [this] { ++changes_; });
+            list_ = std::move(table);
+        } else {
+            auto plain = std::make_unique<QListWidget>();
+            for (int i = 0; i < 6; ++i) {
+                auto* item = new QListWidgetItem(label.arg(i + 1), plain.get());
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(Qt::Unchecked);
+            }
+            connect(plain.get(), &QListWidget::itemChanged, this, [this] { ++changes_; });
+            list_ = std::move(plain);
         }
+        list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
         new ListTicking(list_.get());
         changes_ = 0;
-        connect(list_.get(), &QListWidget::itemChanged, this, [this] { ++changes_; });
         list_->show();
         QVERIFY(QTest::qWaitForWindowExposed(list_.get()));
     }
@@ -71,11 +100,20 @@ private slots:
         QCOMPARE(marks(), QStringLiteral("000100"));
     }
 
+    void aFigureChangingIsNoMark() {
+        if (!table_) QSKIP("a plain list has no figures");
+        clickBox(1);
+        static_cast<QTreeWidget*>(list_.get())->topLevelItem(4)->setText(1, QStringLiteral("0:20:00"));
+        // The range still starts at the log ticked by hand.
+        clickBox(3, Qt::ShiftModifier);
+        QCOMPARE(marks(), QStringLiteral("011100"));
+    }
+
     void spaceTicksEverySelectedLog() {
         list_->setFocus();
-        list_->setCurrentRow(2);
-        for (int row : {0, 2, 3}) list_->item(row)->setSelected(true);
-        list_->item(3)->setCheckState(Qt::Checked);
+        list_->setCurrentIndex(at(2));
+        for (int row : {0, 2, 3}) select(row);
+        list_->model()->setData(at(3), Qt::Checked, Qt::CheckStateRole);
         QTest::keyClick(list_.get(), Qt::Key_Space);
         QCOMPARE(marks(), QStringLiteral("101100"));
         QTest::keyClick(list_.get(), Qt::Key_Space);
@@ -86,15 +124,25 @@ private slots:
 
         // One selected log: the space bar toggles just that one, as ever.
         list_->clearSelection();
-        list_->setCurrentRow(4);
+        list_->setCurrentIndex(at(4));
         QTest::keyClick(list_.get(), Qt::Key_Space);
         QCOMPARE(marks(), QStringLiteral("001010"));
+        if (table_) {
+            // The cursor on a figure of the row: its tick box all the same.
+            list_->setCurrentIndex(list_->model()->index(5, 1));
+            QTest::keyClick(list_.get(), Qt::Key_Space);
+            QCOMPARE(marks(), QStringLiteral("001011"));
+        }
     }
 };
 
 int runListTickingTests(int argc, char** argv) {
-    ListTickingTest test;
-    return QTest::qExec(&test, argc, argv);
+    int failures = 0;
+    for (bool table : {false, true}) {
+        ListTickingTest test(table);
+        failures += QTest::qExec(&test, argc, argv);
+    }
+    return failures;
 }
 
 }  // namespace strovik::gui

@@ -14,10 +14,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -25,13 +26,18 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyle>
 #include <QThread>
+#include <QTreeWidget>
 #include <QUiLoader>
 #include <QUrl>
 
 #include "core/app/conversion_run.hpp"
 #include "core/app/folder_scan.hpp"
 #include "core/app/selection.hpp"
+#include "core/ride/cell_values.hpp"
+#include "core/ride/ride_book.hpp"
+#include "gui/book/book_filler.hpp"
 #include "gui/busy_frame.hpp"
 #include "gui/list_ticking.hpp"
 #include "gui/ride/ride_view.hpp"
@@ -88,6 +94,7 @@ std::unique_ptr<MainPanel> MainPanel::load(const QString& panelFile, DialogLayer
     std::unique_ptr<MainPanel> panel(new MainPanel(std::move(window), dialogs));
     if (!panel->bindControls() || !panel->bindCommandButtons()) return nullptr;
     panel->attachRideView();
+    panel->setUpBook();
     return panel;
 }
 
@@ -95,25 +102,28 @@ MainPanel::MainPanel(std::unique_ptr<QWidget> window, DialogLayer& dialogs)
     : window_(std::move(window)), dialogs_(dialogs), jobs_(std::max(1u, std::thread::hardware_concurrency())) {}
 
 MainPanel::~MainPanel() {
+    // Its reading ends before the window whose rows it fills goes.
+    if (bookFiller_ != nullptr) bookFiller_->stop();
     if (window_) window_->removeEventFilter(this);
 }
 
 bool MainPanel::bindControls() {
     QWidget* w = window_.get();
     folder_ = w->findChild<QLineEdit*>("PANEL_FOLDER");
-    list_ = w->findChild<QListWidget*>("PANEL_LOGLIST");
+    list_ = w->findChild<QTreeWidget*>("PANEL_LOGLIST");
     messages_ = w->findChild<QPlainTextEdit*>("PANEL_MESSAGES");
     vin_ = w->findChild<QLineEdit*>("PANEL_VIN");
     naming_ = w->findChild<QComboBox*>("PANEL_NAMING");
     minSize_ = w->findChild<QLineEdit*>("PANEL_MINSIZE");
     fileCount_ = w->findChild<QLineEdit*>("PANEL_FILECOUNT");
     tickedCount_ = w->findChild<QLabel*>("PANEL_TICKED_COUNT");
+    bookProgress_ = w->findChild<QLabel*>("PANEL_BOOK_PROGRESS");
     auto* progress = w->findChild<QProgressBar*>("PANEL_PROGRESS");
     auto* progressText = w->findChild<QLabel*>("PANEL_PROGRESS_TEXT");
     cancel_ = w->findChild<QPushButton*>("PANEL_CANCEL");
     auto* openFolder = w->findChild<QPushButton*>("PANEL_OPEN_OUTPUT");
     if (!folder_ || !list_ || !messages_ || !vin_ || !naming_ || !minSize_ || !fileCount_ || !tickedCount_ ||
-        !progress || !progressText || !cancel_ || !openFolder)
+        !bookProgress_ || !progress || !progressText || !cancel_ || !openFolder)
         return false;
     // The naming choice is the item's position: 0, 1 or 2.
     if (naming_->count() != 3) return false;
@@ -125,7 +135,7 @@ bool MainPanel::bindControls() {
 
     w->installEventFilter(this);
     new ListTicking(list_);
-    connect(list_, &QListWidget::itemChanged, this, &MainPanel::takeCheckMark);
+    connect(list_, &QTreeWidget::itemChanged, this, &MainPanel::takeCheckMark);
     connect(cancel_, &QPushButton::clicked, this, [this] { cancelRun(false); });
     return true;
 }
@@ -179,6 +189,7 @@ void MainPanel::setBusy(bool on) {
 
 int MainPanel::browseButtonCb() {
     const BusyFrame frame([this](bool on) { setBusy(on); });
+    bookFiller_->stop();  // its logs are about to go
     chooseAndScanFolder(state_, *port_);
     showCatalogue();
     return 0;
@@ -194,9 +205,10 @@ void MainPanel::openFolderLater(const QString& folder, const QString& logName) {
         this,
         [this, folder, logName] {
             openFolder(folder);
-            for (int row = 0; row < list_->count(); ++row) {
-                if (list_->item(row)->data(Qt::UserRole).toString().compare(logName, Qt::CaseInsensitive) == 0) {
-                    list_->setCurrentRow(row);
+            for (int row = 0; row < list_->topLevelItemCount(); ++row) {
+                QTreeWidgetItem* item = list_->topLevelItem(row);
+                if (item->data(0, Qt::UserRole).toString().compare(logName, Qt::CaseInsensitive) == 0) {
+                    list_->setCurrentItem(item);
                     break;
                 }
             }
@@ -219,11 +231,11 @@ void MainPanel::attachRideView() {
     } else if (window_->layout() != nullptr) {
         window_->layout()->addWidget(rideView_);
     }
-    connect(list_, &QListWidget::currentRowChanged, this, [this] { showSelectedRide(); });
+    connect(list_, &QTreeWidget::currentItemChanged, this, [this] { showSelectedRide(); });
 }
 
 void MainPanel::showSelectedRide() {
-    const int row = list_->currentRow();
+    const int row = list_->currentItem() != nullptr ? list_->indexOfTopLevelItem(list_->currentItem()) : -1;
     if (row < 0 || static_cast<std::size_t>(row) >= state_.fileNameList.size()) {
         rideView_->clear();
         return;
@@ -234,6 +246,7 @@ void MainPanel::showSelectedRide() {
 void MainPanel::openFolder(const QString& folder) {
     if (busy_) return;
     const BusyFrame frame([this](bool on) { setBusy(on); });
+    bookFiller_->stop();
     scanLogFolder(state_, toPath(folder), *port_);
     showCatalogue();
 }
@@ -269,6 +282,8 @@ void MainPanel::runConversion(bool batchMode) {
     QString failure;
     port_->beginRun();
     converting_ = true;
+    // The ride book waits: the conversion has the cores to itself.
+    bookFiller_->hold(true);
     std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
             result = processFiles(work, *port_, batchMode, options);
@@ -284,6 +299,7 @@ void MainPanel::runConversion(bool batchMode) {
     waiting.exec();
     worker->wait();
     converting_ = false;
+    bookFiller_->hold(false);
 
     state_.logSelectedBike = work.logSelectedBike;
     status_->finished(result, batchMode);
@@ -350,23 +366,29 @@ void MainPanel::showCatalogue() {
     {
         const QSignalBlocker quiet(list_);
         list_->clear();
+        QList<QTreeWidgetItem*> items;
+        items.reserve(static_cast<qsizetype>(state_.fileNameList.size()));
         for (const LogFileEntry& entry : state_.fileNameList) {
-            auto* item = new QListWidgetItem(fromUtf8(entry.label()), list_);
+            auto* item = new QTreeWidgetItem({fromUtf8(entry.label()), fromUtf8(entry.fileName)});
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(entry.checked ? Qt::Checked : Qt::Unchecked);
-            item->setData(Qt::UserRole, fromUtf8(entry.fileName));
+            item->setCheckState(0, entry.checked ? Qt::Checked : Qt::Unchecked);
+            item->setData(0, Qt::UserRole, fromUtf8(entry.fileName));
+            items.push_back(item);
         }
+        list_->addTopLevelItems(items);
     }
     fileCount_->setText(fromUtf8(fileCountText(state_)));
     showTickedCount();
+    // The list is complete; the figures follow as the logs are read.
+    bookFiller_->start(state_, jobs_);
 }
 
 void MainPanel::showCheckMarks() {
     const QSignalBlocker quiet(list_);
-    const int count = std::min(list_->count(), static_cast<int>(state_.fileNameList.size()));
+    const int count = std::min(list_->topLevelItemCount(), static_cast<int>(state_.fileNameList.size()));
     for (int i = 0; i < count; ++i)
-        list_->item(i)->setCheckState(state_.fileNameList[static_cast<std::size_t>(i)].checked ? Qt::Checked
-                                                                                               : Qt::Unchecked);
+        list_->topLevelItem(i)->setCheckState(
+            0, state_.fileNameList[static_cast<std::size_t>(i)].checked ? Qt::Checked : Qt::Unchecked);
     showTickedCount();
 }
 
@@ -375,11 +397,66 @@ void MainPanel::showTickedCount() {
     tickedCount_->setText(listed == 0 ? QString() : tr("%1 of %2 ticked").arg(checkedCount(state_)).arg(listed));
 }
 
-void MainPanel::takeCheckMark(QListWidgetItem* item) {
-    const int row = list_->row(item);
+void MainPanel::takeCheckMark(QTreeWidgetItem* item, int column) {
+    if (column != 0) return;
+    const int row = list_->indexOfTopLevelItem(item);
     if (row < 0 || row >= static_cast<int>(state_.fileNameList.size())) return;
-    state_.fileNameList[static_cast<std::size_t>(row)].checked = item->checkState() == Qt::Checked;
+    state_.fileNameList[static_cast<std::size_t>(row)].checked = item->checkState(0) == Qt::Checked;
     showTickedCount();
+}
+
+// Columns of the list after the check mark and label.
+enum BookColumn : int { kFileColumn = 1, kDurationColumn, kDistanceColumn, kEnergyColumn, kFaultsColumn };
+
+void MainPanel::setUpBook() {
+    bookFiller_ = new BookFiller(this);
+    if (list_->columnCount() < kFaultsColumn + 1) list_->setColumnCount(kFaultsColumn + 1);
+    // Widths from the texts they hold, not from the rows: measuring 2048
+    // rows on every change would cost more than the rows themselves.
+    const QFontMetrics metrics(list_->font());
+    const int check = list_->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 16;
+    list_->setColumnWidth(
+        0, check + metrics.horizontalAdvance(QStringLiteral("DRV  2000-01-01 00:00:00   0000000000 bytes")));
+    list_->setColumnWidth(kFileColumn, metrics.horizontalAdvance(QStringLiteral("00000000.DRV")) + 16);
+    list_->setColumnWidth(kDurationColumn, metrics.horizontalAdvance(QStringLiteral("00:00:00")) + 24);
+    list_->setColumnWidth(kDistanceColumn, metrics.horizontalAdvance(tr("Distance (mi)")) + 16);
+    list_->setColumnWidth(kEnergyColumn, metrics.horizontalAdvance(tr("Energy (kWh)")) + 16);
+    list_->header()->setStretchLastSection(true);
+
+    connect(bookFiller_, &BookFiller::summaryRead, this, &MainPanel::showSummary);
+    connect(bookFiller_, &BookFiller::progress, this, &MainPanel::showBookProgress);
+}
+
+void MainPanel::showSummary(int row, const ride::RideSummary& summary) {
+    QTreeWidgetItem* item = list_->topLevelItem(row);
+    if (item == nullptr) return;
+    const QSignalBlocker quiet(list_);  // no check mark changed
+    item->setText(kDurationColumn,
+                  summary.durationSeconds ? fromUtf8(ride::durationText(*summary.durationSeconds)) : QString());
+    item->setText(kDistanceColumn, fromUtf8(summary.distance));
+    item->setText(kEnergyColumn, fromUtf8(summary.energy));
+    for (int c : {kDurationColumn, kDistanceColumn, kEnergyColumn})
+        item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    QStringList shortNames;
+    QStringList entries;
+    for (const std::string& fault : summary.faults) {
+        entries << fromUtf8(fault);
+        shortNames << fromUtf8(fault.substr(0, fault.find(" : ")));
+    }
+    QString faults = shortNames.join(QStringLiteral(", "));
+    if (summary.end == ride::LogEnd::Damaged || summary.end == ride::LogEnd::Unreadable)
+        faults = QStringLiteral("[%1] %2").arg(QString::fromLatin1(ride::resultText(summary.end)), faults).trimmed();
+    item->setText(kFaultsColumn, faults);
+    item->setToolTip(kFaultsColumn, entries.join(QLatin1Char('\n')));
+}
+
+void MainPanel::showBookProgress(int done, int total) {
+    if (total == 0)
+        bookProgress_->clear();
+    else if (done < total)
+        bookProgress_->setText(tr("Reading the rides: %1 of %2 logs").arg(done).arg(total));
+    else
+        bookProgress_->setText(tr("Rides read: %n log(s)", nullptr, total));
 }
 
 bool MainPanel::handleDrag(QEvent* event) {

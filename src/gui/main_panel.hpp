@@ -21,16 +21,21 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QMimeData;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QWidget;
 
+namespace strovik::ride {
+struct RideSummary;
+}
+
 namespace strovik::gui {
 
+class BookFiller;
 class RideView;
 
 class MainPanel final : public QObject {
@@ -66,6 +71,8 @@ public:
 
     // The ride of the log selected in the list.
     RideView* rideView() const { return rideView_; }
+    // Fills the list's summary columns after every scan.
+    BookFiller* bookFiller() const { return bookFiller_; }
 
     // The commands, found by these names from the panel file's buttons.
     // Each runs to its end and returns 0.
@@ -99,7 +106,10 @@ private:
     void showCatalogue();
     void showCheckMarks();
     void showTickedCount();
-    void takeCheckMark(QListWidgetItem* item);
+    void takeCheckMark(QTreeWidgetItem* item, int column);
+    void setUpBook();
+    void showSummary(int row, const ride::RideSummary& summary);
+    void showBookProgress(int done, int total);
     bool handleDrag(QEvent* event);
     void attachRideView();
     void showSelectedRide();
@@ -119,7 +129,9 @@ private:
     QPointer<QWidget> focusBefore_;
 
     QLineEdit* folder_ = nullptr;
-    QListWidget* list_ = nullptr;
+    // The logs, one row each: check mark and label, then the file name and
+    // a few figures of its ride book line.
+    QTreeWidget* list_ = nullptr;
     QPlainTextEdit* messages_ = nullptr;
     QLineEdit* vin_ = nullptr;
     QComboBox* naming_ = nullptr;
@@ -127,7 +139,9 @@ private:
     QLineEdit* fileCount_ = nullptr;
     QLabel* tickedCount_ = nullptr;
     QPushButton* cancel_ = nullptr;
-    RideView* rideView_ = nullptr;  // owned by the window
+    RideView* rideView_ = nullptr;      // owned by the window
+    BookFiller* bookFiller_ = nullptr;  // owned by this panel
+    QLabel* bookProgress_ = nullptr;
     // The buttons bound to the nine commands.
     std::vector<QPushButton*> commandButtons_;
 };

@@ -13,13 +13,13 @@
 #include <QLabel>
 #include <QMap>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include "gui/gui_test_support.hpp"
@@ -79,7 +79,7 @@ private:
     }
     QPushButton* button(const QString& name) const { return widget<QPushButton>(name.toUtf8().constData()); }
     void click(const QString& name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
-    QListWidget* list() const { return widget<QListWidget>("PANEL_LOGLIST"); }
+    QTreeWidget* list() const { return widget<QTreeWidget>("PANEL_LOGLIST"); }
     QString messages() const { return widget<QPlainTextEdit>("PANEL_MESSAGES")->toPlainText(); }
     QString fileCount() const { return widget<QLineEdit>("PANEL_FILECOUNT")->text(); }
 
@@ -88,14 +88,15 @@ private:
     QString checkMarks() const {
         QString shown;
         QString held;
-        for (int i = 0; i < list()->count(); ++i) shown += list()->item(i)->checkState() == Qt::Checked ? '1' : '0';
+        for (int i = 0; i < list()->topLevelItemCount(); ++i)
+            shown += list()->topLevelItem(i)->checkState(0) == Qt::Checked ? '1' : '0';
         for (const LogFileEntry& entry : panel_->state().fileNameList) held += entry.checked ? '1' : '0';
         return shown == held ? shown : QStringLiteral("list %1 but state %2").arg(shown, held);
     }
     // As a person ticking the boxes would.
     void tick(const QString& marks) const {
-        for (int i = 0; i < marks.size() && i < list()->count(); ++i)
-            list()->item(i)->setCheckState(marks.at(i) == '1' ? Qt::Checked : Qt::Unchecked);
+        for (int i = 0; i < marks.size() && i < list()->topLevelItemCount(); ++i)
+            list()->topLevelItem(i)->setCheckState(0, marks.at(i) == '1' ? Qt::Checked : Qt::Unchecked);
     }
 
     void scanFixture() {
@@ -196,7 +197,7 @@ private slots:
     }
 
     void startsEmptyWithTheControlsThePanelFileDescribes() {
-        QCOMPARE(list()->count(), 0);
+        QCOMPARE(list()->topLevelItemCount(), 0);
         QCOMPARE(fileCount(), QStringLiteral("0 File(s)"));
         QVERIFY(widget<QLineEdit>("PANEL_FOLDER")->text().isEmpty());
         QVERIFY(widget<QLineEdit>("PANEL_FOLDER")->isReadOnly());
@@ -233,16 +234,17 @@ private slots:
 
         QCOMPARE(widget<QLineEdit>("PANEL_FOLDER")->text(), logs_->path());
         QCOMPARE(fileCount(), QStringLiteral("3 File(s)"));
-        QCOMPARE(list()->count(), 3);
+        QCOMPARE(list()->topLevelItemCount(), 3);
         const QString expectedLabels[] = {
             QStringLiteral("DRV  2012-05-02 08:30:00   %1 bytes").arg(buildLog(kFixtureLogs[2]).bytes().size()),
             QStringLiteral("DRV  2012-05-03 14:22:10   %1 bytes").arg(buildLog(kFixtureLogs[0]).bytes().size()),
             QStringLiteral("CHG  2012-05-04 09:00:00   %1 bytes").arg(buildLog(kFixtureLogs[1]).bytes().size()),
         };
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(list()->item(i)->text(), expectedLabels[i]);
-            QCOMPARE(list()->item(i)->data(Qt::UserRole).toString(), QString::fromLatin1(kListed[i].fileName));
-            QVERIFY(list()->item(i)->flags() & Qt::ItemIsUserCheckable);
+            QCOMPARE(list()->topLevelItem(i)->text(0), expectedLabels[i]);
+            QCOMPARE(list()->topLevelItem(i)->data(0, Qt::UserRole).toString(),
+                     QString::fromLatin1(kListed[i].fileName));
+            QVERIFY(list()->topLevelItem(i)->flags() & Qt::ItemIsUserCheckable);
         }
         QCOMPARE(checkMarks(), QStringLiteral("000"));
         QCOMPARE(messages(), QStringLiteral("kept\n"));
@@ -254,7 +256,7 @@ private slots:
         tick("111");
         click("PANEL_BROWSE");  // no answer: cancelled
         QCOMPARE(dialogs_->choosers.size(), 1);
-        QCOMPARE(list()->count(), 0);
+        QCOMPARE(list()->topLevelItemCount(), 0);
         QCOMPARE(fileCount(), QStringLiteral("0 File(s)"));
         QVERIFY(widget<QLineEdit>("PANEL_FOLDER")->text().isEmpty());
         verifyIdle();
@@ -290,7 +292,7 @@ private slots:
         QCOMPARE(popup.text, QStringLiteral("Max number of files (2048) scanned.  The rest were ignored."));
         QVERIFY(popup.onGuiThread && popup.commandsDimmed);
         QCOMPARE(fileCount(), QStringLiteral("2048 File(s)"));
-        QCOMPARE(list()->count(), 2048);
+        QCOMPARE(list()->topLevelItemCount(), 2048);
         verifyIdle();
     }
 
@@ -586,7 +588,7 @@ private slots:
 
         QTRY_COMPARE(fileCount(), QStringLiteral("3 File(s)"));
         QCOMPARE(widget<QLineEdit>("PANEL_FOLDER")->text(), logs_->path());
-        QCOMPARE(list()->item(0)->data(Qt::UserRole).toString(), QStringLiteral("00000003.LOG"));
+        QCOMPARE(list()->topLevelItem(0)->data(0, Qt::UserRole).toString(), QStringLiteral("00000003.LOG"));
         QVERIFY(dialogs_->choosers.isEmpty());
         verifyIdle();
     }
@@ -840,8 +842,8 @@ private slots:
         // The space bar over a selection of several logs ticks them all.
         click("PANEL_CLEAR_ALL");
         list()->setFocus();
-        list()->setCurrentRow(0);
-        list()->item(2)->setSelected(true);
+        list()->setCurrentItem(list()->topLevelItem(0));
+        list()->topLevelItem(2)->setSelected(true);
         QTest::keyClick(list(), Qt::Key_Space);
         QCOMPARE(checkMarks(), QStringLiteral("101"));
         QCOMPARE(ticked(), QStringLiteral("2 of 3 ticked"));

@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <qcustomplot.h>
 
 #include "gui/gui_test_support.hpp"
@@ -38,7 +39,7 @@ private:
     std::unique_ptr<FakeDialogs> dialogs_;
     std::unique_ptr<MainPanel> panel_;
 
-    QListWidget* list() const { return panel_->window()->findChild<QListWidget*>("PANEL_LOGLIST"); }
+    QTreeWidget* list() const { return panel_->window()->findChild<QTreeWidget*>("PANEL_LOGLIST"); }
     RideView* view() const { return panel_->rideView(); }
     QString summary(const QString& label) const {
         auto* table = view()->findChild<QTableWidget*>("RIDE_SUMMARY");
@@ -49,9 +50,9 @@ private:
     // Selects a row as a click on its text would, and waits for its ride.
     bool select(int row) {
         QSignalSpy shown(view(), &RideView::rideShown);
-        const QRect text = list()->visualItemRect(list()->item(row));
+        const QRect text = list()->visualItemRect(list()->topLevelItem(row));
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, text.center() + QPoint(text.width() / 4, 0));
-        return list()->currentRow() == row && shown.wait(20000);
+        return list()->indexOfTopLevelItem(list()->currentItem()) == row && shown.wait(20000);
     }
 
 private slots:
@@ -70,7 +71,7 @@ private slots:
         panel_->window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(panel_->window()));
         panel_->openFolderLater(logs_->path());
-        QTRY_COMPARE(list()->count(), 2);
+        QTRY_COMPARE(list()->topLevelItemCount(), 2);
     }
 
     void selectingALogShowsItsRideButTickingDoesNot() {
@@ -83,7 +84,7 @@ private slots:
         QVERIFY(view()->faultList()->count() > 5);
 
         QSignalSpy shown(view(), &RideView::rideShown);
-        list()->item(1)->setCheckState(Qt::Checked);
+        list()->topLevelItem(1)->setCheckState(0, Qt::Checked);
         QTest::qWait(200);
         QCOMPARE(shown.count(), 0);
         QCOMPARE(view()->ride()->summary.start.substr(0, 4), std::string("2013"));
@@ -159,7 +160,7 @@ private slots:
         QSignalSpy shown(view(), &RideView::rideShown);
         panel_->openFolderLater(logs_->path(), QStringLiteral("00000002.chg"));
         QVERIFY(shown.wait(20000));
-        QCOMPARE(list()->currentRow(), 1);
+        QCOMPARE(list()->indexOfTopLevelItem(list()->currentItem()), 1);
         QVERIFY(view()->plots().front() == std::vector<std::string>{"Battery Current (A)"});
     }
 

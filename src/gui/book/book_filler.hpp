@@ -1,0 +1,57 @@
+#pragma once
+// Fills the ride book of a scanned folder in the background: the summary
+// of every listed log, read several logs at a time, handed to the window
+// log by log as each is read. The window never waits for it; a new folder
+// or a rescan stops the filling under way before it starts the next, and a
+// conversion holds it so that the conversion has the cores to itself.
+
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include <QObject>
+
+#include "core/app/app_state.hpp"
+#include "core/ride/ride_book.hpp"
+#include "core/ride/ride_summary.hpp"
+
+namespace strovik::gui {
+
+class BookFiller final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit BookFiller(QObject* parent = nullptr);
+    ~BookFiller() override;
+    BookFiller(const BookFiller&) = delete;
+    BookFiller& operator=(const BookFiller&) = delete;
+
+    // Stops any filling under way, then reads the summaries of the
+    // catalogue's logs (a copy of it is taken), `jobs` logs at once.
+    void start(const AppState& state, unsigned jobs);
+    // Ends the filling under way; nothing more of it is reported. Returns
+    // once its threads have ended.
+    void stop();
+    // Holds the filling under way (it waits between two blocks of a log)
+    // or lets it go on.
+    void hold(bool on);
+    bool filling() const { return filling_; }
+
+signals:
+    // In the window's thread, for the list row `row`.
+    void summaryRead(int row, const strovik::ride::RideSummary& summary);
+    void progress(int done, int total);
+    // Every listed log was read.
+    void finished();
+
+private:
+    std::jthread worker_;
+    std::shared_ptr<ride::BookControl> control_;
+    std::uint64_t generation_ = 0;  // results of an earlier filling are dropped
+    int done_ = 0;
+    int total_ = 0;
+    bool filling_ = false;
+    bool held_ = false;
+};
+
+}  // namespace strovik::gui
