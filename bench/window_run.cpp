@@ -24,9 +24,12 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "core/app/folder_scan.hpp"
 #include "gui/book/book_filler.hpp"
 #include "gui/dialog_layer.hpp"
 #include "gui/main_panel.hpp"
+#include "gui/panel_port.hpp"
+#include "testing/fake_ui_port.hpp"
 
 namespace {
 
@@ -60,7 +63,13 @@ int timeBook(strovik::gui::MainPanel& panel, ScriptedDialogs& dialogs, const QSt
     if (panel.bookFiller()->filling()) filled.exec();
     const double done = secondsSince(clock);
 
-    // The same labels in a plain list, one item each, as the list was filled before.
+    // The scan alone, and the same labels in a plain list, one item each,
+    // as the list was filled before it became a table.
+    strovik::AppState scanned;
+    strovik::testing::FakeUiPort port;
+    clock.restart();
+    static_cast<void>(strovik::scanLogFolder(scanned, strovik::gui::toPath(folder), port));
+    const double scan = secondsSince(clock);
     QListWidget plain;
     plain.show();
     clock.restart();
@@ -71,8 +80,8 @@ int timeBook(strovik::gui::MainPanel& panel, ScriptedDialogs& dialogs, const QSt
         item->setData(Qt::UserRole, QString::fromStdString(entry.fileName));
     }
     const double plainFill = secondsSince(clock);
-    std::printf("book logs=%zu jobs=%u listed=%.3f filled=%.3f plain_list_fill=%.3f\n",
-                panel.state().fileNameList.size(), panel.jobs(), listed, done, plainFill);
+    std::printf("book logs=%zu jobs=%u listed=%.3f filled=%.3f scan=%.3f plain_list_fill=%.3f\n",
+                panel.state().fileNameList.size(), panel.jobs(), listed, done, scan, plainFill);
     // 2048 logs bring the file limit's pop-up, which is no failure here.
     return 0;
 }
