@@ -80,8 +80,15 @@ int timeBook(strovik::gui::MainPanel& panel, ScriptedDialogs& dialogs, const QSt
         item->setData(Qt::UserRole, QString::fromStdString(entry.fileName));
     }
     const double plainFill = secondsSince(clock);
-    std::printf("book logs=%zu jobs=%u listed=%.3f filled=%.3f scan=%.3f plain_list_fill=%.3f\n",
-                panel.state().fileNameList.size(), panel.jobs(), listed, done, scan, plainFill);
+    // And the window's own table filled again, by a rescan of the same
+    // folder (its filling stopped at once), to compare under the same load.
+    dialogs.answers << folder;
+    clock.restart();
+    panel.browseButtonCb();
+    const double relisted = secondsSince(clock);
+    panel.bookFiller()->stop();
+    std::printf("book logs=%zu jobs=%u listed=%.3f filled=%.3f scan=%.3f plain_list_fill=%.3f relisted=%.3f\n",
+                panel.state().fileNameList.size(), panel.jobs(), listed, done, scan, plainFill, relisted);
     // 2048 logs bring the file limit's pop-up, which is no failure here.
     return 0;
 }
