@@ -9,6 +9,7 @@
 #include "core/app/folder_scan.hpp"
 #include "core/app/messages.hpp"
 #include "core/app/path_text.hpp"
+#include "core/app/run_progress.hpp"
 #include "core/app/selection.hpp"
 #include "core/platform/temp_file.hpp"
 #include "core/ride/ride_book.hpp"
@@ -192,7 +193,13 @@ CommandOutcome summaryCommand(const SummaryArguments& args, std::ostream& out, s
         if (ends[i] == ride::LogEnd::Damaged)
             port.appendMessage(lines::summaryLogDamaged(chosen[i].fileName), MessageKind::Problem);
     };
-    ride::readSummaries(chosen, args.jobs, nullptr, [&](std::size_t i, ride::RideSummary&& summary) {
+    // The terminal's line as for a conversion: logs read so far, and the
+    // bytes of all of them read.
+    std::uint64_t runSize = 0;
+    for (const ride::BookLog& log : chosen) runSize += log.size;
+    RunProgress bytes(port, runSize);
+    if (!chosen.empty()) port.conversionProgress(0, chosen.size(), chosen.front().fileName);
+    const auto readOne = [&](std::size_t i, ride::RideSummary&& summary) {
         if (summary.end != ride::LogEnd::Complete) outcome.logsNotWhole = true;
         ends[i] = summary.end;
         waiting[i] = ride::bookLine(chosen[i], summary);
@@ -203,7 +210,8 @@ CommandOutcome summaryCommand(const SummaryArguments& args, std::ostream& out, s
             tell(nextOut);
         }
         port.conversionProgress(read++, chosen.size(), chosen[i].fileName);
-    });
+    };
+    ride::readSummaries(chosen, args.jobs, nullptr, readOne, &bytes);
     port.conversionProgress(chosen.size(), chosen.size(), {});
     written = output.finish() && written;
     if (!written && args.outputFile) {

@@ -17,6 +17,7 @@
 #include "core/app/name_case.hpp"
 #include "core/app/output_names.hpp"
 #include "core/app/path_text.hpp"
+#include "core/app/run_progress.hpp"
 #include "core/app/selection.hpp"
 #include "core/csv/block_turns.hpp"
 #include "core/csv/csv_file.hpp"
@@ -112,69 +113,6 @@ private:
     RunResult& result_;
 };
 
-// The bytes of log a run has read, summed over every thread that reads for
-// it, and whether it was told to stop.
-class RunProgress {
-public:
-    RunProgress(UiPort& port, std::uint64_t runSize) : port_(port), runSize_(runSize) {}
-
-    bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
-
-    // `delta` more bytes read of a file now read up to `fileRead`; false
-    // once the port has said to stop.
-    bool read(std::uint64_t delta, std::uint64_t fileRead, std::uint64_t fileSize, std::string_view fileName) {
-        const std::uint64_t runRead = runRead_.fetch_add(delta, std::memory_order_relaxed) + delta;
-        if (stopped()) return false;
-        if (!port_.readProgress({fileRead, fileSize, runRead, runSize_, fileName})) stopped_ = true;
-        return !stopped();
-    }
-    // Bytes counted as read without reading them (a log not read whole).
-    void pass(std::uint64_t bytes) { runRead_.fetch_add(bytes, std::memory_order_relaxed); }
-
-private:
-    UiPort& port_;
-    const std::uint64_t runSize_;
-    std::atomic<std::uint64_t> runRead_{0};
-    std::atomic<bool> stopped_{false};
-};
-
-// One log's reading within a run. Read again from its start (a shared file
-// written anew by one writer), it counts only what goes beyond.
-class FileProgress final : public ReadObserver {
-public:
-    FileProgress(RunProgress& run, std::uint64_t fileSize, std::string_view fileName)
-        : run_(run), fileSize_(fileSize), fileName_(fileName) {}
-
-    bool bytesRead(std::uint64_t consumed) override {
-        // A log that grew while read counts as the size it had.
-        const std::uint64_t now = std::min(consumed, fileSize_);
-        const std::uint64_t delta = now > read_ ? now - read_ : 0;
-        read_ += delta;
-        if (!run_.read(delta, read_, fileSize_, fileName_)) cutShort_ = true;
-        return !cutShort_;
-    }
-    // For the other readers of the log: whether to go on.
-    bool goOn() {
-        if (run_.stopped()) cutShort_ = true;
-        return !cutShort_;
-    }
-    // Whether a reader of the log was stopped before its end. A log read
-    // to its end before the stop came is whole.
-    bool cutShort() const { return cutShort_; }
-    // The reading is over: the log counts whole from now on.
-    void finish() {
-        run_.pass(fileSize_ - read_);
-        read_ = fileSize_;
-    }
-
-private:
-    RunProgress& run_;
-    const std::uint64_t fileSize_;
-    const std::string_view fileName_;
-    std::uint64_t read_ = 0;
-    std::atomic<bool> cutShort_{false};
-};
-
 // For the readers that share a log with the one that counts: they only
 // stop when told to.
 class StopOnly final : public ReadObserver {
@@ -185,12 +123,6 @@ public:
 private:
     FileProgress& file_;
 };
-
-std::uint64_t logSize(const std::filesystem::path& logPath) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(logPath, ec);
-    return ec ? 0 : static_cast<std::uint64_t>(size);
-}
 
 // ---- Single mode --------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -42,21 +43,16 @@ std::vector<BookLog> planBook(const AppState& state, const BookControl* control)
         // it was; its reading says why.
         static_cast<void>(readLogVin(*log, book.read.path, book.vin));
         book.read.model = log->logSelectedBike;
+        book.size = logSize(book.read.path);
         logs.push_back(std::move(book));
     }
     return logs;
 }
 
 void readSummaries(std::span<const BookLog> logs, unsigned jobs, const BookControl* control,
-                   const std::function<void(std::size_t, RideSummary&&)>& done) {
+                   const std::function<void(std::size_t, RideSummary&&)>& done, RunProgress* bytes) {
     std::atomic<std::size_t> next{0};
     std::mutex handing;
-    ReadControl reading;
-    if (control != nullptr) {
-        reading.stop = &control->stopFlag();
-        // Called at every block read: where a held reading waits.
-        reading.progress = [control](std::uint64_t, std::uint64_t) { control->waitWhileHeld(); };
-    }
     auto work = [&] {
         for (;;) {
             if (control != nullptr) {
@@ -65,10 +61,23 @@ void readSummaries(std::span<const BookLog> logs, unsigned jobs, const BookContr
             }
             const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
             if (i >= logs.size()) return;
+            std::optional<FileProgress> logBytes;
+            if (bytes != nullptr) logBytes.emplace(*bytes, logs[i].size, logs[i].fileName);
+            ReadControl reading;
+            if (control != nullptr) reading.stop = &control->stopFlag();
+            if (control != nullptr || logBytes) {
+                // Called at every block read: where a held reading waits.
+                reading.progress = [control, &logBytes](std::uint64_t read, std::uint64_t) {
+                    if (control != nullptr) control->waitWhileHeld();
+                    if (logBytes) static_cast<void>(logBytes->bytesRead(read));
+                };
+            }
             RideSummaryBuilder builder;
             RowConsumer* consumers[] = {&builder};
             readLogRows(logs[i].read, consumers, reading);
             if (builder.result().end == LogEnd::Stopped) return;
+            // A log that ended at its damage counts whole.
+            if (logBytes) logBytes->finish();
             RideSummary summary = builder.result();
             const std::scoped_lock lock(handing);
             done(i, std::move(summary));

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/app/app_state.hpp"
+#include "core/app/run_progress.hpp"
 #include "core/ride/log_row_source.hpp"
 #include "core/ride/ride_summary.hpp"
 
@@ -39,7 +41,8 @@ struct BookLog {
     std::string fileName;  // upper-cased, as listed
     LogKind kind = LogKind::Charge;
     LogToRead read;
-    std::string vin;  // the log's own; empty when it has none
+    std::string vin;         // the log's own; empty when it has none
+    std::uint64_t size = 0;  // bytes, as a run's progress counts them
 };
 
 // Every catalogue entry in list order. One pass over the logs' preambles
@@ -54,9 +57,11 @@ std::vector<BookLog> planBook(const AppState& state, const BookControl* control 
 // is read, one call at a time, from whichever thread read it. Once
 // `control` is stopped no log is started and those being read end early,
 // unreported; while it is held, the reading waits between two blocks of a
-// log.
+// log. `bytes`, when given, is told the bytes of every log as they are
+// read (its port's answer to stop is not heeded: `control` stops a book).
 void readSummaries(std::span<const BookLog> logs, unsigned jobs, const BookControl* control,
-                   const std::function<void(std::size_t index, RideSummary&& summary)>& done);
+                   const std::function<void(std::size_t index, RideSummary&& summary)>& done,
+                   RunProgress* bytes = nullptr);
 
 // "ok", "damaged" or "unreadable" (and "stopped" for a reading cut short).
 std::string_view resultText(LogEnd end);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/app/conversion_run.hpp"
+#include "core/app/run_progress.hpp"
 #include "core/app/folder_scan.hpp"
 #include "core/app/selection.hpp"
 #include "core/csv/csv_writer.hpp"
@@ -539,6 +540,54 @@ TEST_F(GeneratedFolder, BookIsTheSameForAnyNumberOfJobs) {
     const std::string one = bookOf(state(), 1);
     EXPECT_EQ(bookOf(state(), 4), one);
     EXPECT_EQ(bookOf(state(), 64), one);
+}
+
+// The terminal's progress line of strovik-cli summary comes from these
+// reports: each names the log it is of, and the run's figure is the sum of
+// what every job has read, never beyond the folder's size.
+TEST_F(GeneratedFolder, BookReportsTheBytesOfEveryLogAsTheyAreRead) {
+    const std::vector<BookLog> logs = planBook(state());
+    std::uint64_t runSize = 0;
+    std::map<std::string, std::uint64_t> sizes;
+    std::map<std::string, std::uint64_t> before;  // bytes of the logs ahead of it in the list
+    for (const BookLog& log : logs) {
+        EXPECT_EQ(log.size, std::filesystem::file_size(log.read.path)) << log.fileName;
+        sizes[log.fileName] = log.size;
+        before[log.fileName] = runSize;
+        runSize += log.size;
+    }
+    for (unsigned jobs : {1u, 3u}) {
+        SCOPED_TRACE(jobs);
+        testing::FakeUiPort port;
+        RunProgress run(port, runSize);
+        std::vector<LogEnd> ends(logs.size());
+        readSummaries(
+            logs, jobs, nullptr, [&](std::size_t i, RideSummary&& s) { ends[i] = s.end; }, &run);
+
+        ASSERT_EQ(port.reads.size(), port.readFiles.size());
+        std::map<std::string, std::uint64_t> readOf;
+        for (std::size_t r = 0; r < port.reads.size(); ++r) {
+            const ReadProgress& report = port.reads[r];
+            const std::string& name = port.readFiles[r];
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(sizes.contains(name));
+            EXPECT_EQ(report.fileSize, sizes[name]);
+            EXPECT_EQ(report.runSize, runSize);
+            EXPECT_LE(report.runRead, runSize);
+            EXPECT_GE(report.fileRead, readOf[name]);  // a log's figure only grows
+            readOf[name] = report.fileRead;
+            // One log at a time: those before it count whole, damaged or not.
+            if (jobs == 1) {
+                EXPECT_EQ(report.runRead, before[name] + report.fileRead);
+            }
+        }
+        // A log read to its end was reported whole.
+        for (std::size_t i = 0; i < logs.size(); ++i) {
+            if (ends[i] == LogEnd::Complete) {
+                EXPECT_EQ(readOf[logs[i].fileName], logs[i].size) << logs[i].fileName;
+            }
+        }
+    }
 }
 
 TEST_F(GeneratedFolder, ALogGoneUnreadableAfterTheScanIsSaidSoWithEmptyFigures) {
