@@ -44,7 +44,7 @@ shoot() {
     trap "kill $pid $wm 2>/dev/null || true" EXIT
     id=""
     for _ in $(seq 1 100); do
-      id=$(xwininfo -root -tree | awk "/\"Strovik/ { print \$1; exit }")
+      id=$(xwininfo -root -tree | awk "/\"Strovik/ && !found { print \$1; found = 1 }")
       [ -n "$id" ] && break
       sleep 0.1
     done
