@@ -91,6 +91,7 @@ public:
         }
         return slots_[last_].value();
     }
+    const Value& value() const { return slots_[last_].value(); }
 
 private:
     std::array<CachedText<Value, KeyParts...>, 2> slots_;
@@ -109,6 +110,8 @@ public:
     const Value& get(Format&& format, std::string_view vin) {
         return texts_.get(format, vin);
     }
+    // What the last get gave.
+    const Value& value() const { return texts_.value(); }
 
 private:
     CachedText<Value, std::string> texts_;
@@ -124,6 +127,7 @@ public:
     const Value& get(Format&& format, const FaultInfo& fault, const DmcInfo& dmc, int model) {
         return texts_.get(format, dmc.faultCode, model, fault);
     }
+    const Value& value() const { return texts_.value(); }
 
 private:
     TwoCachedTexts<Value, std::uint8_t, int, FaultInfo> texts_;
@@ -140,6 +144,7 @@ public:
     const Value& get(Format&& format, const DmcInfo& dmc, float tripStartOdometer) {
         return texts_.get(format, floatBits(dmc.odometer), floatBits(tripStartOdometer), dmc);
     }
+    const Value& value() const { return texts_.value(); }
 
 private:
     CachedText<Value, std::uint32_t, std::uint32_t, DmcInfo> texts_;
@@ -153,6 +158,7 @@ public:
     const Value& get(Format&& format, const BmsInfo& bms, int model) {
         return texts_.get(format, model, bms);
     }
+    const Value& value() const { return texts_.value(); }
 
 private:
     CachedText<Value, int, BmsInfo> texts_;
@@ -166,6 +172,7 @@ public:
     const Value& get(Format&& format, const AimInfo& aim) {
         return texts_.get(format, aim);
     }
+    const Value& value() const { return texts_.value(); }
 
 private:
     CachedText<Value, AimInfo> texts_;
@@ -189,11 +196,15 @@ private:
 class DmcRunTexts {
 public:
     void write(std::string& out, const DmcInfo& dmc, float tripStartOdometer) {
-        writeDmcColumns(out, dmc,
-                        range_.get([&](std::string& text) { writeDmcRangeColumns(text, dmc); }, dmc.estimatedRange,
-                                   dmc.controllerTemperature, dmc.motorTemperature),
-                        odometer_.get([&](std::string& text) { writeDmcOdometerColumns(text, dmc, tripStartOdometer); },
-                                      floatBits(dmc.odometer), floatBits(tripStartOdometer)));
+        writeDmcColumns(out, dmc, range(dmc), odometer(dmc, tripStartOdometer));
+    }
+    const std::string& range(const DmcInfo& dmc) {
+        return range_.get([&](std::string& text) { writeDmcRangeColumns(text, dmc); }, dmc.estimatedRange,
+                          dmc.controllerTemperature, dmc.motorTemperature);
+    }
+    const std::string& odometer(const DmcInfo& dmc, float tripStartOdometer) {
+        return odometer_.get([&](std::string& text) { writeDmcOdometerColumns(text, dmc, tripStartOdometer); },
+                             floatBits(dmc.odometer), floatBits(tripStartOdometer));
     }
 
 private:

@@ -95,161 +95,269 @@ std::vector<ColumnTitle> columnTitles(int model, std::uint8_t moduleColumns) {
     return titles;
 }
 
-void RowCells::addPart(std::string_view text, KeptCells& kept, std::size_t begin, std::size_t count, Commas commas) {
-    std::size_t pos = commas == Commas::Leading ? begin + 1 : begin;
+namespace {
+
+// Cells from `pos`, each ending at its comma, found `count` at a time into
+// `spans`. Cells are short: a plain scan beats a library search per cell.
+template <class Spans>
+std::size_t findTrailing(std::string_view text, Spans& spans, std::size_t pos, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        const bool last = i + 1 == count;
-        std::size_t end = text.size();
-        if (commas == Commas::Trailing || !last) {
-            // Cells are short: a plain scan beats a library search per cell.
-            end = pos;
-            while (end < text.size() && text[end] != ',') ++end;
-        }
-        kept.spans.push_back({pos, end});
+        std::size_t end = pos;
+        while (end < text.size() && text[end] != ',') ++end;
+        spans.push_back({pos, end});
         pos = end + 1;
     }
+    return pos;
 }
 
-// The identity part, from `begin` to `end`: interbalancing marks, firmware,
-// hardware, high voltage, customer code, intrabalancing marks, modules
-// present. The customer code's bytes may hold commas, so the cells around
-// it are taken from either end.
-void RowCells::addBatteryIdentity(GroupCells& group, std::size_t begin, std::size_t end) {
-    const std::string_view text = std::string_view(group.text).substr(0, end);
-    addPart(group.text, group.kept, begin, 4, Commas::Trailing);
-    const std::size_t codeBegin = group.kept.spans.back().end + 1;
-    const std::size_t lastComma = end - 1;
+ColumnGroup groupOfPart(std::size_t part) {
+    using G = ColumnGroup;
+    constexpr std::array<G, 18> groups = {
+        G::Vin,
+        G::Timestamp,
+        G::Fault,
+        G::DriveController,
+        G::DriveController,
+        G::DriveController,
+        G::DriveController,
+        G::BatteryPack,
+        G::BatteryPack,
+        G::BatteryPack,
+        G::BatteryPack,
+        G::BatteryPack,
+        G::BatteryPack,
+        G::BatteryPack,
+        G::BatteryPack,
+        G::BatteryModules,
+        G::Charger,
+        G::ModuleMonitors,
+    };
+    return groups[part];
+}
+
+}  // namespace
+
+void RowCells::layOut(int model) {
+    const ModelLayout layout = modelLayout(model);
+    kinds_ = columnKinds(model, moduleColumns_);
+    const std::size_t modules = moduleColumnCount(layout);
+    const std::size_t charger = kModuleColumn + modules;
+    const std::size_t chargerCells = layout.hasChargerColumns ? kChargerKinds.size() : 0;
+    const std::size_t monitors = charger + chargerCells;
+    places_ = {{
+        {0, 1, false, true},  // the VIN, quoted with its commas
+        {1, 1},
+        {kFaultColumn, kDmcColumn - kFaultColumn},
+        {kDmcColumn, 2},
+        {kDmcColumn + 2, 3},
+        {kDmcColumn + 5, 4},
+        {kDmcColumn + 9, 2},
+        {kPackColumn, 5},
+        {kPackColumn + 5, 6},
+        {kPackColumn + kPackHeadCells, 1},
+        {kPackColumn + kPackHeadCells + 1, 1},
+        {kPackColumn + kPackHeadCells + 2, 12},
+        {kPackColumn + kPackHeadCells + 14, 5},
+        {kPackColumn + kPackHeadCells + 19, 7},
+        {kModuleColumn - 1, 1},
+        {kModuleColumn, modules, false, true},
+        {charger, chargerCells, true, true},
+        {monitors, kMonitorKinds.size() * moduleColumns_, true, true},
+    }};
+    partOf_.assign(kinds_.size(), 0);
+    for (std::size_t p = 0; p < kParts; ++p)
+        for (std::size_t i = 0; i < places_[p].count; ++i)
+            partOf_[places_[p].firstColumn + i] = static_cast<std::uint8_t>(p);
+    layoutModel_ = model;
+    checked_.fill(0);
+}
+
+void RowCells::start(const RowSnapshot& row) {
+    if (row.model != layoutModel_) layOut(row.model);
+    row_ = &row;
+    ++rowCount_;
+    const BatteryInput& battery = battery_.get(
+        [&](BatteryInput& input) {
+            input.generation = ++batteryGenerations_;
+            input.power = batteryPower(row.entry.bmsInfo);
+        },
+        row.entry.bmsInfo, row.model);
+    accumulateEnergy(totals_, battery.power);
+}
+
+// The fault marks, the description (which may hold commas) and the
+// measurements, all found as the text is made.
+void RowCells::formatFault(Part& part, const RowSnapshot& row) {
+    const LogEntry& entry = row.entry;
+    writeFaultMarkColumns(part.text, entry.faultInfo, entry.dmcInfo);
+    findTrailing(part.text, part.spans, 0, 4);
+    const std::size_t begin = part.text.size();
+    part.text.append(faultDescription_.get(entry.faultInfo, entry.dmcInfo, row.model));
+    part.spans.push_back({begin, part.text.size() - 1});
+    const std::size_t measurements = part.text.size();
+    writeFaultMeasurementColumns(part.text, entry.faultInfo);
+    findTrailing(part.text, part.spans, measurements, 8);
+}
+
+// Interbalancing marks, firmware, hardware, high voltage, customer code,
+// intrabalancing marks, modules present. The customer code's bytes may
+// hold commas, so the cells after it are found from the end.
+void RowCells::findIdentity(const Part& part) {
+    const std::string_view text = part.text;
+    part.spans.clear();
+    const std::size_t codeBegin = findTrailing(text, part.spans, 0, 4);
+    const std::size_t lastComma = text.size() - 1;
     const std::size_t exists = text.rfind(',', lastComma - 1);
     const std::size_t intrabalance = text.rfind(',', exists - 1);
-    group.kept.spans.push_back({codeBegin, intrabalance});
-    group.kept.spans.push_back({intrabalance + 1, exists});
-    group.kept.spans.push_back({exists + 1, lastComma});
+    part.spans.push_back({codeBegin, intrabalance});
+    part.spans.push_back({intrabalance + 1, exists});
+    part.spans.push_back({exists + 1, lastComma});
 }
 
-void RowCells::formatFault(GroupCells& group, const RowSnapshot& row) {
+template <class Write>
+void RowCells::remake(Part& part, std::uint64_t source, const Write& write) {
+    if (part.source == source) return;
+    part.clear();
+    write(part.text);
+    part.source = source;
+}
+
+// A kept text of a shared cache; the cells found in it stay while it does.
+bool RowCells::remakeFrom(Part& part, std::uint64_t source, const std::string& text) {
+    if (part.source == source) return false;
+    part.source = source;
+    if (part.text == text) return false;
+    part.text = text;
+    part.spans.clear();
+    return true;
+}
+
+std::uint64_t RowCells::dmcGeneration() {
+    if (dmcChecked_ != rowCount_) {
+        dmcChecked_ = rowCount_;
+        const RowSnapshot& row = *row_;
+        dmc_.get([&](Generation& g) { g.number = ++dmcGenerations_; }, row.entry.dmcInfo, row.tripStartOdometer);
+    }
+    return dmc_.value().number;
+}
+
+const RowCells::Part& RowCells::current(PartId id) {
+    const auto at = static_cast<std::size_t>(id);
+    const bool checked = checked_[at] == rowCount_;
+    checked_[at] = rowCount_;
+    const RowSnapshot& row = *row_;
     const LogEntry& entry = row.entry;
-    writeFaultMarkColumns(group.text, entry.faultInfo, entry.dmcInfo);
-    addPart(group.text, group.kept, 0, 4, Commas::Trailing);
-    const std::size_t begin = group.text.size();
-    group.text.append(faultDescription_.get(entry.faultInfo, entry.dmcInfo, row.model));  // may hold commas
-    group.kept.spans.push_back({begin, group.text.size() - 1});
-    const std::size_t measurements = group.text.size();
-    writeFaultMeasurementColumns(group.text, entry.faultInfo);
-    addPart(group.text, group.kept, measurements, 8, Commas::Trailing);
+    const BmsInfo& bms = entry.bmsInfo;
+    const std::uint64_t battery = battery_.value().generation;
+    switch (id) {
+        case PartId::Vin:
+            if (checked) return vin_.value();
+            return vin_.get([&](Part& part) { appendCsvText(part.text, row.vin); }, row.vin);
+        case PartId::Fault:
+            if (checked) return fault_.value();
+            return fault_.get([&](Part& part) { formatFault(part, row); }, entry.faultInfo, entry.dmcInfo, row.model);
+        case PartId::DmcMotion:
+            remake(motion_, dmcGeneration(), [&](std::string& text) { writeDmcMotionColumns(text, entry.dmcInfo); });
+            return motion_;
+        case PartId::DmcRange:
+            if (const std::uint64_t dmc = dmcGeneration(); range_.source != dmc)
+                remakeFrom(range_, dmc, dmcRuns_.range(entry.dmcInfo));
+            return range_;
+        case PartId::DmcPower:
+            remake(dmcPower_, dmcGeneration(), [&](std::string& text) { writeDmcPowerColumns(text, entry.dmcInfo); });
+            return dmcPower_;
+        case PartId::DmcOdometer:
+            if (const std::uint64_t dmc = dmcGeneration(); odometer_.source != dmc)
+                remakeFrom(odometer_, dmc, dmcRuns_.odometer(entry.dmcInfo, row.tripStartOdometer));
+            return odometer_;
+        case PartId::BatteryStatus:
+            if (status_.source != battery) remakeFrom(status_, battery, batteryParts_.status(bms));
+            return status_;
+        case PartId::BatteryPower:
+            remake(power_, battery, [&](std::string& text) { writeBatteryPowerColumns(text, bms, row.model); });
+            return power_;
+        case PartId::BatteryLimits:
+            if (limits_.source != battery) remakeFrom(limits_, battery, batteryParts_.limits(bms));
+            return limits_;
+        case PartId::BatteryCells:
+            remake(cellTexts_, battery, [&](std::string& text) { writeBatteryCellColumns(text, bms, row.model); });
+            return cellTexts_;
+        case PartId::BatteryIdentity:
+            if (identity_.source != battery && remakeFrom(identity_, battery, batteryParts_.identity(bms, row.model)))
+                findIdentity(identity_);
+            return identity_;
+        case PartId::Insulation:
+            remake(insulation_, battery, [&](std::string& text) { writeInsulationColumn(text, bms); });
+            return insulation_;
+        case PartId::Modules:
+            remake(modules_, battery, [&](std::string& text) { writeBatteryModuleColumns(text, bms, row.model); });
+            return modules_;
+        case PartId::Charger:
+            if (checked) return charger_.value();
+            return charger_.get([&](Part& part) { writeChargerColumns(part.text, entry.aimInfo); }, entry.aimInfo);
+        case PartId::Monitors:
+            if (!checked) {
+                const std::string& text = monitors_.get(entry.pmsInfo, row.highestModuleNumber, moduleColumns_);
+                remakeFrom(monitorCells_, monitors_.layouts(), text);
+            }
+            return monitorCells_;
+        case PartId::Timestamp:
+        case PartId::Energy:
+        case PartId::Regen:
+            break;
+    }
+    return monitorCells_;  // not reached: those three have no part
 }
 
-void RowCells::formatBattery(BatteryCells& cells, const BmsInfo& bms, int model) {
-    if (!groups_.has(ColumnGroup::BatteryPack)) {
-        cells.power = batteryPower(bms);
-    } else {
-        GroupCells& head = cells.head;
-        head.text.append(batteryParts_.status(bms));
-        cells.power = writeBatteryPowerColumns(head.text, bms, model);
-        addPart(head.text, head.kept, 0, kPackHeadCells, Commas::Trailing);
-
-        GroupCells& tail = cells.tail;
-        tail.text.append(batteryParts_.limits(bms));
-        writeBatteryCellColumns(tail.text, bms, model);
-        addPart(tail.text, tail.kept, 0, 12 + 5, Commas::Trailing);
-        const std::size_t identity = tail.text.size();
-        tail.text.append(batteryParts_.identity(bms, model));
-        const std::size_t insulation = tail.text.size();
-        addBatteryIdentity(tail, identity, insulation);
-        writeInsulationColumn(tail.text, bms);
-        addPart(tail.text, tail.kept, insulation, 1, Commas::Trailing);
-    }
-    if (groups_.has(ColumnGroup::BatteryModules)) {
-        writeBatteryModuleColumns(cells.modules.text, bms, model);
-        addPart(cells.modules.text, cells.modules.kept, 0, moduleColumnCount(modelLayout(model)), Commas::Between);
-    }
-}
-
-void RowCells::add(std::string_view text, const KeptCells& kept, std::size_t firstColumn) {
-    if (kept.base != text.data() || kept.firstColumn != firstColumn) {
-        kept.cells.resize(kept.spans.size());
-        for (std::size_t i = 0; i < kept.spans.size(); ++i) {
-            const KeptCells::Span& s = kept.spans[i];
-            kept.cells[i] = {firstColumn + i, text.substr(s.begin, s.end - s.begin), kinds_[firstColumn + i]};
+std::string_view RowCells::cellOf(const Part& part, PartId id, std::size_t index) const {
+    const PartPlace& place = places_[static_cast<std::size_t>(id)];
+    const std::string_view text = part.text;
+    std::vector<Span>& spans = part.spans;
+    while (spans.size() <= index) {
+        const std::size_t pos = std::min(text.size(),
+                                         spans.empty() ? (place.commaFirst ? 1 : 0) : spans.back().end + 1);
+        if (place.lastToEnd && spans.size() + 1 == place.count) {
+            spans.push_back({pos, text.size()});
+        } else {
+            findTrailing(text, spans, pos, 1);
         }
-        kept.base = text.data();
-        kept.firstColumn = firstColumn;
     }
-    cells_.insert(cells_.end(), kept.cells.begin(), kept.cells.end());
+    const Span& span = spans[index];
+    return text.substr(span.begin, span.end - span.begin);
 }
 
-// A total's kept text ends with its comma.
-void RowCells::addTotal(const std::string& text, std::size_t column) {
-    cells_.push_back({column, std::string_view(text).substr(0, text.size() - 1), kinds_[column]});
+std::string_view RowCells::cell(std::size_t column) {
+    if (row_ == nullptr || column >= partOf_.size()) return {};
+    const auto id = static_cast<PartId>(partOf_[column]);
+    switch (id) {
+        case PartId::Timestamp:
+            if (checked_[static_cast<std::size_t>(id)] != rowCount_) {
+                checked_[static_cast<std::size_t>(id)] = rowCount_;
+                std::copy_n(row_->entry.timestamp.data(), timestamp_.size(), timestamp_.data());
+            }
+            return std::string_view(timestamp_.data(), timestamp_.size());
+        case PartId::Energy:
+        case PartId::Regen: {
+            // A total's kept text ends with its comma.
+            const std::string& text = id == PartId::Energy ? totalTexts_.energy(totals_.totalEnergy)
+                                                           : totalTexts_.regen(totals_.totalRegenEnergy);
+            return std::string_view(text).substr(0, text.size() - 1);
+        }
+        default:
+            return cellOf(current(id), id, column - places_[static_cast<std::size_t>(id)].firstColumn);
+    }
 }
 
 std::span<const Cell> RowCells::format(const RowSnapshot& row) {
-    const LogEntry& entry = row.entry;
-    const int model = row.model;
-    const ModelLayout layout = modelLayout(model);
-    if (model != kindsModel_) {
-        kinds_ = columnKinds(model, moduleColumns_);
-        kindsModel_ = model;
-    }
+    start(row);
     cells_.clear();
-
-    if (groups_.has(ColumnGroup::Vin)) {
-        add(vin_.get(
-                [&](GroupCells& group) {
-                    appendCsvText(group.text, row.vin);
-                    group.kept.spans.push_back({0, group.text.size()});
-                },
-                row.vin),
-            0);
-    }
-    if (groups_.has(ColumnGroup::Timestamp)) {
-        std::copy_n(entry.timestamp.data(), timestamp_.size(), timestamp_.data());
-        cells_.push_back({1, std::string_view(timestamp_.data(), timestamp_.size()), kinds_[1]});
-    }
-    if (groups_.has(ColumnGroup::Fault))
-        add(fault_.get([&](GroupCells& group) { formatFault(group, row); }, entry.faultInfo, entry.dmcInfo, model),
-            kFaultColumn);
-    if (groups_.has(ColumnGroup::DriveController)) {
-        add(dmc_.get(
-                [&](GroupCells& group) {
-                    dmcRuns_.write(group.text, entry.dmcInfo, row.tripStartOdometer);
-                    addPart(group.text, group.kept, 0, 11, Commas::Trailing);
-                },
-                entry.dmcInfo, row.tripStartOdometer),
-            kDmcColumn);
-    }
-
-    const BatteryCells& battery = battery_.get([&](BatteryCells& cells) { formatBattery(cells, entry.bmsInfo, model); },
-                                               entry.bmsInfo, model);
-    accumulateEnergy(totals_, battery.power);
-    if (groups_.has(ColumnGroup::BatteryPack)) {
-        add(battery.head, kPackColumn);
-        addTotal(totalTexts_.energy(totals_.totalEnergy), kPackColumn + kPackHeadCells);
-        addTotal(totalTexts_.regen(totals_.totalRegenEnergy), kPackColumn + kPackHeadCells + 1);
-        add(battery.tail, kPackColumn + kPackHeadCells + 2);
-    }
-    if (groups_.has(ColumnGroup::BatteryModules)) add(battery.modules, kModuleColumn);
-
-    std::size_t column = kModuleColumn + moduleColumnCount(layout);
-    if (layout.hasChargerColumns) {
-        if (groups_.has(ColumnGroup::Charger)) {
-            add(charger_.get(
-                    [&](GroupCells& group) {
-                        writeChargerColumns(group.text, entry.aimInfo);
-                        addPart(group.text, group.kept, 0, kChargerKinds.size(), Commas::Leading);
-                    },
-                    entry.aimInfo),
-                column);
+    for (std::size_t p = 0; p < kParts; ++p) {
+        const PartPlace& place = places_[p];
+        if (place.count == 0 || !groups_.has(groupOfPart(p))) continue;
+        for (std::size_t i = 0; i < place.count; ++i) {
+            const std::size_t column = place.firstColumn + i;
+            cells_.push_back({column, cell(column), kinds_[column]});
         }
-        column += kChargerKinds.size();
-    }
-    if (groups_.has(ColumnGroup::ModuleMonitors) && moduleColumns_ > 0) {
-        const std::string& text = monitors_.get(entry.pmsInfo, row.highestModuleNumber, moduleColumns_);
-        if (monitors_.layouts() != monitorLayouts_) {
-            monitorCells_.clear();
-            addPart(text, monitorCells_, 0, kMonitorKinds.size() * moduleColumns_, Commas::Leading);
-            monitorLayouts_ = monitors_.layouts();
-        }
-        add(text, monitorCells_, column);
     }
     return cells_;
 }

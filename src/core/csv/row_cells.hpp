@@ -12,6 +12,9 @@
 //   RowCells cells(moduleColumns, ColumnGroups{ColumnGroup::DriveController});
 //   // in RowConsumer::row(const RowSnapshot& row):
 //   for (const Cell& cell : cells.format(row)) use(cell.column, cell.text, cell.kind);
+//   // or, for a few columns:
+//   cells.start(row);
+//   use(cells.cell(speedColumn));
 //
 // Column kinds: Number columns hold a printf-style number, possibly padded
 // with blanks; a float that is not a number prints as "nan" or "-nan" and
@@ -89,11 +92,16 @@ struct Cell {
 };
 
 // Formats the cells of rows, one row at a time, as the CSV file under a
-// header with `moduleColumns` would hold them. Only the chosen groups are
-// formatted; the energy totals of the battery pack group accumulate over
-// every row given all the same (from 0 at construction, as from a header).
-// As the CSV writer does, each group's cells are kept between rows and made
-// again only when what they show changed.
+// header with `moduleColumns` would hold them. The energy totals of the
+// battery pack group accumulate over every row given (from 0 at
+// construction, as from a header). As the CSV writer does, each part of a
+// group is kept between rows and made again only when what it shows
+// changed; a part no one asks for is not made at all.
+//
+// Two ways to take a row: format(row) for every cell of the chosen groups,
+// or start(row) and then cell(column) for the few columns wanted: a ride
+// reads a dozen of 300 columns, and a battery record that changed then
+// formats only the parts holding those.
 class RowCells {
 public:
     explicit RowCells(std::uint8_t moduleColumns, ColumnGroups groups = ColumnGroups::all())
@@ -104,87 +112,117 @@ public:
     // for another model would have titles. Valid until the next call.
     std::span<const Cell> format(const RowSnapshot& row);
 
+    // Takes the next row; `row` must stay valid while its cells are asked.
+    void start(const RowSnapshot& row);
+    // The text of one cell of the row taken last (empty when the row's
+    // layout has no such column), made when first asked for in that row.
+    // Valid until the next start or format, whatever else is asked.
+    std::string_view cell(std::size_t column);
+
     const EnergyTotals& totals() const { return totals_; }
 
 private:
-    // Where each cell of a group lies in the group's text, in column order
-    // from the group's first column, and the cells made from that. The
-    // cells point into the text: they are made again when the text moved
-    // (this object copied) or starts at another column. Cheap to remake,
-    // so mutable, beside a text kept as const.
-    struct KeptCells {
-        struct Span {
-            std::size_t begin, end;
-        };
-        std::vector<Span> spans;
-        mutable std::vector<Cell> cells;
-        mutable const char* base = nullptr;
-        mutable std::size_t firstColumn = 0;
-
-        void clear() {
-            spans.clear();
-            base = nullptr;
-        }
+    struct Span {
+        std::size_t begin, end;
     };
-    struct GroupCells {
+    // The text one writer makes for a run of cells, each with its comma.
+    // Its cells are found in it when first asked for, from the left.
+    struct Part {
         std::string text;
-        KeptCells kept;
+        // Found so far; found with the text where a cell may hold commas.
+        mutable std::vector<Span> spans;
+        // What it was made from: a generation of the battery record, or the
+        // layout count of the module monitors.
+        std::uint64_t source = 0;
 
         void clear() {
             text.clear();
-            kept.clear();
+            spans.clear();
         }
     };
-    // The battery pack group around its two totals, and the module group:
-    // made from the same record. The power is what the totals accumulate.
-    struct BatteryCells {
-        GroupCells head;  // through "Battery Power (kW)"
-        GroupCells tail;  // from "Max Discharge Current (A)" on
-        GroupCells modules;
+    enum class PartId : std::uint8_t {
+        Vin,
+        Timestamp,
+        Fault,
+        DmcMotion,
+        DmcRange,
+        DmcPower,
+        DmcOdometer,
+        BatteryStatus,
+        BatteryPower,
+        Energy,
+        Regen,
+        BatteryLimits,
+        BatteryCells,
+        BatteryIdentity,
+        Insulation,
+        Modules,
+        Charger,
+        Monitors,
+    };
+    static constexpr std::size_t kParts = 18;
+    struct PartPlace {
+        std::size_t firstColumn = 0;
+        std::size_t count = 0;
+        bool commaFirst = false;  // each cell after its comma, not before
+        bool lastToEnd = false;   // the last cell runs to the text's end
+    };
+    // Which drive-controller record (with the trip start) the row shows.
+    struct Generation {
+        std::uint64_t number = 0;
+        void clear() {}
+    };
+    // The battery record read for the row: which one, and its power.
+    struct BatteryInput {
+        std::uint64_t generation = 0;
         float power = 0.0f;
-
-        void clear() {
-            head.clear();
-            tail.clear();
-            modules.clear();
-            power = 0.0f;
-        }
+        void clear() {}
     };
 
-    // Cells of a part written by one group writer, from `begin` to the
-    // text's end: `count` of them, each followed (Trailing) or preceded
-    // (Leading) by a comma, or separated by commas (Between). None of them
-    // may hold a comma.
-    enum class Commas : std::uint8_t { Trailing, Leading, Between };
-    static void addPart(std::string_view text, KeptCells& kept, std::size_t begin, std::size_t count, Commas commas);
-    static void addBatteryIdentity(GroupCells& group, std::size_t begin, std::size_t end);
-    void formatFault(GroupCells& group, const RowSnapshot& row);
-    void formatBattery(BatteryCells& cells, const BmsInfo& bms, int model);
-
-    void add(std::string_view text, const KeptCells& kept, std::size_t firstColumn);
-    void add(const GroupCells& group, std::size_t firstColumn) { add(group.text, group.kept, firstColumn); }
-    void addTotal(const std::string& text, std::size_t column);
+    void layOut(int model);
+    // The part made current for the row; the timestamp and totals have none.
+    const Part& current(PartId id);
+    std::string_view cellOf(const Part& part, PartId id, std::size_t index) const;
+    void formatFault(Part& part, const RowSnapshot& row);
+    std::uint64_t dmcGeneration();
+    static void findIdentity(const Part& part);
+    // Made again by `write` unless made from `source`.
+    template <class Write>
+    static void remake(Part& part, std::uint64_t source, const Write& write);
+    // Takes a shared cache's text unless taken from `source`; true when the
+    // text differs.
+    static bool remakeFrom(Part& part, std::uint64_t source, const std::string& text);
 
     std::uint8_t moduleColumns_;
     ColumnGroups groups_;
     EnergyTotals totals_;
     std::vector<Cell> cells_;
-    int kindsModel_ = -1;
-    std::vector<CellKind> kinds_;  // of every column of the row's layout
+
+    const RowSnapshot* row_ = nullptr;
+    std::uint64_t rowCount_ = 0;  // rows taken; a part is current when checked at this count
+    std::array<std::uint64_t, kParts> checked_{};
+    int layoutModel_ = -1;
+    std::vector<CellKind> kinds_;       // of every column of the row's layout
+    std::vector<std::uint8_t> partOf_;  // of every column of the row's layout
+    std::array<PartPlace, kParts> places_{};
 
     std::array<char, 19> timestamp_{};
-    VinCache<GroupCells> vin_;
-    FaultGroupCache<GroupCells> fault_;
+    VinCache<Part> vin_;
+    FaultGroupCache<Part> fault_;
     FaultDescriptionText faultDescription_;
-    DmcGroupCache<GroupCells> dmc_;
+    DmcGroupCache<Generation> dmc_;
+    std::uint64_t dmcGenerations_ = 0;
+    std::uint64_t dmcChecked_ = 0;  // row count when dmc_ was last compared
     DmcRunTexts dmcRuns_;
-    BatteryGroupCache<BatteryCells> battery_;
+    Part motion_, range_, dmcPower_, odometer_;
+    BatteryGroupCache<BatteryInput> battery_;
+    std::uint64_t batteryGenerations_ = 0;
     BatteryPartTexts batteryParts_;
+    Part status_, power_, limits_, cellTexts_, identity_, insulation_, modules_;
     EnergyTotalTexts totalTexts_;
-    ChargerGroupCache<GroupCells> charger_;
+    ChargerGroupCache<Part> charger_;
     ModuleMonitorTexts monitors_;
-    KeptCells monitorCells_;            // in the text monitors_ keeps
-    std::uint64_t monitorLayouts_ = 0;  // of monitors_ when its cells were taken
+    Part monitorCells_;
 };
 
 }  // namespace strovik

@@ -23,7 +23,9 @@ struct LogState {
     AimInfo logAimInfo{};
     PmsInfo logPmsInfo{};
     std::uint32_t highestModuleNumber = 0;
-    LogEntry logEntry{};  // the row snapshot; one entry is all a row needs
+    // The row snapshot; one entry is all a row needs. Once a log's rows
+    // ended it still holds its last row's.
+    LogEntry logEntry{};
 
     // Start of a file: everything but the carried-over model (and the
     // discard buffer and snapshot, which are always overwritten before use).

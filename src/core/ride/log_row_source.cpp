@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <fstream>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -21,7 +23,7 @@ namespace {
 
 // A quoted cell as a CSV reader reads it: without its quotes, each doubled
 // quote as one.
-std::string unquoted(std::string_view text) {
+std::string unquote(std::string_view text) {
     std::string plain;
     for (std::size_t i = 1; i + 1 < text.size(); ++i) {
         plain.push_back(text[i]);
@@ -30,56 +32,56 @@ std::string unquoted(std::string_view text) {
     return plain;
 }
 
-// The cells of each row that the consumers read, handed to them by column
-// index.
+// Each row's cells as the consumers ask for them, by column index: a cell
+// is made when first asked for in a row, and only the parts of the row
+// holding asked-for cells are formatted.
 class CellsOfRows final : public strovik::RowConsumer, public ride::RowCells {
 public:
-    CellsOfRows(std::span<ride::RowConsumer* const> consumers, std::uint8_t moduleColumns, ColumnGroups groups,
-                std::vector<std::size_t> wanted, std::size_t columnCount)
-        : consumers_(consumers), cells_(moduleColumns, groups), texts_(columnCount) {
-        for (std::size_t column : wanted) wanted_.push_back({column, 0});
-        quoted_.reserve(wanted_.size());
-    }
+    CellsOfRows(std::span<ride::RowConsumer* const> consumers, std::uint8_t moduleColumns)
+        : consumers_(consumers), cells_(moduleColumns) {}
 
     void row(const RowSnapshot& row) override {
-        const std::span<const Cell> cells = cells_.format(row);
-        quoted_.clear();
-        for (Wanted& w : wanted_) {
-            // A column's place among the row's cells stays while the layout
-            // does: looked for again only when it moved.
-            if (w.index >= cells.size() || cells[w.index].column != w.column) w.index = place(cells, w.column);
-            const std::string_view text = w.index < cells.size() ? cells[w.index].text : std::string_view{};
-            if (!text.empty() && text.front() == '"') {
-                quoted_.push_back(unquoted(text));  // never beyond its reserve: the views stay
-                texts_[w.column] = quoted_.back();
-            } else {
-                texts_[w.column] = text;
-            }
-        }
+        // The copy keeps the row askable once the rows ended: the state's
+        // snapshot entry it refers to still holds the last row then.
+        last_.emplace(row);
+        cells_.start(*last_);
+        ++rows_;
         for (ride::RowConsumer* c : consumers_) c->row(*this);
     }
+    void lastRow() {
+        if (!last_) return;
+        for (ride::RowConsumer* c : consumers_) c->lastRow(*this);
+    }
     std::string_view cell(std::size_t column) const override {
-        return column < texts_.size() ? texts_[column] : std::string_view{};
+        const std::string_view text = cells_.cell(column);
+        if (text.empty() || text.front() != '"') return text;
+        // Few cells are quoted (a VIN, a fault description): each keeps its
+        // plain text for the row it was asked in.
+        for (Unquoted& u : unquoted_)
+            if (u.column == column) {
+                if (u.row != rows_) {
+                    u.text = unquote(text);
+                    u.row = rows_;
+                }
+                return u.text;
+            }
+        unquoted_.push_back({column, rows_, unquote(text)});
+        return unquoted_.back().text;
     }
 
 private:
-    struct Wanted {
+    struct Unquoted {
         std::size_t column;
-        std::size_t index;  // of its cell in the row's cells
+        std::uint64_t row;
+        std::string text;
     };
 
-    // Index of the column's cell, or past the end when the row has none.
-    static std::size_t place(std::span<const Cell> cells, std::size_t column) {
-        const auto at = std::lower_bound(cells.begin(), cells.end(), column,
-                                         [](const Cell& cell, std::size_t c) { return cell.column < c; });
-        return at != cells.end() && at->column == column ? static_cast<std::size_t>(at - cells.begin()) : cells.size();
-    }
-
     std::span<ride::RowConsumer* const> consumers_;
-    strovik::RowCells cells_;
-    std::vector<Wanted> wanted_;
-    std::vector<std::string_view> texts_;
-    std::vector<std::string> quoted_;
+    std::optional<RowSnapshot> last_;
+    mutable strovik::RowCells cells_;
+    std::uint64_t rows_ = 0;
+    // A deque: a new entry leaves the texts given before it in place.
+    mutable std::deque<Unquoted> unquoted_;
 };
 
 // The log file as a stream that counts what it gave and ends early when
@@ -129,26 +131,10 @@ std::vector<ColumnInfo> csvColumns(int model, std::uint8_t moduleColumns) {
 }
 
 LogEnd readLogRows(const LogToRead& log, std::span<RowConsumer* const> consumers, const ReadControl& control) {
-    const std::vector<ColumnTitle> titles = columnTitles(log.model, log.moduleColumns);
-    std::vector<ColumnInfo> columns;
-    for (const ColumnTitle& title : titles)
-        columns.push_back({title.text, title.kind == strovik::CellKind::Number ? CellKind::Number : CellKind::Text});
-    // Only the groups of the columns some consumer reads are formatted.
-    std::array<bool, 8> wantedGroups{};
-    std::vector<std::size_t> wanted;
-    for (RowConsumer* c : consumers)
-        for (std::size_t column : c->begin(columns))
-            if (column < titles.size()) {
-                wantedGroups[static_cast<std::size_t>(titles[column].group)] = true;
-                wanted.push_back(column);
-            }
-    std::sort(wanted.begin(), wanted.end());
-    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-    auto pick = [&](ColumnGroup g) { return wantedGroups[static_cast<std::size_t>(g)] ? g : ColumnGroup::Timestamp; };
-    const ColumnGroups groups{pick(ColumnGroup::Vin),         pick(ColumnGroup::Timestamp),
-                              pick(ColumnGroup::Fault),       pick(ColumnGroup::DriveController),
-                              pick(ColumnGroup::BatteryPack), pick(ColumnGroup::BatteryModules),
-                              pick(ColumnGroup::Charger),     pick(ColumnGroup::ModuleMonitors)};
+    const std::vector<ColumnInfo> columns = csvColumns(log.model, log.moduleColumns);
+    // Every consumer hears the header; the cells it reads are made as it
+    // asks for them.
+    for (RowConsumer* c : consumers) (void)c->begin(columns);
 
     auto finish = [&](LogEnd how) {
         for (RowConsumer* c : consumers) c->end(how);
@@ -160,11 +146,12 @@ LogEnd readLogRows(const LogToRead& log, std::span<RowConsumer* const> consumers
     if (!file.isOpen()) return finish(LogEnd::Unreadable);
     std::istream in(&file);
 
-    CellsOfRows rows(consumers, log.moduleColumns, groups, std::move(wanted), columns.size());
+    CellsOfRows rows(consumers, log.moduleColumns);
     auto state = std::make_unique<LogState>();
     state->logSelectedBike = log.model;
     const LogStatus status = strovik::readLogRows(*state, in, {}, rows);
     if (file.stopped()) return finish(LogEnd::Stopped);
+    rows.lastRow();
     if (status == LogOutcome::CannotOpen) return finish(LogEnd::Unreadable);
     if (status == LogOutcome::Damaged) return finish(LogEnd::Damaged);
     return finish(LogEnd::Complete);

@@ -90,8 +90,9 @@ void RideSummaryBuilder::row(const RowCells& cells) {
     }
     faults_.row(cells);
     for (Extreme& e : extremes_) e.take(cells);
-    // Only the last row's cells count; copying them every row is cheaper
-    // than telling which row is the last.
+}
+
+void RideSummaryBuilder::lastRow(const RowCells& cells) {
     for (Last& l : lasts_) l.take(cells);
 }
 

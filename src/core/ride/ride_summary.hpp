@@ -50,6 +50,7 @@ public:
 
     std::vector<std::size_t> begin(std::span<const ColumnInfo> columns) override;
     void row(const RowCells& cells) override;
+    void lastRow(const RowCells& cells) override;
     void end(LogEnd how) override;
 
     const RideSummary& result() const { return summary_; }

@@ -43,6 +43,10 @@ public:
     // The header, once before any row. Returns the columns it reads.
     virtual std::vector<std::size_t> begin(std::span<const ColumnInfo> columns) = 0;
     virtual void row(const RowCells& cells) = 0;
+    // Once the rows ended, if there were any and the reading was not
+    // stopped, the last row's cells again, before end: what only the last
+    // row tells need not be taken from every row.
+    virtual void lastRow(const RowCells& /*cells*/) {}
     virtual void end(LogEnd how) = 0;
 };
 
