@@ -93,6 +93,34 @@ private:
     RowCells cells_;
 };
 
+// Cells asked one by one, a changing third of the columns at each row and
+// in either order, so that every part is left unasked for some rows and
+// must be current again when next asked.
+class SomeCells final : public RowConsumer {
+public:
+    explicit SomeCells(std::uint8_t moduleColumns) : cells_(moduleColumns) {}
+
+    void row(const RowSnapshot& row) override {
+        cells_.start(row);
+        const std::size_t r = rows.size();
+        std::vector<std::pair<std::size_t, std::string>> asked;
+        for (std::size_t i = 0; i < kMostColumns; ++i) {
+            const std::size_t column = r % 2 == 0 ? i : kMostColumns - 1 - i;
+            if ((column + r) % 3 == 0) asked.emplace_back(column, std::string(cells_.cell(column)));
+        }
+        // Asking again in the same row, after other parts were made, gives
+        // the same text.
+        for (const auto& [column, text] : asked) EXPECT_EQ(cells_.cell(column), text) << "column " << column;
+        rows.push_back(std::move(asked));
+    }
+
+    static constexpr std::size_t kMostColumns = 400;
+    std::vector<std::vector<std::pair<std::size_t, std::string>>> rows;
+
+private:
+    RowCells cells_;
+};
+
 struct CellsCase {
     const char* name;
     int model;
@@ -174,6 +202,23 @@ TEST_P(RowCellsOfGeneratedLogs, JoinToTheCsvLines) {
         ASSERT_EQ(all.rows[r].size(), titles.size()) << "row " << r;
         for (std::size_t i = 0; i < all.columns[r].size(); ++i) ASSERT_EQ(all.columns[r][i], i);
     }
+
+    SomeCells some(c.headerColumns);
+    {
+        LogState state;
+        state.logSelectedBike = c.model;
+        for (const std::string& log : logs) {
+            std::istringstream in(log);
+            (void)readLogRows(state, in, kUserVin, some);
+        }
+    }
+    ASSERT_EQ(some.rows.size(), all.rows.size());
+    for (std::size_t r = 0; r < some.rows.size(); ++r)
+        for (const auto& [column, text] : some.rows[r]) {
+            // Beyond the row's own layout a cell is empty.
+            const std::string expected = column < all.rows[r].size() ? all.rows[r][column] : std::string();
+            ASSERT_EQ(text, expected) << "row " << r << ", column " << column;
+        }
 
     // Some groups: the same cells under the same columns, and no others;
     // the totals accumulate also where the battery pack's cells are not

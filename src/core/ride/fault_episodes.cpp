@@ -53,6 +53,7 @@ void FaultEpisodeBuilder::row(const RowCells& cells) {
             if (std::find(lastFaults_.begin(), lastFaults_.end(), f) == lastFaults_.end()) lastFaults_.push_back(f);
         }
     }
+    if (maxEpisodes_ == kFaultsOnly) return;
     const std::string_view timestamp = cells.cell(timestampColumn_);
     for (std::size_t f = 0; f < open_.size(); ++f) {
         const bool shown = std::find(lastFaults_.begin(), lastFaults_.end(), f) != lastFaults_.end();

@@ -43,6 +43,8 @@ public:
     // time are merged (the gap allowed doubling each time), so memory
     // stays bounded however long the log.
     static constexpr std::size_t kDefaultMaxEpisodes = 4096;
+    // No episodes at all: only the distinct faults, as a summary lists them.
+    static constexpr std::size_t kFaultsOnly = 0;
     explicit FaultEpisodeBuilder(std::size_t maxEpisodes = kDefaultMaxEpisodes) : maxEpisodes_(maxEpisodes) {}
 
     std::vector<std::size_t> begin(std::span<const ColumnInfo> columns) override;

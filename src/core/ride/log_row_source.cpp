@@ -59,13 +59,15 @@ public:
         // plain text for the row it was asked in.
         for (Unquoted& u : unquoted_)
             if (u.column == column) {
-                if (u.row != rows_) {
+                // Rows mostly repeat such a cell.
+                if (u.row != rows_ && u.quoted != text) {
+                    u.quoted.assign(text);
                     u.text = unquote(text);
-                    u.row = rows_;
                 }
+                u.row = rows_;
                 return u.text;
             }
-        unquoted_.push_back({column, rows_, unquote(text)});
+        unquoted_.push_back({column, rows_, std::string(text), unquote(text)});
         return unquoted_.back().text;
     }
 
@@ -73,6 +75,7 @@ private:
     struct Unquoted {
         std::size_t column;
         std::uint64_t row;
+        std::string quoted;
         std::string text;
     };
 

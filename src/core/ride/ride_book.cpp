@@ -72,7 +72,7 @@ void readSummaries(std::span<const BookLog> logs, unsigned jobs, const BookContr
                     if (logBytes) static_cast<void>(logBytes->bytesRead(read));
                 };
             }
-            RideSummaryBuilder builder;
+            RideSummaryBuilder builder(FaultEpisodeBuilder::kFaultsOnly);
             RowConsumer* consumers[] = {&builder};
             readLogRows(logs[i].read, consumers, reading);
             if (builder.result().end == LogEnd::Stopped) return;
