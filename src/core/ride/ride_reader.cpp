@@ -1,6 +1,7 @@
 #include "core/ride/ride_reader.hpp"
 
 #include <algorithm>
+#include <thread>
 #include <atomic>
 #include <memory>
 
@@ -68,8 +69,21 @@ std::vector<std::string> plottedTitles(const PlotStack& plots) {
 RideData readRide(const LogToRead& log, const std::vector<std::string>& titles, const ReadControl& control) {
     RideSummaryBuilder summary;
     SeriesBuilder series{SeriesOptions(titles)};
-    RowConsumer* consumers[] = {&summary, &series};
-    readLogRows(log, consumers, control);
+    if (titles.empty() || std::thread::hardware_concurrency() < 2) {
+        RowConsumer* consumers[] = {&summary, &series};
+        readLogRows(log, consumers, control);
+    } else {
+        // Two readers of the log, one per core: the summary's cells and the
+        // series' each cost about what reading the records does, so two
+        // passes side by side end sooner than one pass feeding both.
+        const ReadControl seriesControl{.stop = control.stop, .progress = {}};
+        std::jthread other([&] {
+            RowConsumer* consumers[] = {&series};
+            readLogRows(log, consumers, seriesControl);
+        });
+        RowConsumer* consumers[] = {&summary};
+        readLogRows(log, consumers, control);
+    }
     return {summary.result(), summary.episodes(), series.result()};
 }
 
