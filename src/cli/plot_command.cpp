@@ -2,7 +2,6 @@
 
 #include <clocale>
 #include <cstdio>
-#include <future>
 #include <sstream>
 
 #include <QApplication>
@@ -89,10 +88,7 @@ CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::os
     } else {
         plots = ride::defaultPlots(log.kind, columns);
     }
-    // The log is read on another core while Qt starts: on a long log the
-    // reading is most of the time, on a short one the start-up.
-    std::future<ride::RideData> reading = std::async(
-        std::launch::async, [&log, titles = ride::plottedTitles(plots)] { return ride::readRide(log.read, titles); });
+    const ride::RideData ride = ride::readRide(log.read, ride::plottedTitles(plots));
 
     // Drawn without a display. What Qt itself would say about its set-up
     // (no runtime folder, say) is not this command's output.
@@ -111,7 +107,6 @@ CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::os
     widget.resize(width, height);
     widget.setViewport(QRect(0, 0, width, height));  // never shown, so no resize event sets it
     plot::RidePlot picture(widget);
-    const ride::RideData ride = reading.get();
     picture.show(plots, ride.series, ride.episodes, plot::rideHeading(log.fileName, ride.summary));
     const QString error = plot::saveImage(widget, outPath, width, height);
     if (!error.isEmpty()) {
