@@ -1,7 +1,7 @@
 #pragma once
 // Reads one log and hands its rows, as CSV cells, to ride consumers: the
-// log session's rows, formatted by the CSV's own cell writer (RowCells) for
-// the column groups the consumers read, and nothing more.
+// log session's rows, each cell formatted by the CSV's own cell writer
+// (RowCells) when a consumer asks for it, and nothing more.
 
 #include <atomic>
 #include <cstdint>

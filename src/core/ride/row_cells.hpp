@@ -2,7 +2,7 @@
 // What the ride consumers see of a log: its CSV titles with the kind of
 // each column, then row after row the exact text of the cells they asked
 // for, addressed by column index. How the rows are produced (a reader of
-// the log that formats only the asked-for groups) is the source's business.
+// the log that formats only the asked-for cells) is the source's business.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +23,7 @@ struct ColumnInfo {
     CellKind kind = CellKind::Text;
 };
 
-// One row. Only the columns a consumer asked for need to hold their text.
+// One row: the text of any cell of it, made when first asked for.
 class RowCells {
 public:
     virtual ~RowCells() = default;
@@ -40,7 +40,8 @@ enum class LogEnd : std::uint8_t {
 class RowConsumer {
 public:
     virtual ~RowConsumer() = default;
-    // The header, once before any row. Returns the columns it reads.
+    // The header, once before any row. Returns the columns it reads (a
+    // source may leave others empty).
     virtual std::vector<std::size_t> begin(std::span<const ColumnInfo> columns) = 0;
     virtual void row(const RowCells& cells) = 0;
     // Once the rows ended, if there were any and the reading was not
