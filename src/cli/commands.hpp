@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/sheet/output_format.hpp"
+
 #include "cli/exit_code.hpp"
 
 namespace strovik::cli {
@@ -23,6 +25,7 @@ struct ConvertArguments {
     bool batch = false;
     std::string vin;
     std::uint8_t naming = 0;
+    OutputFormat format = OutputFormat::Csv;
     std::string kind = "all";  // all, drive or charge
     std::optional<std::string> minSizeKilobytes;
     unsigned jobs = 1;

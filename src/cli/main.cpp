@@ -96,6 +96,21 @@ int main(int argc, char** argv) {
                      "2 = \"VIN<VIN> <DRV|CHG>  <date> <time> Complete.csv\"")
         ->check(CLI::Range(0, 2))
         ->default_val(0);
+    std::string format = "csv";
+    conv->add_option("--format", format,
+                     "csv = the CSV; csv-eu = for spreadsheets with a decimal comma: \";\" between cells, a comma "
+                     "in every number, CR LF line ends; xlsx = an Excel workbook named like the CSV with \".xlsx\" "
+                     "(header bold and frozen, numbers as numbers; beyond 1048576 rows a sheet goes on in "
+                     "\"Rows (part 2)\", ...)")
+        ->check(CLI::Validator(
+            [](std::string& name) -> std::string {
+                if (name == "xlsx" && !strovik::kXlsxAvailable)
+                    return "xlsx is not available: this strovik-cli was built without libxlsxwriter";
+                if (!strovik::outputFormatNamed(name)) return name + " is not one of csv, csv-eu, xlsx";
+                return {};
+            },
+            "{csv,csv-eu,xlsx}"))
+        ->default_val("csv");
     conv->add_option("--kind", convert.kind, "Only drive logs, only charge logs, or all")
         ->check(CLI::IsMember({"all", "drive", "charge"}))
         ->default_val("all");
@@ -177,6 +192,7 @@ int main(int argc, char** argv) {
             convert.outputFolder = strovik::pathFromText(outputFolder);
             convert.jobs = *jobCount;
             convert.naming = static_cast<std::uint8_t>(naming);
+            convert.format = strovik::outputFormatNamed(format).value_or(strovik::OutputFormat::Csv);
             convert.showProgress = !closed.error && standardErrorIsTerminal();
             outcome = convertCommand(convert, out, errors);
         }

@@ -114,6 +114,7 @@ bool MainPanel::bindControls() {
     messages_ = w->findChild<QPlainTextEdit*>("PANEL_MESSAGES");
     vin_ = w->findChild<QLineEdit*>("PANEL_VIN");
     naming_ = w->findChild<QComboBox*>("PANEL_NAMING");
+    format_ = w->findChild<QComboBox*>("PANEL_FORMAT");
     minSize_ = w->findChild<QLineEdit*>("PANEL_MINSIZE");
     fileCount_ = w->findChild<QLineEdit*>("PANEL_FILECOUNT");
     tickedCount_ = w->findChild<QLabel*>("PANEL_TICKED_COUNT");
@@ -122,11 +123,13 @@ bool MainPanel::bindControls() {
     auto* progressText = w->findChild<QLabel*>("PANEL_PROGRESS_TEXT");
     cancel_ = w->findChild<QPushButton*>("PANEL_CANCEL");
     auto* openFolder = w->findChild<QPushButton*>("PANEL_OPEN_OUTPUT");
-    if (!folder_ || !list_ || !messages_ || !vin_ || !naming_ || !minSize_ || !fileCount_ || !tickedCount_ ||
-        !bookProgress_ || !progress || !progressText || !cancel_ || !openFolder)
+    if (!folder_ || !list_ || !messages_ || !vin_ || !naming_ || !format_ || !minSize_ || !fileCount_ ||
+        !tickedCount_ || !bookProgress_ || !progress || !progressText || !cancel_ || !openFolder)
         return false;
     // The naming choice is the item's position: 0, 1 or 2.
-    if (naming_->count() != 3) return false;
+    if (naming_->count() != 3 || format_->count() != 3) return false;
+    // A build without .xlsx offers only the formats it writes.
+    if (!kXlsxAvailable) format_->removeItem(static_cast<int>(OutputFormat::Xlsx));
 
     status_ = std::make_unique<RunStatusView>(RunStatusWidgets{progressText, progress, cancel_, openFolder});
     port_.emplace(PanelWidgets{w, messages_, status_.get()}, dialogs_);
@@ -167,6 +170,7 @@ void MainPanel::setControls(std::int8_t dim) {
     for (QPushButton* button : commandButtons_) button->setEnabled(enabled);
     vin_->setEnabled(enabled);
     naming_->setEnabled(enabled);
+    format_->setEnabled(enabled);
 }
 
 void MainPanel::setBusy(bool on) {
@@ -274,6 +278,7 @@ void MainPanel::runConversion(bool batchMode) {
     options.vinText = vin_->text().toStdString();
     options.naming = static_cast<std::uint8_t>(std::clamp(naming_->currentIndex(), 0, 2));
     options.jobs = jobs_;
+    options.format = static_cast<OutputFormat>(std::clamp(format_->currentIndex(), 0, format_->count() - 1));
     // The check list stays live during the run; the run works on its own
     // copy, so marks changed meanwhile count from the next command on.
     AppState work = state_;

@@ -135,6 +135,7 @@ private:
     QPlainTextEdit* messages_ = nullptr;
     QLineEdit* vin_ = nullptr;
     QComboBox* naming_ = nullptr;
+    QComboBox* format_ = nullptr;  // the item's position is the OutputFormat
     QLineEdit* minSize_ = nullptr;
     QLineEdit* fileCount_ = nullptr;
     QLabel* tickedCount_ = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // A strict reader of RFC 4180 CSV text, for checking what the converter
-// writes: cells separated by commas, a quoted cell may hold commas, quotes
+// writes: cells separated by commas (or another separator), a quoted cell may hold commas, quotes
 // (doubled) and line breaks, and every line ends with CR LF.
 
 #include <cstddef>
@@ -16,7 +16,7 @@ struct CsvTable {
     std::string error;  // empty when the whole text was well formed
 };
 
-inline CsvTable readCsv(std::string_view text) {
+inline CsvTable readCsv(std::string_view text, char separator = ',') {
     CsvTable table;
     std::vector<std::string> row;
     std::string cell;
@@ -44,14 +44,14 @@ inline CsvTable readCsv(std::string_view text) {
                 cell.push_back(text[i++]);
             }
         } else {
-            while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
+            while (i < text.size() && text[i] != separator && text[i] != '\r' && text[i] != '\n') {
                 if (text[i] == '"') return fail("quote inside an unquoted cell");
                 cell.push_back(text[i++]);
             }
         }
         row.push_back(cell);
         if (i >= text.size()) return fail("last line without CR LF");
-        if (text[i] == ',') {
+        if (text[i] == separator) {
             ++i;
             if (i >= text.size()) return fail("last line without CR LF");
             continue;

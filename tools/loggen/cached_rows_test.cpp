@@ -1,13 +1,16 @@
 // The row writer keeps the text of column groups between rows; the plain
 // writer formats every group for every row. Over generated logs of every
 // model and shape, damaged ones included, and over several logs sharing one
-// output file, the two must give the same bytes and the same findings.
+// output file, the two must give the same bytes and the same findings, in
+// the CSV and in csv-eu (where the plain writer renders whole lines and the
+// row writer each kept group text apart).
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/csv/csv_writer.hpp"
@@ -26,10 +29,11 @@ struct Conversion {
 // Converts the logs one after another into one output file, as a batch does,
 // with the given row formatting.
 Conversion convert(const std::vector<std::string>& logs, int headerModel, std::uint8_t headerColumns,
-                   RowFormatting formatting, std::size_t bufferCapacity) {
+                   RowFormatting formatting, std::size_t bufferCapacity, CsvDialect dialect) {
     StringSink sink;
     CsvFile csv(sink, bufferCapacity);
     csv.rowFormatting = formatting;
+    csv.dialect = dialect;
     writeCompleteRowHeader(csv, headerModel, headerColumns);
     LogState state;
     state.logSelectedBike = headerModel;  // for logs without a capabilities record
@@ -92,9 +96,12 @@ TEST_P(CachedRows, GiveTheBytesOfThePlainWriter) {
     }
 
     // A small buffer makes the rows cross many flushes as well.
-    for (std::size_t capacity : {OutputBuffer::kDefaultCapacity, std::size_t{700}}) {
-        const Conversion plain = convert(logs, c.model, c.headerColumns, RowFormatting::Plain, capacity);
-        const Conversion cached = convert(logs, c.model, c.headerColumns, RowFormatting::Cached, capacity);
+    for (const auto& [capacity, dialect] :
+         {std::pair{OutputBuffer::kDefaultCapacity, CsvDialect::Comma}, std::pair{std::size_t{700}, CsvDialect::Comma},
+          std::pair{OutputBuffer::kDefaultCapacity, CsvDialect::Semicolon}}) {
+        SCOPED_TRACE(dialect == CsvDialect::Comma ? "CSV" : "csv-eu");
+        const Conversion plain = convert(logs, c.model, c.headerColumns, RowFormatting::Plain, capacity, dialect);
+        const Conversion cached = convert(logs, c.model, c.headerColumns, RowFormatting::Cached, capacity, dialect);
         ASSERT_GT(plain.csv.size(), rowsExpected / 2 * 200) << "too few rows to tell anything";
         const std::size_t at = firstDifference(plain.csv, cached.csv);
         ASSERT_EQ(cached.csv.size(), plain.csv.size()) << "first difference at byte " << at;

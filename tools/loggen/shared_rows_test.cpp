@@ -1,6 +1,6 @@
 // A log's rows shared among several writers, each formatting every n-th
 // block of rows on a thread of its own, must give the bytes and findings of
-// one writer alone: over generated logs of every model and shape, damaged
+// one writer alone, in the CSV and in csv-eu: over generated logs of every model and shape, damaged
 // ones included, with blocks of one row up to the usual size, and with
 // buffers small enough that a writer whose turn it is writes mid-block.
 
@@ -53,7 +53,7 @@ struct Shared {
 };
 
 Shared convertShared(const std::string& log, int model, std::uint8_t columns, std::uint32_t writers,
-                     std::uint64_t rowsPerBlock, std::size_t capacity) {
+                     std::uint64_t rowsPerBlock, std::size_t capacity, CsvDialect dialect = CsvDialect::Comma) {
     StringSink sink;
     BlockTurns turns(sink, writers, rowsPerBlock);
     Shared shared;
@@ -63,6 +63,7 @@ Shared convertShared(const std::string& log, int model, std::uint8_t columns, st
         for (std::uint32_t w = 0; w < writers; ++w) {
             threads.emplace_back([&, w] {
                 CsvFile csv(sink, capacity);
+                csv.dialect = dialect;
                 csv.out.shareFile(turns, w);
                 shared.writers[w] = writeRows(csv, log, model, columns, w == 0);
                 shared.writers[w].complete = csv.out.finish();
@@ -131,6 +132,15 @@ TEST_P(SharedRows, GiveTheBytesOfOneWriter) {
             }
         }
     }
+
+    // csv-eu shares the same way.
+    StringSink semicolonSink;
+    CsvFile semicolons(semicolonSink);
+    semicolons.dialect = CsvDialect::Semicolon;
+    (void)writeRows(semicolons, log, c.model, c.headerColumns, true);
+    ASSERT_TRUE(semicolons.out.finish());
+    const Shared shared = convertShared(log, c.model, c.headerColumns, 3, 7, 700, CsvDialect::Semicolon);
+    ASSERT_TRUE(shared.csv == semicolonSink.data) << "csv-eu";
 }
 
 // Cut anywhere, a log gives the same rows and result to writers sharing it

@@ -26,6 +26,10 @@
 #include "core/log/log_session.hpp"
 #include "core/log/read_observer.hpp"
 #include "core/platform/temp_file.hpp"
+#include "core/sheet/sheet_output.hpp"
+#ifndef STROVIK_NO_XLSX
+#include "core/sheet/xlsx_output.hpp"
+#endif
 
 namespace strovik {
 
@@ -101,6 +105,12 @@ public:
         port_.appendMessage(lines::outputAbandoned(outputName, batch), MessageKind::Notice);
     }
 
+    void sheetsTaken(const std::string& outputName, std::size_t sheets) {
+        if (sheets <= 1) return;
+        port_.appendMessage(lines::rowsBeyondOneSheet(outputName, kSheetRows, sheetName(2), sheetName(sheets)),
+                            MessageKind::Notice);
+    }
+
     void cancelled(std::size_t started, std::size_t count) {
         result_.status = RunStatus::Cancelled;
         port_.appendMessage(lines::cancelled(started, count), MessageKind::Notice);
@@ -142,7 +152,51 @@ struct FileOutcome {
     LogStatus parseResult = LogStatus::ok();
     std::uint64_t rows = 0;
     bool modulesBeyondColumns = false;
+    std::size_t sheets = 1;
 };
+
+#ifdef STROVIK_NO_XLSX
+// The place of a format this build cannot write: never complete.
+class NoOutput final : public SheetOutput {
+public:
+    void titles(const std::vector<ColumnTitle>&) override {}
+    void row(std::span<const Cell>) override {}
+    [[nodiscard]] bool finish() override { return false; }
+    bool healthy() const override { return false; }
+};
+#endif
+
+// An .xlsx workbook over an output file under its temporary name. The
+// library writes the workbook to the file's path, and its scratch files go
+// to the same folder, which then holds everything the output needs.
+class SheetFile {
+public:
+    explicit SheetFile(platform::TempFile& file) : sink_(file) {
+#ifndef STROVIK_NO_XLSX
+        sheet_ = std::make_unique<XlsxOutput>(file.path(), file.path().parent_path());
+#else
+        // The front ends do not offer it; should it come all the same, the
+        // output fails rather than passing for something else.
+        sheet_ = std::make_unique<NoOutput>();
+#endif
+    }
+    SheetOutput& sheet() { return *sheet_; }
+    // Written completely and closed.
+    [[nodiscard]] bool finish() {
+        const bool written = sheet_->finish();
+        // The workbook went to the path; the file's own handle is closed now.
+        return sink_.finish() && written;
+    }
+
+private:
+    FileSink sink_;
+    std::unique_ptr<SheetOutput> sheet_;
+};
+
+// The CSV file's dialect for a format written as a CSV.
+CsvDialect dialectOf(OutputFormat format) {
+    return format == OutputFormat::CsvEu ? CsvDialect::Semicolon : CsvDialect::Comma;
+}
 
 // Two logs of one run that would get the same name must not overwrite one
 // another. Case is ignored so that every file system keeps both.
@@ -152,9 +206,11 @@ std::string unusedName(const std::string& name, const std::vector<PlannedFile>& 
                            [&](const PlannedFile& p) { return sameNameIgnoringCase(p.outputName, candidate); });
     };
     if (!taken(name)) return name;
-    const std::string base = name.substr(0, name.size() - 4);  // every name ends in ".csv"
+    const std::size_t dot = name.rfind('.');  // every name ends in ".csv" or ".xlsx"
+    const std::string base = name.substr(0, dot);
+    const std::string extension = name.substr(dot);
     for (std::size_t n = 2;; ++n) {
-        std::string candidate = base + " (" + std::to_string(n) + ").csv";
+        std::string candidate = base + " (" + std::to_string(n) + ")" + extension;
         if (!taken(candidate)) return candidate;
     }
 }
@@ -178,7 +234,10 @@ std::vector<PlannedFile> planSingleRun(const AppState& state, const std::vector<
         file.moduleColumns = entry.moduleColumns;
         file.logSize = logSize(file.logPath);
         file.outputName = unusedName(
-            singleOutputName(entry.label(), chooseVin(preamble.vin, options.vinText), options.naming), plan);
+            withFormatExtension(
+                singleOutputName(entry.label(), chooseVin(preamble.vin, options.vinText), options.naming),
+                options.format),
+            plan);
         plan.push_back(std::move(file));
     }
     return plan;
@@ -207,8 +266,8 @@ bool startThread(std::vector<std::jthread>& threads, unsigned limit, Work&& work
 // One log into its own CSV file, written to `output` (its temporary file).
 class SingleConversion {
 public:
-    SingleConversion(const PlannedFile& file, platform::TempFile& output, RunProgress& run)
-        : file_(file), sink_(output), progress_(run, file.logSize, file.fileName) {}
+    SingleConversion(const PlannedFile& file, platform::TempFile& output, OutputFormat format, RunProgress& run)
+        : file_(file), output_(output), sink_(output), format_(format), progress_(run, file.logSize, file.fileName) {}
 
     // With `writers` above 1, that many threads share the file, each
     // formatting every writers-th block of rows (see BlockTurns). The rows
@@ -223,6 +282,7 @@ public:
 
 private:
     FileOutcome convertOnce(const std::string& userVin, unsigned writers, unsigned threadLimit) {
+        if (format_ == OutputFormat::Xlsx) return convertSheet(userVin);
         if (writers > 1 && userVin.size() <= kLongestSharedVin) {
             const std::optional<FileOutcome> shared = convertShared(userVin, writers, threadLimit);
             // Writers stopped by a cancel stop wherever they stand.
@@ -234,6 +294,7 @@ private:
         FileOutcome outcome;
         outcome.opened = true;
         CsvFile csv(sink_);
+        csv.dialect = dialectOf(format_);
         const Written written = writeRows(csv, userVin, /*header=*/true, progress_);
         outcome.parseResult = written.parseResult;
         outcome.rows = written.rows;
@@ -243,6 +304,25 @@ private:
     }
 
     static constexpr std::size_t kLongestSharedVin = 64;
+
+    FileOutcome convertSheet(const std::string& userVin) {
+        FileOutcome outcome;
+        outcome.opened = true;
+        SheetFile file(output_);
+        SheetRowWriter rows(file.sheet(), file_.moduleColumns);
+        file.sheet().titles(columnTitles(file_.model, file_.moduleColumns));
+        auto log = std::make_unique<LogState>();
+        log->logSelectedBike = file_.model;
+        outcome.parseResult = readLogRows(*log, file_.logPath, userVin, rows, &progress_);
+        outcome.rows = rows.rows;
+        outcome.modulesBeyondColumns = rows.modulesBeyondColumns;
+        outcome.sheets = file.sheet().sheets();
+        // A workbook stopped by a cancel is dropped unwritten: closing it
+        // would compress every row read so far, only for the file to go.
+        if (progress_.cutShort()) return outcome;
+        outcome.written = file.finish();
+        return outcome;
+    }
 
     struct Written {
         LogStatus parseResult = LogStatus::ok();
@@ -269,6 +349,7 @@ private:
 
     Written writeShare(BlockTurns& turns, std::uint32_t writer, const std::string& userVin) {
         CsvFile csv(sink_);
+        csv.dialect = dialectOf(format_);
         csv.out.shareFile(turns, writer);
         // Every writer reads the whole log; the first one counts it.
         StopOnly stopOnly(progress_);
@@ -310,7 +391,9 @@ private:
     }
 
     const PlannedFile& file_;
+    platform::TempFile& output_;
     FileSink sink_;
+    OutputFormat format_;
     FileProgress progress_;
 };
 
@@ -344,6 +427,7 @@ bool reportOutcome(Report& report, const PlannedFile& file, const FileOutcome& o
     }
     report.add(std::move(done));
     report.written(file.outputName, outcome.parseResult == LogOutcome::CannotOpen);
+    report.sheetsTaken(file.outputName, outcome.sheets);
     return true;
 }
 
@@ -366,8 +450,8 @@ std::size_t convertInTurn(const std::vector<PlannedFile>& plan, const std::files
             return i + 1;
         }
         report.outputOpened(plan[i].outputName);
-        const FileOutcome converted =
-            SingleConversion(plan[i], *output, run).convert(options.vinText, writersPerFile, options.threadLimit);
+        const FileOutcome converted = SingleConversion(plan[i], *output, options.format, run)
+                                          .convert(options.vinText, writersPerFile, options.threadLimit);
         if (converted.cancelled) {
             report.abandoned(plan[i].outputName, false);
             report.cancelled(i, count);
@@ -387,10 +471,11 @@ std::size_t convertInTurn(const std::vector<PlannedFile>& plan, const std::files
 class ParallelRun {
 public:
     ParallelRun(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
-                const std::string& userVin, unsigned jobs, unsigned threadLimit, RunProgress& run)
+                const std::string& userVin, OutputFormat format, unsigned jobs, unsigned threadLimit, RunProgress& run)
         : plan_(plan),
           outputFolder_(outputFolder),
           userVin_(userVin),
+          format_(format),
           run_(run),
           outcomes_(plan.size()),
           outputs_(plan.size()),
@@ -449,7 +534,8 @@ private:
             FileOutcome outcome;
             std::unique_ptr<platform::TempFile> output;
             if (nameCanTakeAFile(finalPath)) output = std::make_unique<platform::TempFile>(outputFolder_);
-            if (output && output->isOpen()) outcome = SingleConversion(plan_[i], *output, run_).convert(userVin_);
+            if (output && output->isOpen())
+                outcome = SingleConversion(plan_[i], *output, format_, run_).convert(userVin_);
             lock.lock();
             outcomes_[i] = outcome;
             outputs_[i] = std::move(output);
@@ -461,6 +547,7 @@ private:
     const std::vector<PlannedFile>& plan_;
     const std::filesystem::path& outputFolder_;
     const std::string& userVin_;
+    OutputFormat format_;
     RunProgress& run_;
     std::vector<FileOutcome> outcomes_;
     std::vector<std::unique_ptr<platform::TempFile>> outputs_;
@@ -479,7 +566,7 @@ std::size_t convertAtOnce(const std::vector<PlannedFile>& plan, const std::files
                           const ConversionOptions& options, unsigned jobs, UiPort& port, RunProgress& progress,
                           Report& report) {
     const std::size_t count = plan.size();
-    ParallelRun run(plan, outputFolder, options.vinText, jobs, options.threadLimit, progress);
+    ParallelRun run(plan, outputFolder, options.vinText, options.format, jobs, options.threadLimit, progress);
     // Not one thread to be had: the calling thread does it all.
     if (!run.working()) return convertInTurn(plan, outputFolder, options, 1, port, progress, report);
     std::optional<std::size_t> cancelledAt;
@@ -531,12 +618,70 @@ RunResult runSingle(AppState& state, UiPort& port, const ConversionOptions& opti
 
 // ---- Batch mode ---------------------------------------------------------
 
+// The batch file's writer, of a CSV or of a workbook; the logs' rows go on
+// one after another under one header.
+class BatchWriter {
+public:
+    BatchWriter(OutputFormat format, platform::TempFile& output) : sink_(output) {
+        if (format == OutputFormat::Xlsx) {
+            sheet_.emplace(output);
+        } else {
+            csv_.emplace(sink_);
+            csv_->dialect = dialectOf(format);
+        }
+    }
+
+    void header(int model, std::uint8_t moduleColumns) {
+        moduleColumns_ = moduleColumns;
+        if (csv_) {
+            writeCompleteRowHeader(*csv_, model, moduleColumns);
+        } else {
+            sheet_->sheet().titles(columnTitles(model, moduleColumns));
+            rows_.emplace(sheet_->sheet(), moduleColumns);
+        }
+    }
+
+    // One log's rows; `rows` and `modulesBeyondColumns` for this log alone.
+    LogStatus convert(LogState& log, const std::filesystem::path& logPath, const std::string& userVin,
+                      std::uint64_t& rows, bool& modulesBeyondColumns, ReadObserver& observer) {
+        LogStatus status = LogStatus::ok();
+        if (csv_) {
+            csv_->modulesBeyondColumns = false;
+            const std::uint64_t rowsBefore = csv_->rowsSeen;
+            CsvRowWriter csvRows(*csv_);
+            status = readLogRows(log, logPath, userVin, csvRows, &observer);
+            rows = csv_->rowsSeen - rowsBefore;
+            modulesBeyondColumns = csv_->modulesBeyondColumns;
+        } else {
+            rows_->modulesBeyondColumns = false;
+            const std::uint64_t rowsBefore = rows_->rows;
+            status = readLogRows(log, logPath, userVin, *rows_, &observer);
+            rows = rows_->rows - rowsBefore;
+            modulesBeyondColumns = rows_->modulesBeyondColumns;
+        }
+        return status;
+    }
+
+    std::uint8_t moduleColumns() const { return csv_ ? csv_->moduleColumns : moduleColumns_; }
+    // False once a write failed.
+    bool flush() { return csv_ ? csv_->out.flush() : sheet_->sheet().healthy(); }
+    [[nodiscard]] bool finish() { return csv_ ? csv_->out.finish() : sheet_->finish(); }
+    std::size_t sheets() { return csv_ ? 1 : sheet_->sheet().sheets(); }
+
+private:
+    FileSink sink_;
+    std::optional<CsvFile> csv_;
+    std::optional<SheetFile> sheet_;
+    std::optional<SheetRowWriter> rows_;
+    std::uint8_t moduleColumns_ = 0;
+};
+
 RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& options,
                    const std::filesystem::path& outputFolder, const std::vector<std::size_t>& checked) {
     RunResult result;
     result.status = RunStatus::Completed;
     Report report(port, result);
-    const std::string outputName = batchOutputName(options.vinText);
+    const std::string outputName = withFormatExtension(batchOutputName(options.vinText), options.format);
 
     const std::filesystem::path finalPath = outputFolder / pathFromText(outputName);
     std::optional<platform::TempFile> output;
@@ -545,8 +690,7 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
         report.openFailed(outputName, popups::kOutputBatchFileOpenError);
         return result;
     }
-    FileSink sink(*output);
-    CsvFile csv(sink);
+    BatchWriter writer(options.format, *output);
     auto log = std::make_unique<LogState>();
     log->logSelectedBike = state.logSelectedBike;
 
@@ -554,7 +698,7 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
     // model go in: rows of another model would not fit its columns.
     auto inputPath = [&](std::size_t index) { return state.exportFilePathName / state.fileNameList[index].diskName; };
     const int headerModel = readPreamble(*log, inputPath(checked.front())).model;
-    writeCompleteRowHeader(csv, headerModel, state.highestModuleNumberReported);
+    writer.header(headerModel, state.highestModuleNumberReported);
 
     const std::size_t count = checked.size();
     std::uint64_t runSize = 0;
@@ -576,10 +720,7 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
             fileProgress.finish();
             continue;
         }
-        csv.modulesBeyondColumns = false;
-        const std::uint64_t rowsBefore = csv.rowsSeen;
-        CsvRowWriter rows(csv);
-        file.log = readLogRows(*log, logPath, options.vinText, rows, &fileProgress);
+        file.log = writer.convert(*log, logPath, options.vinText, file.rows, file.modulesBeyondColumns, fileProgress);
         fileProgress.finish();
         if (fileProgress.cutShort()) {
             // The batch holds part of a log: none of it is kept.
@@ -588,11 +729,9 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
             abandoned = true;
             break;
         }
-        file.rows = csv.rowsSeen - rowsBefore;
-        file.modulesBeyondColumns = csv.modulesBeyondColumns;
-        report.logRead(file, csv.moduleColumns);
+        report.logRead(file, writer.moduleColumns());
         report.add(std::move(file));
-        if (!csv.out.flush()) break;
+        if (!writer.flush()) break;
     }
     port.conversionProgress(count, count, {});
     state.logSelectedBike = log->logSelectedBike;
@@ -605,7 +744,7 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
     if (abandoned) {
         // The temporary file goes with `output`.
         batchEnded(OutputResult::NotWritten);
-    } else if (!csv.out.finish()) {
+    } else if (!writer.finish()) {
         batchEnded(OutputResult::NotWritten);
         report.writeFailed(outputName);
     } else if (!output->commit(finalPath)) {
@@ -613,6 +752,7 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
         report.openFailed(outputName, popups::kOutputBatchFileOpenError);
     } else {
         report.written(outputName);
+        report.sheetsTaken(outputName, writer.sheets());
     }
     return result;
 }

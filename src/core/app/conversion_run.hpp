@@ -13,6 +13,7 @@
 #include "core/app/app_state.hpp"
 #include "core/app/ui_port.hpp"
 #include "core/log/log_status.hpp"
+#include "core/sheet/output_format.hpp"
 
 namespace strovik {
 
@@ -25,6 +26,9 @@ struct ConversionOptions {
     std::string vinText;
     // Single-mode naming choice 0, 1 or 2 (see output_names.hpp).
     std::uint8_t naming = 0;
+    // The files' format; an .xlsx file is named as the CSV would be, with
+    // its own extension.
+    OutputFormat format = OutputFormat::Csv;
     // Files converted at once in single mode; 0 and 1 both mean one at a
     // time. With fewer files than jobs, each file is shared among the jobs
     // (up to four). At most kMostJobs count. The output, messages included,

@@ -732,37 +732,45 @@ TEST_P(JobsTest, ReadProgressRisesToEachLogsSize) {
 }
 
 // A stop answered to a byte report inside a long log: the file being
-// written goes at once and leaves nothing (not even its temporary file),
-// the files before it stay whole, the messages name it. In batch mode the
-// batch file holds part of a log and is not kept either. With several
-// jobs, the long log alone is shared among them.
+// written goes at once and leaves nothing (not even its temporary file, nor
+// a workbook's scratch files), the files before it stay whole, the messages
+// name it. In batch mode the batch file holds part of a log and is not kept
+// either. With several jobs, the long log alone is shared among them. Every
+// format stops alike.
 TEST_P(JobsTest, StopInsideALogKeepsNothingOfItsFile) {
     struct Case {
+        OutputFormat format;
         bool batch;
         bool longLogAlone;
+    };
+    std::vector<Case> cases = {
+        {OutputFormat::Csv, false, false},   {OutputFormat::Csv, false, true},   {OutputFormat::Csv, true, false},
+        {OutputFormat::CsvEu, false, false}, {OutputFormat::CsvEu, false, true}, {OutputFormat::CsvEu, true, false},
+    };
+    if (kXlsxAvailable) {
+        cases.push_back({OutputFormat::Xlsx, false, false});
+        cases.push_back({OutputFormat::Xlsx, true, false});
+    }
+    const std::string cancelled = " was cancelled while being written; nothing of it was kept";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.format)) + " " + std::to_string(c.batch) + " " +
+                     std::to_string(c.longLogAlone));
+        const std::string extension = c.format == OutputFormat::Xlsx ? ".xlsx" : ".csv";
+        const std::string first = "2012-05-03 10-00-00" + extension;
+        const std::string second = "2012-05-03 11-00-00" + extension;
         std::vector<std::string> kept;
         std::string messages;
-    };
-    const std::string cancelled = " was cancelled while being written; nothing of it was kept";
-    const std::vector<Case> cases = {
-        {false,
-         false,
-         {"2012-05-03 10-00-00.csv"},
-         "2012-05-03 10-00-00.csv\n2012-05-03 11-00-00.csv\nOutput file 2012-05-03 11-00-00.csv" + cancelled +
-             ".\nConversion cancelled after 1 of 3 file(s).\n"},
-        {false,
-         true,
-         {},
-         "2012-05-03 11-00-00.csv\nOutput file 2012-05-03 11-00-00.csv" + cancelled +
-             ".\nConversion cancelled after 0 of 1 file(s).\n"},
-        {true,
-         false,
-         {},
-         "Output file VIN BATCH.csv" + cancelled +
-             ", not even the logs converted into it before.\nConversion cancelled after 1 of 3 file(s).\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.batch) + " " + std::to_string(c.longLogAlone));
+        if (c.batch) {
+            messages = "Output file VIN BATCH" + extension + cancelled +
+                       ", not even the logs converted into it before.\nConversion cancelled after 1 of 3 file(s).\n";
+        } else if (c.longLogAlone) {
+            messages = second + "\nOutput file " + second + cancelled +
+                       ".\nConversion cancelled after 0 of 1 file(s).\n";
+        } else {
+            kept = {first};
+            messages = first + "\n" + second + "\nOutput file " + second + cancelled +
+                       ".\nConversion cancelled after 1 of 3 file(s).\n";
+        }
         std::filesystem::remove_all(logs);
         std::filesystem::remove_all(out);
         SetUp();
@@ -777,14 +785,14 @@ TEST_P(JobsTest, StopInsideALogKeepsNothingOfItsFile) {
         const std::uint64_t before = c.longLogAlone ? 0 : std::filesystem::file_size(logs / "00000001.DRV");
         port.stopAtRunRead = before + 300'000;
 
-        const RunResult result = run(c.batch, {.vinText = "", .naming = 0, .jobs = GetParam()});
+        const RunResult result = run(c.batch, {.vinText = "", .naming = 0, .format = c.format, .jobs = GetParam()});
 
         EXPECT_EQ(result.status, RunStatus::Cancelled);
-        EXPECT_EQ(result.outputFiles, c.kept);
+        EXPECT_EQ(result.outputFiles, kept);
         std::vector<std::string> onDisk;
         for (const auto& [name, bytes] : folderContents(out)) onDisk.push_back(name);
-        EXPECT_EQ(onDisk, c.kept);
-        EXPECT_EQ(port.messages, c.messages);
+        EXPECT_EQ(onDisk, kept);
+        EXPECT_EQ(port.messages, messages);
         // Stopped inside the long log, not at its end.
         std::uint64_t longLogRead = 0;
         for (const ReadProgress& r : port.reads)
@@ -947,6 +955,69 @@ TEST_F(ConversionRunTest, ReadOnlyOutputFolderIsAnOpenError) {
     if (!readOnly)
         std::filesystem::permissions(out, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
 }
+
+// The other formats fail as the CSV does: a folder that is not there, and
+// a disk that fills up, give the CSV's messages and pop-ups under their own
+// names, and nothing is left in the folder, scratch files of the workbook
+// included.
+class OtherFormatTest : public ConversionRunTest, public ::testing::WithParamInterface<OutputFormat> {};
+
+TEST_P(OtherFormatTest, FailuresAreReportedAsForTheCsvAndLeaveNothing) {
+    addLog("00000001.DRV", SampleLog().ofModel(2).withRows(3000), {2012, 5, 3, 10, 0, 0});
+    scanAndSelectAll();
+    const std::string extension = GetParam() == OutputFormat::Xlsx ? ".xlsx" : ".csv";
+    const ConversionOptions options{.vinText = "", .naming = 0, .format = GetParam()};
+
+    for (bool batch : {false, true}) {
+        port.popups.clear();
+        const RunResult result = run(batch, options, root / "absent");
+        EXPECT_EQ(result.status, RunStatus::OutputError);
+        EXPECT_EQ(port.popups,
+                  (std::vector<FakeUiPort::Popup>{
+                      {"Output Folder Error", batch ? "Output Batch File Open Error" : "Output File Open Error"}}));
+        EXPECT_EQ(port.messages, "Output file " + std::string(batch ? "VIN BATCH" : "2012-05-03 10-00-00") + extension +
+                                     " could not be opened.\n");
+    }
+
+    testing::ScratchMount disk(out, 16 * 4096, false);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+    for (bool batch : {false, true}) {
+        port.popups.clear();
+        const RunResult result = run(batch, options);
+        const std::string name = (batch ? "VIN BATCH" : "2012-05-03 10-00-00") + extension;
+        EXPECT_EQ(result.status, RunStatus::OutputError);
+        EXPECT_TRUE(result.outputFiles.empty());
+        EXPECT_EQ(port.popups, (std::vector<FakeUiPort::Popup>{{"Output Folder Error", "Output File Write Error"}}));
+        EXPECT_NE(
+            port.messages.find("Output file " + name + " could not be written completely; nothing of it was kept.\n"),
+            std::string::npos)
+            << port.messages;
+        EXPECT_TRUE(std::filesystem::is_empty(out)) << folderContents(out).begin()->first;
+    }
+}
+
+// Single and batch: the CSV's names with the format's extension, and the
+// rows of every log.
+TEST_P(OtherFormatTest, NamesFollowTheCsvs) {
+    addLog("00000001.DRV", SampleLog().ofModel(0), {2012, 5, 3, 10, 0, 0});
+    addLog("00000002.DRV", SampleLog().ofModel(0), {2012, 5, 3, 10, 0, 0});
+    scanAndSelectAll();
+    const std::string extension = GetParam() == OutputFormat::Xlsx ? ".xlsx" : ".csv";
+    const ConversionOptions options{.vinText = "", .naming = 0, .format = GetParam()};
+    EXPECT_EQ(run(false, options).outputFiles,
+              (std::vector<std::string>{"2012-05-03 10-00-00" + extension, "2012-05-03 10-00-00 (2)" + extension}));
+    EXPECT_EQ(run(true, options).outputFiles, std::vector<std::string>{"VIN BATCH" + extension});
+    EXPECT_EQ(folderContents(out).size(), 3u);
+}
+
+// A build without .xlsx checks csv-eu alone.
+#ifndef STROVIK_NO_XLSX
+#define STROVIK_OTHER_FORMATS OutputFormat::CsvEu, OutputFormat::Xlsx
+#else
+#define STROVIK_OTHER_FORMATS OutputFormat::CsvEu
+#endif
+INSTANTIATE_TEST_SUITE_P(Formats, OtherFormatTest, ::testing::Values(STROVIK_OTHER_FORMATS),
+                         [](const auto& info) { return info.param == OutputFormat::Xlsx ? "Xlsx" : "CsvEu"; });
 
 // VINs, typed or read from a log, that would take a file name out of the
 // output folder or break the CSV: the files stay in the folder, their names

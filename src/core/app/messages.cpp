@@ -70,6 +70,13 @@ std::string summaryCannotCreate(std::string_view path) { return joined({"Cannot 
 
 std::string summaryCannotWrite(std::string_view path) { return joined({"Cannot write ", path, "\n"}); }
 
+std::string rowsBeyondOneSheet(std::string_view name, std::uint32_t sheetRows, std::string_view secondSheet,
+                               std::string_view lastSheet) {
+    return joined({"Output file ", name, " holds more rows than one sheet takes (", std::to_string(sheetRows),
+                   " with the titles); they go on in sheet(s) \"", secondSheet, "\" to \"", lastSheet,
+                   "\", the titles repeated.\n"});
+}
+
 }  // namespace lines
 
 namespace plotTexts {

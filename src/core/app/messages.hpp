@@ -57,6 +57,9 @@ std::string summaryLogDamaged(std::string_view name);
 // strovik-cli summary --out: `path` the file's UTF-8 text.
 std::string summaryCannotCreate(std::string_view path);
 std::string summaryCannotWrite(std::string_view path);
+// An .xlsx output whose rows went on beyond its first sheet.
+std::string rowsBeyondOneSheet(std::string_view name, std::uint32_t sheetRows, std::string_view secondSheet,
+                               std::string_view lastSheet);
 }  // namespace lines
 
 // The picture of a ride: strovik-cli plot and the window's Save Image. The

@@ -111,8 +111,9 @@ struct ModuleMonitorCells {
 void formatModuleMonitorCells(const PmsModuleRecord& record, ModuleMonitorCells& cells);
 
 // writeModuleMonitorColumns from cells formatted beforehand; slot m-1
-// holds module m. Exactly the same text and result.
+// holds module m. Exactly the same text and result (with another separator,
+// the same layout: csv-eu lays out its own renderings of the cells).
 bool writeModuleMonitorColumns(std::string& out, std::span<const ModuleMonitorCells, kModuleMonitorSlots> cells,
-                               std::uint32_t highestModuleNumber, std::uint8_t moduleColumns);
+                               std::uint32_t highestModuleNumber, std::uint8_t moduleColumns, char separator = ',');
 
 }  // namespace strovik

@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "core/csv/energy_totals.hpp"
 #include "core/csv/output_buffer.hpp"
 #include "core/csv/row_cache.hpp"
+#include "core/csv/semicolon_cells.hpp"
 
 namespace strovik {
 
@@ -46,6 +48,14 @@ struct CsvFile {
 
     RowFormatting rowFormatting = RowFormatting::Cached;
     RowCache rowCache;
+
+    // The CSV, or the CSV for decimal-comma spreadsheets (csv-eu).
+    CsvDialect dialect = CsvDialect::Comma;
+    // A line in the CSV's text, before its csv-eu rendering (header and
+    // plain rows).
+    std::string commaLine;
+    // For csv-eu: the kinds of the cells of the last row's model.
+    SemicolonLayout semicolons;
 };
 
 }  // namespace strovik

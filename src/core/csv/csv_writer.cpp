@@ -2,12 +2,15 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/csv/column_groups.hpp"
 #include "core/csv/column_titles.hpp"
 #include "core/log/model_layout.hpp"
 #include "core/csv/number_format.hpp"
+#include "core/csv/semicolon_cells.hpp"
 
 namespace strovik {
 
@@ -20,7 +23,9 @@ void beginRows(CsvFile& csvFile, std::uint8_t moduleColumns) {
 void writeCompleteRowHeader(CsvFile& csvFile, int logSelectedBike, std::uint8_t moduleColumns) {
     beginRows(csvFile, moduleColumns);
     const ModelLayout layout = modelLayout(logSelectedBike);
-    std::string& out = csvFile.out.text();
+    const bool semicolons = csvFile.dialect == CsvDialect::Semicolon;
+    if (semicolons) csvFile.commaLine.clear();
+    std::string& out = semicolons ? csvFile.commaLine : csvFile.out.text();
 
     out.append(fullHeader);
     for (int m = 1; m <= layout.modulesPerPack; ++m) {
@@ -56,17 +61,30 @@ void writeCompleteRowHeader(CsvFile& csvFile, int logSelectedBike, std::uint8_t 
             out.append(title);
         }
     }
-    out.append(kLineEnd);
+    // Every title is a text.
+    if (semicolons) appendSemicolonCells(csvFile.out.text(), out, {}, 0);
+    csvFile.out.text().append(kLineEnd);
     csvFile.out.flushIfFull();
 }
 
 namespace {
 
-// Every group formatted from the snapshot, row after row.
+// The csv-eu layout of the row's model.
+const SemicolonLayout& semicolonLayoutOf(CsvFile& csvFile, int model) {
+    SemicolonLayout& layout = csvFile.semicolons;
+    if (layout.model != model || layout.moduleColumns != csvFile.moduleColumns)
+        layout = semicolonLayout(model, csvFile.moduleColumns);
+    return layout;
+}
+
+// Every group formatted from the snapshot, row after row; for csv-eu the
+// CSV line rendered as a whole.
 void writePlainRow(CsvFile& csvFile, const RowSnapshot& row) {
     const LogEntry& entry = row.entry;
     const int model = row.model;
-    std::string& out = csvFile.out.text();
+    const bool semicolons = csvFile.dialect == CsvDialect::Semicolon;
+    if (semicolons) csvFile.commaLine.clear();
+    std::string& out = semicolons ? csvFile.commaLine : csvFile.out.text();
 
     appendCsvText(out, row.vin);
     out.push_back(',');
@@ -80,6 +98,7 @@ void writePlainRow(CsvFile& csvFile, const RowSnapshot& row) {
     if (modelLayout(model).hasChargerColumns) writeChargerColumns(out, entry.aimInfo);
     if (writeModuleMonitorColumns(out, entry.pmsInfo, row.highestModuleNumber, csvFile.moduleColumns))
         csvFile.modulesBeyondColumns = true;
+    if (semicolons) appendSemicolonCells(csvFile.out.text(), out, semicolonLayoutOf(csvFile, model).kinds, 0);
 }
 
 // The same text, each group taken from the cache while its inputs are
@@ -91,52 +110,105 @@ void writeCachedRow(CsvFile& csvFile, const RowSnapshot& row) {
     const float tripStartOdometer = row.tripStartOdometer;
     RowCache& cache = csvFile.rowCache;
     std::string& out = csvFile.out.text();
+    // For csv-eu each kept text has its rendering kept beside it, made
+    // again only when the text is.
+    static const SemicolonLayout kNoLayout;
+    const SemicolonLayout* semicolons = csvFile.dialect == CsvDialect::Semicolon ? &semicolonLayoutOf(csvFile, model)
+                                                                                 : nullptr;
+    const SemicolonLayout& layout = semicolons != nullptr ? *semicolons : kNoLayout;
+    // The renderer of a kept text whose first cell is `column`.
+    auto cellsFrom = [&](std::size_t column) {
+        return [&, column](const std::string& text, std::string& rendered) {
+            appendSemicolonCells(rendered, text, layout.kinds, column);
+        };
+    };
+    // The renderer of a kept text of numbers only.
+    auto numbers = [](const std::string& text, std::string& rendered) { appendSemicolonNumbers(rendered, text); };
+    // A kept text as the dialect writes it.
+    auto append = [&](const std::string& text, auto& kept, auto&& render) {
+        out.append(semicolons == nullptr ? text : kept.rendering(render));
+    };
 
-    out.append(cache.vin.get(
-        [&](std::string& text) {
-            appendCsvText(text, vinText);
-            text.push_back(',');
-        },
-        vinText));
+    append(cache.vin.get(
+               [&](std::string& text) {
+                   appendCsvText(text, vinText);
+                   text.push_back(',');
+               },
+               vinText),
+           cache.vin, cellsFrom(0));
     TimestampText stamp = entry.timestamp;
-    stamp[19] = ',';  // in place of the terminator: one append for both
-    out.append(stamp.data(), stamp.size());
+    if (semicolons != nullptr && std::memchr(stamp.data(), ';', 19) != nullptr) {
+        // A BCD nibble of 11 in the record header makes a ';' of the time.
+        appendCsvText(out, std::string_view(stamp.data(), 19), ';');
+        out.push_back(';');
+    } else {
+        stamp[19] = semicolons != nullptr ? ';' : ',';  // in place of the terminator: one append for both
+        out.append(stamp.data(), stamp.size());
+    }
 
-    out.append(cache.fault.get(
-        [&](std::string& text) {
-            writeFaultMarkColumns(text, entry.faultInfo, entry.dmcInfo);
-            text.append(cache.faultDescription.get(entry.faultInfo, entry.dmcInfo, model));
-            writeFaultMeasurementColumns(text, entry.faultInfo);
-        },
-        entry.faultInfo, entry.dmcInfo, model));
-    out.append(cache.dmc.get([&](std::string& text) { cache.dmcRuns.write(text, entry.dmcInfo, tripStartOdometer); },
-                             entry.dmcInfo, tripStartOdometer));
+    append(cache.fault.get(
+               [&](std::string& text) {
+                   writeFaultMarkColumns(text, entry.faultInfo, entry.dmcInfo);
+                   text.append(cache.faultDescription.get(entry.faultInfo, entry.dmcInfo, model));
+                   writeFaultMeasurementColumns(text, entry.faultInfo);
+               },
+               entry.faultInfo, entry.dmcInfo, model),
+           cache.fault, cellsFrom(layout.fault));
+    append(cache.dmc.get([&](std::string& text) { cache.dmcRuns.write(text, entry.dmcInfo, tripStartOdometer); },
+                         entry.dmcInfo, tripStartOdometer),
+           cache.dmc, numbers);
 
     const BatteryTexts& battery = cache.battery.get(
         [&](BatteryTexts& texts) {
             const BmsInfo& b = entry.bmsInfo;
             texts.head.append(cache.batteryParts.status(b));
+            const std::size_t powerAt = texts.head.size();
             texts.power = writeBatteryPowerColumns(texts.head, b, model);
             texts.tail.append(cache.batteryParts.limits(b));
+            const std::size_t cellsAt = texts.tail.size();
             writeBatteryCellColumns(texts.tail, b, model);
+            const std::size_t cellsEnd = texts.tail.size();
             texts.tail.append(cache.batteryParts.identity(b, model));
+            const std::size_t insulationAt = texts.tail.size();
             writeInsulationColumn(texts.tail, b);
             writeBatteryModuleColumns(texts.tail, b, model);
+            if (semicolons == nullptr) return;
+            // csv-eu: the kept parts' renderings, and the parts made for this
+            // record (numbers only) rendered now.
+            const std::string_view head = texts.head;
+            const std::string_view tail = texts.tail;
+            texts.semicolonHead.append(cache.batteryParts.statusRendering(cellsFrom(layout.batteryPack)));
+            appendSemicolonNumbers(texts.semicolonHead, head.substr(powerAt));
+            texts.semicolonTail.append(cache.batteryParts.limitsRendering(cellsFrom(layout.batteryLimits)));
+            appendSemicolonNumbers(texts.semicolonTail, tail.substr(cellsAt, cellsEnd - cellsAt));
+            texts.semicolonTail.append(cache.batteryParts.identityRendering(cellsFrom(layout.batteryIdentity)));
+            appendSemicolonNumbers(texts.semicolonTail, tail.substr(insulationAt));
         },
         entry.bmsInfo, model);
-    out.append(battery.head);
+    out.append(semicolons == nullptr ? battery.head : battery.semicolonHead);
     EnergyTotals& totals = csvFile.totals;
     accumulateEnergy(totals, battery.power);
-    out.append(cache.totals.energy(totals.totalEnergy));
-    out.append(cache.totals.regen(totals.totalRegenEnergy));
-    out.append(battery.tail);
+    const std::string& energy = cache.totals.energy(totals.totalEnergy);
+    out.append(semicolons == nullptr ? energy : cache.totals.energyRendering(numbers));
+    const std::string& regen = cache.totals.regen(totals.totalRegenEnergy);
+    out.append(semicolons == nullptr ? regen : cache.totals.regenRendering(numbers));
+    out.append(semicolons == nullptr ? battery.tail : battery.semicolonTail);
 
-    if (modelLayout(model).hasChargerColumns)
-        out.append(
-            cache.charger.get([&](std::string& text) { writeChargerColumns(text, entry.aimInfo); }, entry.aimInfo));
+    if (modelLayout(model).hasChargerColumns) {
+        // It begins with its comma: an empty cell before its first.
+        append(cache.charger.get([&](std::string& text) { writeChargerColumns(text, entry.aimInfo); }, entry.aimInfo),
+               cache.charger, cellsFrom(layout.charger - 1));
+    }
 
     if (csvFile.moduleColumns > 0) {
-        out.append(cache.monitors.get(entry.pmsInfo, row.highestModuleNumber, csvFile.moduleColumns));
+        if (semicolons == nullptr) {
+            out.append(cache.monitors.get(entry.pmsInfo, row.highestModuleNumber, csvFile.moduleColumns));
+        } else {
+            out.append(cache.monitors.rendering(entry.pmsInfo, row.highestModuleNumber, csvFile.moduleColumns, ';',
+                                                [&](const ModuleMonitorCells& cells, ModuleMonitorCells& rendered) {
+                                                    renderModuleMonitorCells(cells, layout, rendered);
+                                                }));
+        }
         if (cache.monitors.beyondColumns()) csvFile.modulesBeyondColumns = true;
     } else if (row.highestModuleNumber > 0) {
         csvFile.modulesBeyondColumns = true;  // no column for any module monitor

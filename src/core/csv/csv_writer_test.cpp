@@ -45,6 +45,9 @@ const Step kSteps[] = {
     {"model 1", [](LogState& s, RowArgs&) { s.logSelectedBike = 1; }},
     {"model 2", [](LogState& s, RowArgs&) { s.logSelectedBike = 2; }},
     {"VIN", [](LogState&, RowArgs& a) { a.vin = "OTHER, \"VIN\""; }},
+    {"VIN with a semicolon", [](LogState&, RowArgs& a) { a.vin = "OTHER; VIN"; }},
+    // A BCD nibble of 11 in a record header gives ';' among the digits.
+    {"time 14:2;:10", [](LogState& s, RowArgs&) { s.logEntry.timestamp[15] = ';'; }},
     {"one module slot", [](LogState& s, RowArgs&) { s.logEntry.pmsInfo[1].fanMilliamps = 999; }},
     {"unprinted module slot", [](LogState& s, RowArgs&) { s.logEntry.pmsInfo[6].fanMilliamps = 777; }},
     {"highest module number", [](LogState& s, RowArgs&) { s.highestModuleNumber = 7; }},
@@ -93,13 +96,19 @@ LogState firstState() {
 }
 
 // The plain writer and the one that keeps group texts, fed the same rows.
+// For csv-eu the plain writer renders each whole line, the other each kept
+// group text apart.
 struct BothWriters {
     StringSink plainSink;
     StringSink cachedSink;
     CsvFile plain{plainSink};
     CsvFile cached{cachedSink};
 
-    BothWriters() { plain.rowFormatting = RowFormatting::Plain; }
+    explicit BothWriters(CsvDialect dialect) {
+        plain.rowFormatting = RowFormatting::Plain;
+        plain.dialect = dialect;
+        cached.dialect = dialect;
+    }
     void header(int model, std::uint8_t columns) {
         writeCompleteRowHeader(plain, model, columns);
         writeCompleteRowHeader(cached, model, columns);
@@ -113,8 +122,10 @@ struct BothWriters {
     }
 };
 
-TEST(CompleteRow, KeptGroupTextsReadAsThePlainWriterAfterEveryChange) {
-    BothWriters w;
+class CompleteRow : public ::testing::TestWithParam<CsvDialect> {};
+
+TEST_P(CompleteRow, KeptGroupTextsReadAsThePlainWriterAfterEveryChange) {
+    BothWriters w(GetParam());
     CsvFile& plain = w.plain;
     CsvFile& cached = w.cached;
     LogState state = firstState();
@@ -171,9 +182,9 @@ void changeEveryByte(LogState& state, Record& record, ByteChanges changes, BothW
     record = original;
 }
 
-TEST(CompleteRow, KeptGroupTextsFollowAChangeInAnyByteOfTheSnapshot) {
+TEST_P(CompleteRow, KeptGroupTextsFollowAChangeInAnyByteOfTheSnapshot) {
     for (int model : {0, 1, 2}) {
-        BothWriters w;
+        BothWriters w(GetParam());
         LogState state = firstState();
         state.logSelectedBike = model;
         state.highestModuleNumber = 7;
@@ -189,6 +200,9 @@ TEST(CompleteRow, KeptGroupTextsFollowAChangeInAnyByteOfTheSnapshot) {
         change(e.pmsInfo[4], ByteChanges::Flips, "module monitor 5");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialects, CompleteRow, ::testing::Values(CsvDialect::Comma, CsvDialect::Semicolon),
+                         [](const auto& info) { return info.param == CsvDialect::Comma ? "Csv" : "CsvEu"; });
 
 }  // namespace
 }  // namespace strovik

@@ -123,7 +123,7 @@ void formatModuleMonitorCells(const PmsModuleRecord& record, ModuleMonitorCells&
 }
 
 bool writeModuleMonitorColumns(std::string& out, std::span<const ModuleMonitorCells, kModuleMonitorSlots> cells,
-                               std::uint32_t highestModuleNumber, std::uint8_t moduleColumns) {
+                               std::uint32_t highestModuleNumber, std::uint8_t moduleColumns, char separator) {
     // Laid out whenever one module's record changes: sized once and copied
     // in place, so the many short cells cost no appends of their own.
     const std::uint32_t printed = printedModuleMonitors(highestModuleNumber, moduleColumns);
@@ -134,7 +134,7 @@ bool writeModuleMonitorColumns(std::string& out, std::span<const ModuleMonitorCe
     out.resize(start + size);
     char* cur = out.data() + start;
     layOutModuleMonitorColumns(
-        printed, moduleColumns, [&] { *cur++ = ','; },
+        printed, moduleColumns, [&] { *cur++ = separator; },
         [&](std::uint32_t m, std::size_t attribute) {
             const std::string_view text = cells[m - 1].cell(attribute);
             std::memcpy(cur, text.data(), text.size());

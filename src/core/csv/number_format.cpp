@@ -2,6 +2,7 @@
 
 #include "core/csv/fixed_point_cells.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -201,8 +202,10 @@ void appendZeroPadded(std::string& out, unsigned long long value, int digits) {
     appendZeroExtended(out, value, digits, 10);
 }
 
-void appendCsvText(std::string& out, std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+void appendCsvText(std::string& out, std::string_view text, char separator) {
+    const bool plain = std::none_of(text.begin(), text.end(),
+                                    [&](char c) { return c == separator || c == '"' || c == '\r' || c == '\n'; });
+    if (plain) {
         out.append(text);
         return;
     }
@@ -212,6 +215,19 @@ void appendCsvText(std::string& out, std::string_view text) {
         out.push_back(c);
     }
     out.push_back('"');
+}
+
+std::size_t readQuotedCsvText(std::string_view csvText, std::size_t at, std::string& text) {
+    text.clear();
+    std::size_t i = at + 1;
+    while (i < csvText.size()) {
+        if (csvText[i] == '"') {
+            if (i + 1 == csvText.size() || csvText[i + 1] != '"') return i + 1;
+            ++i;
+        }
+        text.push_back(csvText[i++]);
+    }
+    return i;  // no closing quote
 }
 
 namespace cells {

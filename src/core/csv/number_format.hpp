@@ -36,10 +36,15 @@ void appendHex(std::string& out, unsigned long long value, int digits);
 // "%0<digits>d" for non-negative values
 void appendZeroPadded(std::string& out, unsigned long long value, int digits);
 
-// A text cell: written as it is, unless it holds a comma, a double quote,
-// CR or LF; then it is enclosed in double quotes with inner quotes doubled,
-// so that every spreadsheet keeps the row's columns in place.
-void appendCsvText(std::string& out, std::string_view text);
+// A text cell: written as it is, unless it holds the separator, a double
+// quote, CR or LF; then it is enclosed in double quotes with inner quotes
+// doubled (RFC 4180), so that every spreadsheet keeps the row's columns in
+// place.
+void appendCsvText(std::string& out, std::string_view text, char separator = ',');
+// The other way: the quoted text cell whose opening quote is csvText[at],
+// without its quotes and with inner quotes made single, into `text`;
+// returns the position after its closing quote.
+std::size_t readQuotedCsvText(std::string_view csvText, std::size_t at, std::string& text);
 
 inline constexpr std::string_view kLineEnd = "\r\n";
 

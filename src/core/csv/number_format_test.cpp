@@ -220,23 +220,32 @@ TEST(NumberFormat, IntegersOfEveryLengthAgreeWithPrintf) {
     }
 }
 
+// With "," for the CSV and ";" for the CSV of decimal-comma spreadsheets:
+// a text is quoted for its own separator only.
 TEST(NumberFormat, TextCellsAreQuotedOnlyWhenNeeded) {
     struct Case {
+        char separator;
         const char* in;
         const char* out;
     };
     const Case cases[] = {
-        {"plain text ", "plain text "},
-        {"", ""},
-        {"Dash not connected, or not working", "\"Dash not connected, or not working\""},
-        {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"line\nbreak", "\"line\nbreak\""},
-        {"cr\rhere", "\"cr\rhere\""},
+        {',', "plain text ", "plain text "},
+        {',', "", ""},
+        {',', "Dash not connected, or not working", "\"Dash not connected, or not working\""},
+        {',', "say \"hi\"", "\"say \"\"hi\"\"\""},
+        {',', "line\nbreak", "\"line\nbreak\""},
+        {',', "cr\rhere", "\"cr\rhere\""},
+        {',', "20XX;", "20XX;"},
+        {';', "Dash not connected, or not working", "Dash not connected, or not working"},
+        {';', "20XX;", "\"20XX;\""},
+        {';', "say \"hi\"", "\"say \"\"hi\"\"\""},
+        {';', "line\nbreak", "\"line\nbreak\""},
+        {';', "", ""},
     };
     for (const Case& c : cases) {
         std::string out;
-        appendCsvText(out, c.in);
-        EXPECT_EQ(out, c.out);
+        appendCsvText(out, c.in, c.separator);
+        EXPECT_EQ(out, c.out) << c.separator << " " << c.in;
     }
 }
 

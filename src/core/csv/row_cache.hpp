@@ -53,6 +53,7 @@ public:
         format(value_);
         key_ = std::tie(parts...);
         valid_ = true;
+        renderingValid_ = false;
         return true;
     }
 
@@ -63,6 +64,19 @@ public:
     }
 
     const Value& value() const { return value_; }
+
+    // A second text made from the kept value through render(value, text)
+    // (the csv-eu rendering of a CSV text), made again only when the value
+    // was.
+    template <class Render>
+    const Value& rendering(Render&& render) {
+        if (!renderingValid_) {
+            rendering_.clear();
+            render(std::as_const(value_), rendering_);
+            renderingValid_ = true;
+        }
+        return rendering_;
+    }
 
     // True when the kept value was made from `parts`.
     template <class... Parts>
@@ -75,6 +89,8 @@ private:
     std::tuple<KeyParts...> key_{};
     Value value_{};
     bool valid_ = false;
+    Value rendering_{};
+    bool renderingValid_ = false;
 };
 
 // The two values made last, for inputs that go back and forth between two
@@ -92,6 +108,12 @@ public:
         return slots_[last_].value();
     }
     const Value& value() const { return slots_[last_].value(); }
+
+    // The second rendering of the value last got (see CachedText).
+    template <class Render>
+    const Value& rendering(Render&& render) {
+        return slots_[last_].rendering(render);
+    }
 
 private:
     std::array<CachedText<Value, KeyParts...>, 2> slots_;
@@ -113,6 +135,12 @@ public:
     // What the last get gave.
     const Value& value() const { return texts_.value(); }
 
+    // The second rendering of the value last got (see CachedText).
+    template <class Render>
+    const Value& rendering(Render&& render) {
+        return texts_.rendering(render);
+    }
+
 private:
     CachedText<Value, std::string> texts_;
 };
@@ -128,6 +156,12 @@ public:
         return texts_.get(format, dmc.faultCode, model, fault);
     }
     const Value& value() const { return texts_.value(); }
+
+    // The second rendering of the value last got (see CachedText).
+    template <class Render>
+    const Value& rendering(Render&& render) {
+        return texts_.rendering(render);
+    }
 
 private:
     TwoCachedTexts<Value, std::uint8_t, int, FaultInfo> texts_;
@@ -145,6 +179,12 @@ public:
         return texts_.get(format, floatBits(dmc.odometer), floatBits(tripStartOdometer), dmc);
     }
     const Value& value() const { return texts_.value(); }
+
+    // The second rendering of the value last got (see CachedText).
+    template <class Render>
+    const Value& rendering(Render&& render) {
+        return texts_.rendering(render);
+    }
 
 private:
     CachedText<Value, std::uint32_t, std::uint32_t, DmcInfo> texts_;
@@ -173,6 +213,12 @@ public:
         return texts_.get(format, aim);
     }
     const Value& value() const { return texts_.value(); }
+
+    // The second rendering of the value last got (see CachedText).
+    template <class Render>
+    const Value& rendering(Render&& render) {
+        return texts_.rendering(render);
+    }
 
 private:
     CachedText<Value, AimInfo> texts_;
@@ -230,6 +276,19 @@ public:
                              b.moduleInterbalanceActive, b.firmwareRev, b.hardwareRev, b.highVoltage, b.customerCode,
                              b.moduleIntrabalanceActive, b.moduleExists);
     }
+    // The second renderings of the parts last got (see CachedText).
+    template <class Render>
+    const std::string& statusRendering(Render&& render) {
+        return status_.rendering(render);
+    }
+    template <class Render>
+    const std::string& limitsRendering(Render&& render) {
+        return limits_.rendering(render);
+    }
+    template <class Render>
+    const std::string& identityRendering(Render&& render) {
+        return identity_.rendering(render);
+    }
 
 private:
     CachedText<std::string, std::uint8_t, std::uint8_t, std::uint8_t, std::array<std::uint8_t, 4>> status_;
@@ -247,6 +306,15 @@ class EnergyTotalTexts {
 public:
     const std::string& energy(float total) { return cell(energy_, total); }
     const std::string& regen(float total) { return cell(regen_, total); }
+    // The second renderings of the cells last got (see CachedText).
+    template <class Render>
+    const std::string& energyRendering(Render&& render) {
+        return energy_.rendering(render);
+    }
+    template <class Render>
+    const std::string& regenRendering(Render&& render) {
+        return regen_.rendering(render);
+    }
 
 private:
     static const std::string& cell(CachedText<std::string, std::uint32_t>& kept, float total) {
@@ -263,22 +331,24 @@ class ModuleMonitorTexts {
 public:
     // The group as writeModuleMonitorColumns writes it.
     const std::string& get(const PmsInfo& slots, std::uint32_t highestModuleNumber, std::uint8_t moduleColumns) {
-        bool changed = !groupValid_ || highest_ != highestModuleNumber || columns_ != moduleColumns;
-        const std::uint32_t printed = printedModuleMonitors(highestModuleNumber, moduleColumns);
-        for (std::uint32_t m = 0; m < printed; ++m) {
-            if (cellsValid_[m] && sameInput(cellRecords_[m], slots[m])) continue;
-            formatModuleMonitorCells(slots[m], cells_[m]);
-            cellRecords_[m] = slots[m];
-            cellsValid_[m] = true;
-            changed = true;
-        }
-        if (changed) {
+        if (refresh(slots, highestModuleNumber, moduleColumns, [](std::uint32_t) {})) {
             group_.clear();
             beyondColumns_ = writeModuleMonitorColumns(group_, cells_, highestModuleNumber, moduleColumns);
-            highest_ = highestModuleNumber;
-            columns_ = moduleColumns;
-            groupValid_ = true;
-            ++layouts_;
+        }
+        return group_;
+    }
+    // The group in a second rendering, for a writer that takes it in place
+    // of get()'s throughout (csv-eu): each slot's cells rendered through
+    // render(cells, rendered) when they are made again, and the group laid
+    // out from those renderings with `separator`.
+    template <class Render>
+    const std::string& rendering(const PmsInfo& slots, std::uint32_t highestModuleNumber, std::uint8_t moduleColumns,
+                                 char separator, Render&& render) {
+        if (refresh(slots, highestModuleNumber, moduleColumns,
+                    [&](std::uint32_t m) { render(std::as_const(cells_[m]), renderedCells_[m]); })) {
+            group_.clear();
+            beyondColumns_ = writeModuleMonitorColumns(group_, renderedCells_, highestModuleNumber, moduleColumns,
+                                                       separator);
         }
         return group_;
     }
@@ -288,7 +358,32 @@ public:
     std::uint64_t layouts() const { return layouts_; }
 
 private:
+    // Formats the printed slots whose records changed (cellsMade(m) after
+    // each); true when the group must be laid out again.
+    template <class CellsMade>
+    bool refresh(const PmsInfo& slots, std::uint32_t highestModuleNumber, std::uint8_t moduleColumns,
+                 CellsMade&& cellsMade) {
+        bool changed = !groupValid_ || highest_ != highestModuleNumber || columns_ != moduleColumns;
+        const std::uint32_t printed = printedModuleMonitors(highestModuleNumber, moduleColumns);
+        for (std::uint32_t m = 0; m < printed; ++m) {
+            if (cellsValid_[m] && sameInput(cellRecords_[m], slots[m])) continue;
+            formatModuleMonitorCells(slots[m], cells_[m]);
+            cellsMade(m);
+            cellRecords_[m] = slots[m];
+            cellsValid_[m] = true;
+            changed = true;
+        }
+        if (changed) {
+            highest_ = highestModuleNumber;
+            columns_ = moduleColumns;
+            groupValid_ = true;
+            ++layouts_;
+        }
+        return changed;
+    }
+
     std::array<ModuleMonitorCells, kModuleMonitorSlots> cells_;
+    std::array<ModuleMonitorCells, kModuleMonitorSlots> renderedCells_;
     std::array<PmsModuleRecord, kModuleMonitorSlots> cellRecords_{};
     std::array<bool, kModuleMonitorSlots> cellsValid_{};
     std::string group_;
@@ -304,10 +399,15 @@ struct BatteryTexts {
     std::string head;    // through "Battery Power (kW)"
     float power = 0.0f;  // what the totals accumulate
     std::string tail;    // the rest of the pack group and the module group
+    // For csv-eu, their renderings, made with them.
+    std::string semicolonHead;
+    std::string semicolonTail;
 
     void clear() {
         head.clear();
         tail.clear();
+        semicolonHead.clear();
+        semicolonTail.clear();
         power = 0.0f;
     }
 };

@@ -1,0 +1,145 @@
+#include "core/csv/semicolon_cells.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "core/csv/number_format.hpp"
+
+namespace strovik {
+
+namespace {
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+
+// 0x80 in each byte of `word` that is zero, 0 in the others (exactly: no
+// carry from one byte reaches the next).
+constexpr std::uint64_t zeroBytes(std::uint64_t word) {
+    constexpr std::uint64_t kLow7 = 0x7F * kEveryByte;
+    return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
+}  // namespace
+
+void appendSemicolonNumbers(std::string& out, std::string_view csvText) {
+    const std::size_t size = csvText.size();
+    const std::size_t begin = out.size();
+    out.resize(begin + size);
+    const char* from = csvText.data();
+    char* to = out.data() + begin;
+    std::size_t i = 0;
+#if defined(__GNUC__)
+    // Sixteen at a time where the compiler has vectors (plain code where the
+    // target has none): ',' + 0x0F is ';', '.' - 2 is ','.
+    using Bytes = signed char __attribute__((vector_size(16)));
+    for (; i + 16 <= size; i += 16) {
+        Bytes bytes;
+        std::memcpy(&bytes, from + i, 16);
+        bytes += ((bytes == ',') & (';' - ',')) - ((bytes == '.') & ('.' - ','));
+        std::memcpy(to + i, &bytes, 16);
+    }
+#endif
+    // Then eight at a time, byte by byte without carries.
+    auto render = [](std::uint64_t word) {
+        const std::uint64_t commas = zeroBytes(word ^ (',' * kEveryByte)) >> 7;
+        const std::uint64_t points = zeroBytes(word ^ ('.' * kEveryByte)) >> 7;
+        return word + commas * (';' - ',') - points * ('.' - ',');
+    };
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, from + i, 8);
+        word = render(word);
+        std::memcpy(to + i, &word, 8);
+    }
+    if (i < size) {
+        // The last few in a word of their own; its zero bytes stay zero.
+        std::uint64_t word = 0;
+        std::memcpy(&word, from + i, size - i);
+        word = render(word);
+        std::memcpy(to + i, &word, size - i);
+    }
+}
+
+std::size_t appendSemicolonCells(std::string& out, std::string_view csvText, std::span<const CellKind> kinds,
+                                 std::size_t column) {
+    std::size_t at = 0;
+    std::string unquoted;
+    for (;; ++column) {
+        std::size_t end = 0;
+        if (at < csvText.size() && csvText[at] == '"') {
+            end = readQuotedCsvText(csvText, at, unquoted);
+            appendCsvText(out, unquoted, ';');
+        } else {
+            // To the cell's end in one pass; a text that needs no quotes and
+            // a number are appended as they are, a number's points then made
+            // commas.
+            const bool number = column < kinds.size() && kinds[column] == CellKind::Number;
+            bool plain = true;
+            end = at;
+            for (; end < csvText.size() && csvText[end] != ','; ++end) {
+                const char c = csvText[end];
+                plain = plain && c != ';' && c != '"' && c != '\r' && c != '\n';
+            }
+            const std::string_view cell = csvText.substr(at, end - at);
+            if (number || plain) {
+                const std::size_t begin = out.size();
+                out.append(cell);
+                if (number)
+                    for (std::size_t i = begin; i < out.size(); ++i)
+                        if (out[i] == '.') out[i] = ',';
+            } else {
+                appendCsvText(out, cell, ';');
+            }
+        }
+        if (end >= csvText.size()) return column;
+        out.push_back(';');
+        at = end + 1;
+    }
+}
+
+SemicolonLayout semicolonLayout(int model, std::uint8_t moduleColumns) {
+    SemicolonLayout layout;
+    layout.model = model;
+    layout.moduleColumns = moduleColumns;
+    const std::vector<ColumnTitle> titles = columnTitles(model, moduleColumns);
+    auto firstOf = [&](ColumnGroup group) {
+        const auto found = std::find_if(titles.begin(), titles.end(),
+                                        [&](const ColumnTitle& t) { return t.group == group; });
+        return static_cast<std::size_t>(found - titles.begin());
+    };
+    for (const ColumnTitle& title : titles) layout.kinds.push_back(title.kind);
+    layout.fault = firstOf(ColumnGroup::Fault);
+    layout.driveController = firstOf(ColumnGroup::DriveController);
+    layout.batteryPack = firstOf(ColumnGroup::BatteryPack);
+    auto columnOf = [&](std::string_view title) {
+        const auto found = std::find_if(titles.begin(), titles.end(),
+                                        [&](const ColumnTitle& t) { return t.text == title; });
+        return static_cast<std::size_t>(found - titles.begin());
+    };
+    layout.batteryLimits = columnOf("Max Discharge Current (A)");
+    layout.batteryIdentity = columnOf("Module Interbalance Active");
+    layout.charger = firstOf(ColumnGroup::Charger);
+    layout.moduleMonitors = firstOf(ColumnGroup::ModuleMonitors);
+    if (moduleColumns > 0)
+        for (std::size_t a = 0; a < kModuleMonitorAttributes; ++a)
+            layout.moduleMonitorKinds[a] = layout.kinds[layout.moduleMonitors + a * moduleColumns];
+    return layout;
+}
+
+void renderModuleMonitorCells(const ModuleMonitorCells& cells, const SemicolonLayout& layout,
+                              ModuleMonitorCells& rendered) {
+    for (std::size_t a = 0; a < kModuleMonitorAttributes; ++a) {
+        if (rendered.formatted && rendered.inputs[a] == cells.inputs[a]) continue;
+        // One cell each, none quoted in the CSV.
+        rendered.texts[a].clear();
+        if (layout.moduleMonitorKinds[a] == CellKind::Number) {
+            appendSemicolonNumbers(rendered.texts[a], cells.texts[a]);
+        } else {
+            appendCsvText(rendered.texts[a], cells.texts[a], ';');
+        }
+        rendered.inputs[a] = cells.inputs[a];
+    }
+    rendered.formatted = true;
+}
+
+}  // namespace strovik

@@ -1,0 +1,318 @@
+// The csv-eu file and the .xlsx workbook against the CSV, over generated
+// logs of every model, damaged ones included: the same rows and cells, value
+// for value. The workbook is read back by xlsx_cells.py.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/csv/csv_writer.hpp"
+#include "core/csv/log_to_csv.hpp"
+#include "core/csv/row_cells.hpp"
+#include "core/sheet/xlsx_output.hpp"
+#include "log_generator.hpp"
+#include "testing/csv_reader.hpp"
+#include "testing/temp_folder.hpp"
+
+namespace strovik::loggen {
+namespace {
+
+// The fallback VIN holds every character that makes the one format or the
+// other quote a text, and the customer code a comma and a quote.
+const std::string kUserVin = "USER; \"VIN\", 1";
+
+std::string withOddCustomerCode(std::string log) {
+    for (std::size_t at = log.find("SVK"); at != std::string::npos; at = log.find("SVK", at + 3))
+        log.replace(at, 3, ",\"K");
+    return log;
+}
+
+// ---- The workbook, as xlsx_cells.py prints it ----------------------------
+
+struct SheetCell {
+    char kind;  // 'n' or 's'
+    std::string value;
+};
+
+struct Sheet {
+    std::string name;
+    bool frozen = false;
+    std::vector<std::vector<std::optional<SheetCell>>> rows;
+};
+
+std::string unescaped(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out.push_back(text[i]);
+            continue;
+        }
+        const char c = text[++i];
+        out.push_back(c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c);
+    }
+    return out;
+}
+
+std::vector<Sheet> readWorkbook(const std::filesystem::path& workbook, const std::filesystem::path& folder) {
+    const std::filesystem::path listing = folder / "cells.txt";
+    const std::string command = std::string("python3 '") + STROVIK_XLSX_CELLS + "' '" + workbook.string() + "' > '" +
+                                listing.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(listing, std::ios::binary);
+    std::vector<Sheet> sheets;
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t tab = line.find('\t');
+        const std::string first = line.substr(0, tab);
+        const std::string rest = tab == std::string::npos ? "" : line.substr(tab + 1);
+        if (first == "sheet") {
+            const std::size_t second = rest.find('\t');
+            sheets.push_back({rest.substr(0, second), rest.substr(second + 1) == "frozen", {}});
+        } else if (first == "row") {
+            const std::size_t r = std::stoul(rest);
+            EXPECT_EQ(r, sheets.back().rows.size() + 1) << "rows not in order or one missing";
+            sheets.back().rows.emplace_back();
+        } else {
+            const std::size_t column = std::stoul(first);
+            std::vector<std::optional<SheetCell>>& row = sheets.back().rows.back();
+            if (row.size() <= column) row.resize(column + 1);
+            row[column] = SheetCell{rest[0], unescaped(rest.substr(2))};
+        }
+    }
+    return sheets;
+}
+
+double numberOf(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    EXPECT_EQ(*end, '\0') << "\"" << text << "\" is not a number";
+    return value;
+}
+
+// ---- The three formats of one log -----------------------------------------
+
+struct Outputs {
+    testing::CsvTable csv;
+    testing::CsvTable eu;
+    std::vector<Sheet> workbook;
+    std::vector<ColumnTitle> titles;
+};
+
+LogStatus readRows(const std::string& log, int model, RowConsumer& rows) {
+    LogState state;
+    state.logSelectedBike = model;
+    std::istringstream in(log);
+    return readLogRows(state, in, kUserVin, rows);
+}
+
+Outputs convertAll(const std::string& log, int model, std::uint8_t columns, LogOutcome expected,
+                   const testing::TempFolder& folder, std::uint32_t rowsPerSheet = kSheetRows) {
+    Outputs outputs;
+    outputs.titles = columnTitles(model, columns);
+
+    for (const CsvDialect dialect : {CsvDialect::Comma, CsvDialect::Semicolon}) {
+        StringSink sink;
+        CsvFile csv(sink);
+        csv.dialect = dialect;
+        writeCompleteRowHeader(csv, model, columns);
+        CsvRowWriter csvRows(csv);
+        EXPECT_EQ(readRows(log, model, csvRows), expected);
+        EXPECT_TRUE(csv.out.finish());
+        testing::CsvTable& table = dialect == CsvDialect::Comma ? outputs.csv : outputs.eu;
+        table = testing::readCsv(sink.data, dialect == CsvDialect::Comma ? ',' : ';');
+        EXPECT_EQ(table.error, "");
+    }
+
+    const std::filesystem::path path = folder.path() / "rows.xlsx";
+    {
+        XlsxOutput xlsx(path, folder.path(), rowsPerSheet);
+        xlsx.titles(outputs.titles);
+        SheetRowWriter xlsxRows(xlsx, columns);
+        EXPECT_EQ(readRows(log, model, xlsxRows), expected);
+        EXPECT_TRUE(xlsx.finish());
+    }
+    outputs.workbook = readWorkbook(path, folder.path());
+    return outputs;
+}
+
+void expectEuEqualsCsv(const Outputs& o) {
+    ASSERT_EQ(o.eu.rows.size(), o.csv.rows.size());
+    for (std::size_t r = 0; r < o.csv.rows.size(); ++r) {
+        const std::vector<std::string>& csvRow = o.csv.rows[r];
+        ASSERT_EQ(o.eu.rows[r].size(), csvRow.size()) << "row " << r;
+        for (std::size_t c = 0; c < csvRow.size(); ++c) {
+            std::string expected = csvRow[c];
+            if (r > 0 && o.titles[c].kind == CellKind::Number)
+                for (char& ch : expected)
+                    if (ch == '.') ch = ',';
+            ASSERT_EQ(o.eu.rows[r][c], expected) << "row " << r << ", " << o.titles[c].text;
+        }
+    }
+}
+
+// The rows of the sheets, in order, their title rows left out.
+void expectWorkbookEqualsCsv(const Outputs& o, std::size_t rowsPerSheet) {
+    ASSERT_FALSE(o.workbook.empty());
+    std::size_t csvRow = 1;
+    for (std::size_t s = 0; s < o.workbook.size(); ++s) {
+        const Sheet& sheet = o.workbook[s];
+        EXPECT_EQ(sheet.name, sheetName(s + 1));
+        EXPECT_TRUE(sheet.frozen) << sheet.name;
+        ASSERT_FALSE(sheet.rows.empty());
+        EXPECT_LE(sheet.rows.size(), rowsPerSheet);
+        if (s + 1 < o.workbook.size()) {
+            EXPECT_EQ(sheet.rows.size(), rowsPerSheet) << "a sheet not full before the next";
+        }
+        for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
+            const std::vector<std::string>& expected = r == 0 ? o.csv.rows[0] : o.csv.rows.at(csvRow++);
+            const std::vector<std::optional<SheetCell>>& row = sheet.rows[r];
+            ASSERT_LE(row.size(), expected.size()) << sheet.name << " row " << r;
+            for (std::size_t c = 0; c < expected.size(); ++c) {
+                const std::optional<SheetCell> cell = c < row.size() ? row[c] : std::nullopt;
+                const std::string where = sheet.name + " row " + std::to_string(r) + ", " + o.titles[c].text;
+                if (expected[c].empty()) {
+                    EXPECT_FALSE(cell.has_value()) << where;
+                    continue;
+                }
+                ASSERT_TRUE(cell.has_value()) << where;
+                const bool number = r > 0 && o.titles[c].kind == CellKind::Number &&
+                                    expected[c].find("nan") == std::string::npos &&
+                                    expected[c].find("inf") == std::string::npos;
+                if (number) {
+                    ASSERT_EQ(cell->kind, 'n') << where << ": " << expected[c];
+                    ASSERT_EQ(numberOf(cell->value), numberOf(expected[c])) << where;
+                } else {
+                    ASSERT_EQ(cell->kind, 's') << where;
+                    ASSERT_EQ(cell->value, expected[c]) << where;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(csvRow, o.csv.rows.size()) << "rows missing from the workbook";
+}
+
+struct FormatCase {
+    const char* name;
+    int model;
+    RideKind kind;
+    int monitors;
+    std::uint8_t headerColumns;
+    DamageKind damage = DamageKind::None;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
+std::string generatedLog(const FormatCase& c, double seconds = 120) {
+    GeneratorOptions o = typicalOptions(c.model, c.kind);
+    o.durationSeconds = seconds;
+    o.moduleMonitors = c.monitors;
+    o.seed = 1600 + static_cast<std::uint64_t>(c.model);
+    o.damage = c.damage;
+    o.vin.reset();  // the rows take the fallback VIN
+    EXPECT_EQ(validateOptions(o), "");
+    std::ostringstream generated;
+    generateLog(o, generated);
+    return withOddCustomerCode(generated.str());
+}
+
+class SheetFormatsOfGeneratedLogs : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(SheetFormatsOfGeneratedLogs, HoldTheCsvCells) {
+    const FormatCase& c = GetParam();
+    const LogOutcome expected = c.damage == DamageKind::None ? LogOutcome::Ok : LogOutcome::Damaged;
+    testing::TempFolder folder;
+    const Outputs o = convertAll(generatedLog(c), c.model, c.headerColumns, expected, folder);
+    ASSERT_GT(o.csv.rows.size(), 20u);
+    expectEuEqualsCsv(o);
+    expectWorkbookEqualsCsv(o, kSheetRows);
+    EXPECT_EQ(o.workbook.size(), 1u);
+    // The scratch files of the workbook are gone; only it and its listing stay.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
+}
+
+const FormatCase kFormatCases[] = {
+    {"Model0Ride", 0, RideKind::Drive, 6, 7},
+    {"Model0ChargeTruncated", 0, RideKind::Charge, 0, 0, DamageKind::Truncate},
+    {"Model1Ride", 1, RideKind::Drive, 2, 2},
+    {"Model1RideUnknownTag", 1, RideKind::Drive, 2, 2, DamageKind::UnknownTag},
+    {"Model2Ride", 2, RideKind::Drive, 7, 7},
+    {"Model2ChargeBadMarker", 2, RideKind::Charge, 3, 7, DamageKind::BadMarker},
+};
+
+INSTANTIATE_TEST_SUITE_P(GeneratedLogs, SheetFormatsOfGeneratedLogs, ::testing::ValuesIn(kFormatCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A sheet full to its last row goes on in a sheet named with its part, the
+// titles repeated; no row lost or doubled at the seams.
+TEST(XlsxOutput, RowsBeyondASheetGoOnInParts) {
+    const FormatCase c{"Model2Ride", 2, RideKind::Drive, 7, 7};
+    testing::TempFolder folder;
+    constexpr std::uint32_t kRowsPerSheet = 40;
+    const Outputs o = convertAll(generatedLog(c, 60), c.model, c.headerColumns, LogOutcome::Ok, folder, kRowsPerSheet);
+    const std::size_t dataRows = o.csv.rows.size() - 1;
+    ASSERT_GT(dataRows, 2 * (kRowsPerSheet - 1));
+    EXPECT_EQ(o.workbook.size(), (dataRows + kRowsPerSheet - 2) / (kRowsPerSheet - 1));
+    expectWorkbookEqualsCsv(o, kRowsPerSheet);
+}
+
+// The first two columns of every row: enough to show where the rows go.
+class FirstColumns final : public RowConsumer {
+public:
+    explicit FirstColumns(SheetOutput& out) : out_(out) {}
+    void row(const RowSnapshot& row) override {
+        out_.row(cells_.format(row));
+        ++rows;
+    }
+    std::uint64_t rows = 0;
+
+private:
+    SheetOutput& out_;
+    RowCells cells_{0, ColumnGroups{ColumnGroup::Vin, ColumnGroup::Timestamp}};
+};
+
+// At the real limit, over a generated log of more rows than a sheet holds:
+// the first sheet full to its last row, the rest in the second under the
+// titles again. Two columns a row: the split does not depend on the cells,
+// and every column of a million rows would take minutes.
+TEST(XlsxOutput, ALogOfMoreRowsThanASheetHoldsGoesOnInASecondSheet) {
+    GeneratorOptions o = typicalOptions(1, RideKind::Drive);
+    o.dmcRecordsPerSecond = 50;
+    o.durationSeconds = 21000;  // 1 050 000 rows
+    ASSERT_EQ(validateOptions(o), "");
+    std::ostringstream generated;
+    generateLog(o, generated);
+
+    testing::TempFolder folder;
+    const std::filesystem::path path = folder.path() / "long.xlsx";
+    std::uint64_t rows = 0;
+    {
+        XlsxOutput xlsx(path, folder.path());
+        xlsx.titles(columnTitles(1, 0));
+        FirstColumns firstColumns(xlsx);
+        EXPECT_EQ(readRows(generated.str(), 1, firstColumns), LogOutcome::Ok);
+        rows = firstColumns.rows;
+        EXPECT_EQ(xlsx.sheets(), 2u);
+        ASSERT_TRUE(xlsx.finish());
+    }
+    ASSERT_GT(rows + 1, kSheetRows);
+
+    const std::filesystem::path listing = folder.path() / "count.txt";
+    const std::string command = std::string("python3 '") + STROVIK_XLSX_CELLS + "' --count '" + path.string() +
+                                "' > '" + listing.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(listing);
+    const std::string counted((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::uint64_t secondSheetRows = 1 + rows - (kSheetRows - 1);
+    EXPECT_EQ(counted, "sheet\tRows\tfrozen\nrows\t" + std::to_string(kSheetRows) +
+                           "\nsheet\tRows (part 2)\tfrozen\nrows\t" + std::to_string(secondSheetRows) + "\n");
+}
+
+}  // namespace
+}  // namespace strovik::loggen
