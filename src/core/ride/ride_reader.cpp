@@ -68,23 +68,30 @@ std::vector<std::string> plottedTitles(const PlotStack& plots) {
 
 RideData readRide(const LogToRead& log, const std::vector<std::string>& titles, const ReadControl& control) {
     RideSummaryBuilder summary;
-    SeriesBuilder series{SeriesOptions(titles)};
     if (titles.empty() || std::thread::hardware_concurrency() < 2) {
+        SeriesBuilder series{SeriesOptions(titles)};
         RowConsumer* consumers[] = {&summary, &series};
         readLogRows(log, consumers, control);
-    } else {
-        // Two readers of the log, one per core: the summary's cells and the
-        // series' each cost about what reading the records does, so two
-        // passes side by side end sooner than one pass feeding both.
+        return {summary.result(), summary.episodes(), series.result()};
+    }
+    // Two readers of the log, one per core: the summary's cells and the
+    // series' each cost about what reading the records does, so two passes
+    // side by side end sooner than one pass feeding both. The series are
+    // built on the other thread's own stack: beside the summary, which is
+    // written at every row, the two cores would fight over cache lines.
+    std::vector<Series> series;
+    {
         const ReadControl seriesControl{.stop = control.stop, .progress = {}};
         std::jthread other([&] {
-            RowConsumer* consumers[] = {&series};
+            SeriesBuilder builder{SeriesOptions(titles)};
+            RowConsumer* consumers[] = {&builder};
             readLogRows(log, consumers, seriesControl);
+            series = builder.result();
         });
         RowConsumer* consumers[] = {&summary};
         readLogRows(log, consumers, control);
     }
-    return {summary.result(), summary.episodes(), series.result()};
+    return {summary.result(), summary.episodes(), std::move(series)};
 }
 
 namespace {
