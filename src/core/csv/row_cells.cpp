@@ -242,6 +242,12 @@ std::uint64_t RowCells::dmcGeneration() {
 }
 
 const RowCells::Part& RowCells::current(PartId id) {
+    const Part& part = currentPart(id);
+    currentParts_[static_cast<std::size_t>(id)] = &part;
+    return part;
+}
+
+const RowCells::Part& RowCells::currentPart(PartId id) {
     const auto at = static_cast<std::size_t>(id);
     const bool checked = checked_[at] == rowCount_;
     checked_[at] = rowCount_;
@@ -328,7 +334,18 @@ std::string_view RowCells::cellOf(const Part& part, PartId id, std::size_t index
 
 std::string_view RowCells::cell(std::size_t column) {
     if (row_ == nullptr || column >= partOf_.size()) return {};
-    const auto id = static_cast<PartId>(partOf_[column]);
+    const std::size_t at = partOf_[column];
+    // A part already made current in this row, its cell found: the usual
+    // case once a row's first cells were asked for.
+    if (checked_[at] == rowCount_ && currentParts_[at] != nullptr) {
+        const Part& part = *currentParts_[at];
+        const std::size_t index = column - places_[at].firstColumn;
+        if (index < part.spans.size()) {
+            const Span& span = part.spans[index];
+            return std::string_view(part.text).substr(span.begin, span.end - span.begin);
+        }
+    }
+    const auto id = static_cast<PartId>(at);
     switch (id) {
         case PartId::Timestamp:
             if (checked_[static_cast<std::size_t>(id)] != rowCount_) {

@@ -182,6 +182,7 @@ private:
     void layOut(int model);
     // The part made current for the row; the timestamp and totals have none.
     const Part& current(PartId id);
+    const Part& currentPart(PartId id);
     std::string_view cellOf(const Part& part, PartId id, std::size_t index) const;
     void formatFault(Part& part, const RowSnapshot& row);
     std::uint64_t dmcGeneration();
@@ -201,6 +202,19 @@ private:
     const RowSnapshot* row_ = nullptr;
     std::uint64_t rowCount_ = 0;  // rows taken; a part is current when checked at this count
     std::array<std::uint64_t, kParts> checked_{};
+    // Each part as made current at its check, read while that check is
+    // this row's. A copy starts without them: they point into the original.
+    struct PartPointers {
+        std::array<const Part*, kParts> parts{};
+        PartPointers() = default;
+        PartPointers(const PartPointers&) {}
+        PartPointers& operator=(const PartPointers&) {
+            parts = {};
+            return *this;
+        }
+        const Part*& operator[](std::size_t at) { return parts[at]; }
+    };
+    PartPointers currentParts_;
     int layoutModel_ = -1;
     std::vector<CellKind> kinds_;       // of every column of the row's layout
     std::vector<std::uint8_t> partOf_;  // of every column of the row's layout

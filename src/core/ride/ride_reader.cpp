@@ -1,9 +1,9 @@
 #include "core/ride/ride_reader.hpp"
 
 #include <algorithm>
-#include <thread>
 #include <atomic>
 #include <memory>
+#include <thread>
 
 #include "core/log/log_session.hpp"
 #include "core/log/log_state.hpp"
@@ -66,9 +66,24 @@ std::vector<std::string> plottedTitles(const PlotStack& plots) {
     return titles;
 }
 
+RideFigures readFigures(const LogToRead& log, SummaryFigures figures, const ReadControl& control) {
+    RideSummaryBuilder summary(FaultEpisodeBuilder::kDefaultMaxEpisodes, figures);
+    RowConsumer* consumers[] = {&summary};
+    readLogRows(log, consumers, control);
+    return {summary.result(), summary.episodes()};
+}
+
+std::vector<Series> readSeries(const LogToRead& log, const std::vector<std::string>& titles,
+                               const ReadControl& control) {
+    SeriesBuilder series{SeriesOptions(titles)};
+    RowConsumer* consumers[] = {&series};
+    readLogRows(log, consumers, control);
+    return series.result();
+}
+
 RideData readRide(const LogToRead& log, const std::vector<std::string>& titles, const ReadControl& control) {
-    RideSummaryBuilder summary;
     if (titles.empty() || std::thread::hardware_concurrency() < 2) {
+        RideSummaryBuilder summary;
         SeriesBuilder series{SeriesOptions(titles)};
         RowConsumer* consumers[] = {&summary, &series};
         readLogRows(log, consumers, control);
@@ -76,22 +91,17 @@ RideData readRide(const LogToRead& log, const std::vector<std::string>& titles, 
     }
     // Two readers of the log, one per core: the summary's cells and the
     // series' each cost about what reading the records does, so two passes
-    // side by side end sooner than one pass feeding both. The series are
-    // built on the other thread's own stack: beside the summary, which is
-    // written at every row, the two cores would fight over cache lines.
+    // side by side end sooner than one pass feeding both. Each builds on
+    // its own thread's stack: side by side, the two written at every row
+    // would have the cores fight over cache lines.
     std::vector<Series> series;
+    RideFigures figures;
     {
         const ReadControl seriesControl{.stop = control.stop, .progress = {}};
-        std::jthread other([&] {
-            SeriesBuilder builder{SeriesOptions(titles)};
-            RowConsumer* consumers[] = {&builder};
-            readLogRows(log, consumers, seriesControl);
-            series = builder.result();
-        });
-        RowConsumer* consumers[] = {&summary};
-        readLogRows(log, consumers, control);
+        std::jthread other([&] { series = readSeries(log, titles, seriesControl); });
+        figures = readFigures(log, SummaryFigures::All, control);
     }
-    return {summary.result(), summary.episodes(), std::move(series)};
+    return {std::move(figures.summary), std::move(figures.episodes), std::move(series)};
 }
 
 namespace {

@@ -45,7 +45,20 @@ struct RideData {
     std::vector<Series> series;  // in the order of the titles asked for
 };
 
-// One pass over the whole log.
+// The summary and fault episodes, one pass over the whole log.
+struct RideFigures {
+    RideSummary summary;
+    FaultEpisodeList episodes;
+};
+RideFigures readFigures(const LogToRead& log, SummaryFigures figures = SummaryFigures::All,
+                        const ReadControl& control = {});
+
+// The series of the titles, one pass over the whole log.
+std::vector<Series> readSeries(const LogToRead& log, const std::vector<std::string>& titles,
+                               const ReadControl& control = {});
+
+// Both, read side by side where there are two cores; `control` hears the
+// progress of one of the passes and stops both.
 RideData readRide(const LogToRead& log, const std::vector<std::string>& titles, const ReadControl& control = {});
 
 // The series of a window of time; the reading stops once past it.

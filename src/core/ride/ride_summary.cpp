@@ -62,12 +62,15 @@ std::vector<std::size_t> RideSummaryBuilder::begin(std::span<const ColumnInfo> c
     RideSummary& s = summary_;
     extremes_ = {
         {findColumn(columns, "Speed (MPH)"), true, {}, &s.topSpeed, {}},
-        {findColumn(columns, "Battery Max. Temperature (C)"), true, {}, &s.maxBatteryTemp, {}},
-        {findColumn(columns, "Motor Temperature (C)"), true, {}, &s.maxMotorTemp, {}},
-        {findColumn(columns, "Motor Controller Temperature (C)"), true, {}, &s.maxControllerTemp, {}},
-        {findColumn(columns, "Low Cell Volts"), false, {}, &s.minCell, {}},
-        {findColumn(columns, "Cell Imbalance (mV)"), true, {}, &s.maxImbalance, {}},
     };
+    if (figures_ == SummaryFigures::All) {
+        extremes_.push_back({findColumn(columns, "Battery Max. Temperature (C)"), true, {}, &s.maxBatteryTemp, {}});
+        extremes_.push_back({findColumn(columns, "Motor Temperature (C)"), true, {}, &s.maxMotorTemp, {}});
+        extremes_.push_back(
+            {findColumn(columns, "Motor Controller Temperature (C)"), true, {}, &s.maxControllerTemp, {}});
+        extremes_.push_back({findColumn(columns, "Low Cell Volts"), false, {}, &s.minCell, {}});
+        extremes_.push_back({findColumn(columns, "Cell Imbalance (mV)"), true, {}, &s.maxImbalance, {}});
+    }
     lasts_ = {
         {timestampColumn_, &s.endTime},
         {findColumn(columns, "Trip Miles"), &s.distance},

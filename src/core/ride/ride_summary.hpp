@@ -41,10 +41,19 @@ struct RideSummary {
 // the log gives no value. The damage, if any, is the first line.
 std::vector<std::pair<std::string, std::string>> summaryFigures(const RideSummary& summary);
 
+// Which figures a summary holds.
+enum class SummaryFigures : std::uint8_t {
+    All,
+    // What a picture's heading shows: the times, rows, distance, top speed,
+    // energy and faults; the temperatures, cells and imbalance stay empty.
+    Heading,
+};
+
 class RideSummaryBuilder final : public RowConsumer {
 public:
-    explicit RideSummaryBuilder(std::size_t maxEpisodes = FaultEpisodeBuilder::kDefaultMaxEpisodes)
-        : faults_(maxEpisodes) {}
+    explicit RideSummaryBuilder(std::size_t maxEpisodes = FaultEpisodeBuilder::kDefaultMaxEpisodes,
+                                SummaryFigures figures = SummaryFigures::All)
+        : faults_(maxEpisodes), figures_(figures) {}
     RideSummaryBuilder(const RideSummaryBuilder&) = delete;
     RideSummaryBuilder& operator=(const RideSummaryBuilder&) = delete;
 
@@ -74,6 +83,7 @@ private:
 
     RideSummary summary_;
     FaultEpisodeBuilder faults_;
+    SummaryFigures figures_;
     std::size_t timestampColumn_ = static_cast<std::size_t>(-1);
     std::size_t socColumn_ = static_cast<std::size_t>(-1);
     std::vector<Extreme> extremes_;
