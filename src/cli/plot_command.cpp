@@ -2,7 +2,6 @@
 
 #include <clocale>
 #include <cstdio>
-#include <future>
 #include <sstream>
 
 #include <QApplication>
@@ -89,11 +88,7 @@ CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::os
     } else {
         plots = ride::defaultPlots(log.kind, columns);
     }
-    // The series are read on another core while this one reads what the
-    // heading shows, then starts Qt: the series are the longer pass.
-    std::future<std::vector<ride::Series>> series = std::async(
-        std::launch::async, [&log, titles = ride::plottedTitles(plots)] { return ride::readSeries(log.read, titles); });
-    const ride::RideFigures ride = ride::readFigures(log.read, ride::SummaryFigures::Heading);
+    const ride::RideData ride = ride::readRide(log.read, ride::plottedTitles(plots), ride::SummaryFigures::Heading);
 
     // Drawn without a display. What Qt itself would say about its set-up
     // (no runtime folder, say) is not this command's output.
@@ -112,7 +107,7 @@ CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::os
     widget.resize(width, height);
     widget.setViewport(QRect(0, 0, width, height));  // never shown, so no resize event sets it
     plot::RidePlot picture(widget);
-    picture.show(plots, series.get(), ride.episodes, plot::rideHeading(log.fileName, ride.summary));
+    picture.show(plots, ride.series, ride.episodes, plot::rideHeading(log.fileName, ride.summary));
     const QString error = plot::saveImage(widget, outPath, width, height);
     if (!error.isEmpty()) {
         errors << plotTexts::cannotWrite(args.out.string(), error.toStdString());

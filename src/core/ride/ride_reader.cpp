@@ -66,13 +66,6 @@ std::vector<std::string> plottedTitles(const PlotStack& plots) {
     return titles;
 }
 
-RideFigures readFigures(const LogToRead& log, SummaryFigures figures, const ReadControl& control) {
-    RideSummaryBuilder summary(FaultEpisodeBuilder::kDefaultMaxEpisodes, figures);
-    RowConsumer* consumers[] = {&summary};
-    readLogRows(log, consumers, control);
-    return {summary.result(), summary.episodes()};
-}
-
 std::vector<Series> readSeries(const LogToRead& log, const std::vector<std::string>& titles,
                                const ReadControl& control) {
     SeriesBuilder series{SeriesOptions(titles)};
@@ -81,27 +74,34 @@ std::vector<Series> readSeries(const LogToRead& log, const std::vector<std::stri
     return series.result();
 }
 
-RideData readRide(const LogToRead& log, const std::vector<std::string>& titles, const ReadControl& control) {
+RideData readRide(const LogToRead& log, const std::vector<std::string>& titles, SummaryFigures figures,
+                  const ReadControl& control) {
+    RideSummaryBuilder summary(FaultEpisodeBuilder::kDefaultMaxEpisodes, figures);
     if (titles.empty() || std::thread::hardware_concurrency() < 2) {
-        RideSummaryBuilder summary;
         SeriesBuilder series{SeriesOptions(titles)};
         RowConsumer* consumers[] = {&summary, &series};
         readLogRows(log, consumers, control);
         return {summary.result(), summary.episodes(), series.result()};
     }
-    // Two readers of the log, one per core: the summary's cells and the
-    // series' each cost about what reading the records does, so two passes
-    // side by side end sooner than one pass feeding both. Each builds on
-    // its own thread's stack: side by side, the two written at every row
-    // would have the cores fight over cache lines.
+    // Two readers of the log, one per core, each making the cells of its
+    // own columns: the summary with the first quarter of the series, the
+    // rest of the series on the other core (the summary's cells cost about
+    // what a quarter of the series' do). Each builder lives on its own
+    // thread's stack: side by side, two builders written at every row would
+    // have the cores fight over cache lines.
+    const auto split = titles.begin() + static_cast<std::ptrdiff_t>(titles.size() / 4);
+    std::vector<Series> rest;
     std::vector<Series> series;
-    RideFigures figures;
     {
-        const ReadControl seriesControl{.stop = control.stop, .progress = {}};
-        std::jthread other([&] { series = readSeries(log, titles, seriesControl); });
-        figures = readFigures(log, SummaryFigures::All, control);
+        const ReadControl restControl{.stop = control.stop, .progress = {}};
+        std::jthread other([&] { rest = readSeries(log, std::vector<std::string>(split, titles.end()), restControl); });
+        SeriesBuilder first{SeriesOptions(std::vector<std::string>(titles.begin(), split))};
+        RowConsumer* consumers[] = {&summary, &first};
+        readLogRows(log, consumers, control);
+        series = first.result();
     }
-    return {std::move(figures.summary), std::move(figures.episodes), std::move(series)};
+    series.insert(series.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+    return {summary.result(), summary.episodes(), std::move(series)};
 }
 
 namespace {

@@ -45,21 +45,15 @@ struct RideData {
     std::vector<Series> series;  // in the order of the titles asked for
 };
 
-// The summary and fault episodes, one pass over the whole log.
-struct RideFigures {
-    RideSummary summary;
-    FaultEpisodeList episodes;
-};
-RideFigures readFigures(const LogToRead& log, SummaryFigures figures = SummaryFigures::All,
-                        const ReadControl& control = {});
-
 // The series of the titles, one pass over the whole log.
 std::vector<Series> readSeries(const LogToRead& log, const std::vector<std::string>& titles,
                                const ReadControl& control = {});
 
-// Both, read side by side where there are two cores; `control` hears the
-// progress of one of the passes and stops both.
-RideData readRide(const LogToRead& log, const std::vector<std::string>& titles, const ReadControl& control = {});
+// The summary, fault episodes and series, read in two passes side by side
+// where there are two cores; `control` hears the progress of one of the
+// passes and stops both.
+RideData readRide(const LogToRead& log, const std::vector<std::string>& titles,
+                  SummaryFigures figures = SummaryFigures::All, const ReadControl& control = {});
 
 // The series of a window of time; the reading stops once past it.
 std::vector<Series> readWindow(const LogToRead& log, const std::vector<std::string>& titles, double from, double to,

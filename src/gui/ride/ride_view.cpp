@@ -229,7 +229,8 @@ void RideView::showLog(const AppState& state, std::size_t index) {
             ride::ReadControl control{&stop, [&](std::uint64_t done, std::uint64_t total) {
                                           progress(total == 0 ? 0 : static_cast<int>(done * 1000 / total));
                                       }};
-            ride::RideData data = ride::readRide(log.read, ride::plottedTitles(plots), control);
+            ride::RideData data = ride::readRide(log.read, ride::plottedTitles(plots), ride::SummaryFigures::All,
+                                                 control);
             return [this, log = std::move(log), columns = std::move(columns), plots = std::move(plots),
                     data = std::move(data)]() mutable {
                 plots_ = std::move(plots);
@@ -253,7 +254,7 @@ void RideView::readRide(bool newLog) {
             ride::ReadControl control{&stop, [&](std::uint64_t done, std::uint64_t total) {
                                           progress(total == 0 ? 0 : static_cast<int>(done * 1000 / total));
                                       }};
-            ride::RideData data = ride::readRide(read, titles, control);
+            ride::RideData data = ride::readRide(read, titles, ride::SummaryFigures::All, control);
             return [this, log, columns, newLog, data = std::move(data)]() mutable {
                 rideRead(log, columns, std::move(data), newLog);
             };
