@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <thread>
 #include <vector>
 
@@ -255,6 +256,25 @@ TEST_F(GeneratedFolder, SummaryAndEpisodesEqualTheFiguresOfTheCsv) {
             episodes.push_back(ride.episodes.faults[e.fault] + "|" + e.firstTimestamp + "|" + e.lastTimestamp + "|" +
                                std::to_string(e.firstRow) + "|" + std::to_string(e.lastRow));
         EXPECT_EQ(episodes, expectedEpisodes);
+
+        // A picture's heading needs fewer figures; its series come in the
+        // order asked for, whichever of the two passes read them.
+        const std::vector<std::string> titles = {"Speed (MPH)", "Motor RPM", "Trip Miles", "Battery Power (kW)",
+                                                 "Low Cell Volts"};
+        const RideData heading = readRide(log.read, titles, SummaryFigures::Heading);
+        const RideSummary& h = heading.summary;
+        EXPECT_EQ(std::tie(h.rows, h.start, h.endTime, h.distance, h.topSpeed, h.energy, h.faults),
+                  std::tie(got.rows, got.start, got.endTime, got.distance, got.topSpeed, got.energy, got.faults));
+        EXPECT_EQ(h.maxBatteryTemp + h.maxMotorTemp + h.maxControllerTemp + h.minCell + h.maxImbalance, "");
+        ASSERT_EQ(heading.series.size(), titles.size());
+        for (std::size_t t = 0; t < titles.size(); ++t) EXPECT_EQ(heading.series[t].title, titles[t]);
+        ASSERT_EQ(heading.series[0].buckets.size(), ride.series[0].buckets.size());
+        for (std::size_t b = 0; b < ride.series[0].buckets.size(); ++b) {
+            const Bucket& x = heading.series[0].buckets[b];
+            const Bucket& y = ride.series[0].buckets[b];
+            EXPECT_EQ(std::tie(x.firstTime, x.lastTime, x.min, x.max, x.rows),
+                      std::tie(y.firstTime, y.lastTime, y.min, y.max, y.rows));
+        }
     }
 }
 
