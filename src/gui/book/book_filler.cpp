@@ -1,5 +1,6 @@
 #include "gui/book/book_filler.hpp"
 
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -37,25 +38,39 @@ void BookFiller::start(const AppState& state, unsigned jobs) {
     const std::uint64_t generation = generation_;
     // The reading runs on a copy: the window's state changes with every
     // command meanwhile.
-    worker_ = std::jthread([this, generation, control = control_, state = state, jobs] {
+    auto pending = std::make_shared<Pending>();
+    worker_ = std::jthread([this, generation, control = control_, pending, state = state, jobs] {
         const std::vector<ride::BookLog> logs = ride::planBook(state, control.get());
         ride::readSummaries(logs, jobs, control.get(), [&](std::size_t index, ride::RideSummary&& summary) {
+            const std::scoped_lock lock(pending->mutex);
+            pending->read.emplace_back(static_cast<int>(index), std::move(summary));
+            if (pending->posted) return;
+            pending->posted = true;
             // Queued to this object: dropped by Qt once it is gone, and by
-            // the generation check once a newer filling has started.
+            // the generation check once a newer filling has started. The
+            // window takes every summary read meanwhile at once: one
+            // repaint for many logs, not one each.
             QMetaObject::invokeMethod(
-                this,
-                [this, generation, row = static_cast<int>(index), s = std::move(summary)] {
-                    if (generation != generation_) return;
-                    emit summaryRead(row, s);
-                    emit progress(++done_, total_);
-                    if (done_ == total_) {
-                        filling_ = false;
-                        emit finished();
-                    }
-                },
-                Qt::QueuedConnection);
+                this, [this, generation, pending] { take(generation, *pending); }, Qt::QueuedConnection);
         });
     });
+}
+
+void BookFiller::take(std::uint64_t generation, Pending& pending) {
+    std::vector<std::pair<int, ride::RideSummary>> read;
+    {
+        const std::scoped_lock lock(pending.mutex);
+        read.swap(pending.read);
+        pending.posted = false;
+    }
+    if (generation != generation_ || read.empty()) return;
+    for (const auto& [row, summary] : read) emit summaryRead(row, summary);
+    done_ += static_cast<int>(read.size());
+    emit progress(done_, total_);
+    if (done_ == total_) {
+        filling_ = false;
+        emit finished();
+    }
 }
 
 }  // namespace strovik::gui

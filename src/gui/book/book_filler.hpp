@@ -1,13 +1,16 @@
 #pragma once
 // Fills the ride book of a scanned folder in the background: the summary
 // of every listed log, read several logs at a time, handed to the window
-// log by log as each is read. The window never waits for it; a new folder
+// as they are read (all those read since the window last took some). The window never waits for it; a new folder
 // or a rescan stops the filling under way before it starts the next, and a
 // conversion holds it so that the conversion has the cores to itself.
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <QObject>
 
@@ -45,6 +48,14 @@ signals:
     void finished();
 
 private:
+    // Summaries read and not yet taken by the window's thread.
+    struct Pending {
+        std::mutex mutex;
+        std::vector<std::pair<int, ride::RideSummary>> read;
+        bool posted = false;  // a take is on its way
+    };
+    void take(std::uint64_t generation, Pending& pending);
+
     std::jthread worker_;
     std::shared_ptr<ride::BookControl> control_;
     std::uint64_t generation_ = 0;  // results of an earlier filling are dropped
