@@ -11,9 +11,44 @@ std::string_view trimmedCell(std::string_view cell) {
     return cell;
 }
 
+namespace {
+
+// A plain "[-]digits[.digits]" of at most 15 digits, as printf prints most
+// cells: its digits as an integer, below 2^53, divided by a power of ten
+// exactly held by a double, is the correctly rounded value, as from_chars
+// gives it, for a fraction of the work. Anything else: nothing.
+std::optional<double> plainDecimal(std::string_view cell) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t at = 0;
+    const bool negative = cell[0] == '-';
+    if (negative) ++at;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = -1;  // no point yet
+    for (; at < cell.size(); ++at) {
+        const char c = cell[at];
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++count;
+            if (decimals >= 0) ++decimals;
+        } else if (c == '.' && decimals < 0 && count > 0) {
+            decimals = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0 || count > 15 || decimals == 0) return std::nullopt;
+    const double value = static_cast<double>(digits) / kPowers[decimals < 0 ? 0 : decimals];
+    return negative ? -value : value;
+}
+
+}  // namespace
+
 std::optional<double> cellNumber(std::string_view cell) {
     cell = trimmedCell(cell);
     if (cell.empty()) return std::nullopt;
+    if (const std::optional<double> plain = plainDecimal(cell)) return plain;
     double value = 0.0;
     const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
     if (error != std::errc{} || end != cell.data() + cell.size()) return std::nullopt;

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -453,6 +455,43 @@ TEST(CellValues, TimestampsAndNumbers) {
     EXPECT_EQ(cellNumber("  -0.00"), -0.0);
     EXPECT_EQ(formatValue(*cellNumber(" -0.00"), cellDecimals(" -0.00")), "-0.00");
     EXPECT_EQ(cellNumber("0x0a"), std::nullopt);
+    // Every way a cell may print a number reads as from_chars reads it,
+    // the shortcut for plain decimals included.
+    for (const char* text : {"0",
+                             "-0",
+                             "12.5",
+                             "-3.25",
+                             "  4965.67",
+                             "0.1",
+                             "0.3",
+                             "123456789012.345",
+                             "1234567890123456",
+                             "9007199254740993",
+                             "1e5",
+                             ".5",
+                             "5.",
+                             "-.5",
+                             "nan",
+                             "-nan",
+                             "inf",
+                             "00012.50",
+                             "-",
+                             "."}) {
+        double expected = 0.0;
+        const std::string_view t = trimmedCell(text);
+        const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), expected);
+        const std::optional<double> got = cellNumber(text);
+        if (error != std::errc{} || end != t.data() + t.size()) {
+            EXPECT_EQ(got, std::nullopt) << text;
+        } else {
+            ASSERT_TRUE(got) << text;
+            if (std::isnan(expected)) {
+                EXPECT_TRUE(std::isnan(*got)) << text;
+            } else {
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(expected)) << text;
+            }
+        }
+    }
     EXPECT_EQ(cellNumber(""), std::nullopt);
     EXPECT_EQ(durationText(3725), "1:02:05");
     EXPECT_EQ(faultEntries("A : x | B : y, z"), (std::vector<std::string_view>{"A : x", "B : y, z"}));
