@@ -41,7 +41,7 @@ SeriesBuilder::SeriesBuilder(SeriesOptions options) : options_(std::move(options
 std::vector<std::size_t> SeriesBuilder::begin(std::span<const ColumnInfo> columns) {
     series_.clear();
     columns_.clear();
-    decimalsKnown_.assign(options_.titles.size(), false);
+    decimalsKnown_.assign(options_.titles.size(), 0);
     lastCell_.assign(options_.titles.size(), std::string());
     lastValue_.assign(options_.titles.size(), std::nullopt);
     lastBucket_.assign(options_.titles.size(), -1);
@@ -139,7 +139,7 @@ void SeriesBuilder::row(const RowCells& cells) {
         if (!value) continue;  // an empty cell (a module monitor not heard from yet)
         if (!decimalsKnown_[i]) {
             series_[i].decimals = cellDecimals(cell);
-            decimalsKnown_[i] = true;
+            decimalsKnown_[i] = 1;
         }
         place(i, time, *value, bucket);
     }

@@ -94,7 +94,7 @@ private:
     SeriesOptions options_;
     std::vector<Series> series_;
     std::vector<std::size_t> columns_;
-    std::vector<bool> decimalsKnown_;
+    std::vector<std::uint8_t> decimalsKnown_;  // bytes, not bits: read at every row
     // Per series the last cell read and its value: most cells repeat from
     // row to row (the battery record comes with every fourth).
     std::vector<std::string> lastCell_;
