@@ -334,9 +334,13 @@ QString saveImage(QCustomPlot& plot, const QString& path, int width, int height)
     QSaveFile file(path);  // a temporary beside it, renamed into place on commit
     // Laid out (and the faults shaded) at the picture's size, then as it was.
     const QRect viewport = plot.viewport();
-    plot.setViewport(QRect(0, 0, width, height));
+    const QRect picture(0, 0, width, height);
+    plot.setViewport(picture);
     plot.replot();
+    // Laid out again as it was only if that was another size (a drawing
+    // of a long ride takes a tenth of a second).
     const auto restore = qScopeGuard([&] {
+        if (viewport == picture) return;
         plot.setViewport(viewport);
         plot.replot();
     });
@@ -352,11 +356,11 @@ QString saveImage(QCustomPlot& plot, const QString& path, int width, int height)
         plot.toPainter(&painter, width, height);
         painter.end();
     } else {
-        const QPixmap picture = plot.toPixmap(width, height);
+        const QPixmap pixmap = plot.toPixmap(width, height);
         // Light compression: a plot is mostly flat colour, so the file grows
         // little while encoding takes a fraction of the time.
         constexpr int kLightCompression = 80;
-        if (!picture.save(&file, "PNG", kLightCompression)) return fromText(plotTexts::kCannotEncode);
+        if (!pixmap.save(&file, "PNG", kLightCompression)) return fromText(plotTexts::kCannotEncode);
     }
     if (!file.commit()) return file.errorString();
     return {};
