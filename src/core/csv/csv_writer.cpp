@@ -154,9 +154,16 @@ void writeCachedRow(CsvFile& csvFile, const RowSnapshot& row) {
                },
                entry.faultInfo, entry.dmcInfo, model),
            cache.fault, cellsFrom(layout.fault));
-    append(cache.dmc.get([&](std::string& text) { cache.dmcRuns.write(text, entry.dmcInfo, tripStartOdometer); },
-                         entry.dmcInfo, tripStartOdometer),
-           cache.dmc, numbers);
+    // Made again at nearly every row: rendered straight into the row, since
+    // a kept rendering would only cost one more copy.
+    const std::string& dmc = cache.dmc.get(
+        [&](std::string& text) { cache.dmcRuns.write(text, entry.dmcInfo, tripStartOdometer); }, entry.dmcInfo,
+        tripStartOdometer);
+    if (semicolons == nullptr) {
+        out.append(dmc);
+    } else {
+        appendSemicolonNumbers(out, dmc);
+    }
 
     const BatteryTexts& battery = cache.battery.get(
         [&](BatteryTexts& texts) {

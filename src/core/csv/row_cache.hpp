@@ -180,12 +180,6 @@ public:
     }
     const Value& value() const { return texts_.value(); }
 
-    // The second rendering of the value last got (see CachedText).
-    template <class Render>
-    const Value& rendering(Render&& render) {
-        return texts_.rendering(render);
-    }
-
 private:
     CachedText<Value, std::uint32_t, std::uint32_t, DmcInfo> texts_;
 };

@@ -60,8 +60,39 @@ void appendSemicolonNumbers(std::string& out, std::string_view csvText) {
     }
 }
 
+namespace {
+
+bool holds(std::string_view text, char c) { return std::memchr(text.data(), c, text.size()) != nullptr; }
+
+bool isNumberColumn(std::span<const CellKind> kinds, std::size_t column) {
+    return column < kinds.size() && kinds[column] == CellKind::Number;
+}
+
+// A text with no quoted cell and no cell to be quoted: rendered whole as
+// numbers, then each text cell's decimal commas made points again (an
+// unquoted CSV text cell holds no comma, so a comma there was a point).
+// Cells are found by the vectorised memchr rather than byte by byte.
+std::size_t appendUnquotedSemicolonCells(std::string& out, std::string_view csvText, std::span<const CellKind> kinds,
+                                         std::size_t column) {
+    const std::size_t begin = out.size();
+    appendSemicolonNumbers(out, csvText);
+    char* at = out.data() + begin;
+    char* const end = out.data() + out.size();
+    for (;; ++column) {
+        char* cellEnd = static_cast<char*>(std::memchr(at, ';', static_cast<std::size_t>(end - at)));
+        if (cellEnd == nullptr) cellEnd = end;
+        if (!isNumberColumn(kinds, column)) std::replace(at, cellEnd, ',', '.');
+        if (cellEnd == end) return column;
+        at = cellEnd + 1;
+    }
+}
+
+}  // namespace
+
 std::size_t appendSemicolonCells(std::string& out, std::string_view csvText, std::span<const CellKind> kinds,
                                  std::size_t column) {
+    if (!holds(csvText, '"') && !holds(csvText, ';') && !holds(csvText, '\r') && !holds(csvText, '\n'))
+        return appendUnquotedSemicolonCells(out, csvText, kinds, column);
     std::size_t at = 0;
     std::string unquoted;
     for (;; ++column) {
@@ -73,7 +104,7 @@ std::size_t appendSemicolonCells(std::string& out, std::string_view csvText, std
             // To the cell's end in one pass; a text that needs no quotes and
             // a number are appended as they are, a number's points then made
             // commas.
-            const bool number = column < kinds.size() && kinds[column] == CellKind::Number;
+            const bool number = isNumberColumn(kinds, column);
             bool plain = true;
             end = at;
             for (; end < csvText.size() && csvText[end] != ','; ++end) {
@@ -130,12 +161,16 @@ void renderModuleMonitorCells(const ModuleMonitorCells& cells, const SemicolonLa
                               ModuleMonitorCells& rendered) {
     for (std::size_t a = 0; a < kModuleMonitorAttributes; ++a) {
         if (rendered.formatted && rendered.inputs[a] == cells.inputs[a]) continue;
-        // One cell each, none quoted in the CSV.
-        rendered.texts[a].clear();
+        // One cell each, none quoted in the CSV. Number cells are a few
+        // characters: a copy and one short pass cost less than the word-wise
+        // renderer's set-up.
+        std::string& text = rendered.texts[a];
         if (layout.moduleMonitorKinds[a] == CellKind::Number) {
-            appendSemicolonNumbers(rendered.texts[a], cells.texts[a]);
+            text = cells.texts[a];
+            for (char& c : text) c = c == '.' ? ',' : c == ',' ? ';' : c;
         } else {
-            appendCsvText(rendered.texts[a], cells.texts[a], ';');
+            text.clear();
+            appendCsvText(text, cells.texts[a], ';');
         }
         rendered.inputs[a] = cells.inputs[a];
     }

@@ -34,6 +34,10 @@ TEST(SemicolonCells, RenderTheCsvCellByCell) {
         {"\",\"\"K\",x", {T, T}, 0, "\",\"\"K\";x", 1},
         {"", {N}, 0, "", 0},
         {",,", {N, N, N}, 0, ";;", 2},
+        // Longer than a vector word, points in text cells among number
+        // cells, and a quoted cell that sends the rest through cell by cell.
+        {"1.5,v1.2.3,  -0.250,12.0,x.y,", {N, T, N, N, T}, 0, "1,5;v1.2.3;  -0,250;12,0;x.y;", 5},
+        {"1.5,v1.2.3,\"a,b\",7.25", {N, T, T, N}, 0, "1,5;v1.2.3;a,b;7,25", 3},
         // Columns beyond the kinds count as text (the titles of a header).
         {"Battery Max. Temperature (C),1.5", {}, 0, "Battery Max. Temperature (C);1.5", 1},
     };
