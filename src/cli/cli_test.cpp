@@ -815,9 +815,11 @@ TEST_F(CliTest, SummaryPrintsOneLinePerChosenLogAndExitsAsConvertDoes) {
     addLog("00000002.CHG", SampleLog().ofModel(1).charge(), {2012, 5, 3, 11, 0, 0});
     addDamagedLog("00000003.DRV", {2012, 5, 3, 12, 0, 0});
     const std::string header =
-        "File,Kind,Start,End,Duration (s),Rows,Distance (mi),Top Speed (MPH),Energy (kWh),Regen (kWh),"
-        "SOC Start (%),SOC End (%),Max Battery Temp (C),Max Motor Temp (C),Max Controller Temp (C),"
-        "Min Cell (V),Max Imbalance (mV),Faults,VIN,Model,Result\r\n";
+        "File,Kind,Start,End,Duration (s),Rows,Distance (mi),Top Speed (MPH),Average Speed (MPH),"
+        "Energy Used (kWh),Regen (kWh),Efficiency (Wh/mi),Energy Charged (kWh),Charge (Ah),Charge Time (s),"
+        "Peak Charge Power (kW),SOC Start (%),SOC End (%),Capacity Estimate (Ah),Max Battery Temp (C),"
+        "Max Motor Temp (C),Max Controller Temp (C),Max Charger Temp (C),Min Cell (V),Max Imbalance (mV),"
+        "Min Cell at End (V),End Imbalance (mV),Faults,VIN,Model,Result\r\n";
     struct Case {
         std::string options;
         std::string names;
@@ -855,12 +857,12 @@ TEST_F(CliTest, SummaryPrintsOneLinePerChosenLogAndExitsAsConvertDoes) {
         std::vector<std::string> lines;
         for (std::size_t i = 1; i < book.rows.size(); ++i) {
             const auto& cells = book.rows[i];
-            ASSERT_EQ(cells.size(), 21u);
-            lines.push_back(cells[0] + "," + cells[1] + " " + cells[19] + " " + cells[20]);
+            ASSERT_EQ(cells.size(), 31u);
+            lines.push_back(cells[0] + "," + cells[1] + " " + cells[29] + " " + cells[30]);
         }
         EXPECT_EQ(lines, c.lines);
         if (c.names.empty() && c.options.empty()) {
-            EXPECT_EQ(book.rows[1][18], "1ABCD23E4FG567890");
+            EXPECT_EQ(book.rows[1][28], "1ABCD23E4FG567890");
         }
     }
 }

@@ -438,8 +438,12 @@ void MainPanel::showSummary(int row, const ride::RideSummary& summary) {
     const QSignalBlocker quiet(list_);  // no check mark changed
     item->setText(kDurationColumn,
                   summary.durationSeconds ? fromUtf8(ride::durationText(*summary.durationSeconds)) : QString());
-    item->setText(kDistanceColumn, fromUtf8(summary.distance));
-    item->setText(kEnergyColumn, fromUtf8(summary.energy));
+    // A charge shows the energy that went in, and no distance.
+    const bool charge = static_cast<std::size_t>(row) < state_.fileNameList.size() &&
+                        state_.fileNameList[static_cast<std::size_t>(row)].kind == LogKind::Charge;
+    const ride::RideSummary shown = ride::figuresOf(summary, charge ? ride::RideKind::Charge : ride::RideKind::Ride);
+    item->setText(kDistanceColumn, fromUtf8(shown.distance));
+    item->setText(kEnergyColumn, fromUtf8(charge ? shown.energyCharged : shown.energy));
     for (int c : {kDurationColumn, kDistanceColumn, kEnergyColumn})
         item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     QStringList shortNames;

@@ -27,6 +27,8 @@ void appendBuckets(QVector<QCPGraphData>& out, const ride::Series& s, double fro
         // The bucket's range as an upright stroke at its middle: the line
         // through all of them covers every value of the log.
         const double t = (b.firstTime + b.lastTime) / 2.0 + kAxisEpochOffset;
+        // Rows without a value (their record not come, or cleared) break the line.
+        if (b.afterGap && !out.isEmpty()) out.append(QCPGraphData(t, qQNaN()));
         out.append(QCPGraphData(t, b.min));
         if (b.max != b.min) out.append(QCPGraphData(t, b.max));
     }
@@ -37,8 +39,11 @@ void appendSeries(QVector<QCPGraphData>& out, const ride::Series& s, double from
         appendBuckets(out, s, from, to);
         return;
     }
-    for (const ride::SeriesPoint& p : *s.exact)
-        if (p.time >= from && p.time <= to) out.append(QCPGraphData(p.time + kAxisEpochOffset, p.value));
+    for (const ride::SeriesPoint& p : *s.exact) {
+        if (p.time < from || p.time > to) continue;
+        if (p.afterGap && !out.isEmpty()) out.append(QCPGraphData(p.time + kAxisEpochOffset, qQNaN()));
+        out.append(QCPGraphData(p.time + kAxisEpochOffset, p.value));
+    }
 }
 
 // The value text of a series at a log-clock time.

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <streambuf>
 
 #include "fault_episodes.hpp"
 #include "random_source.hpp"
 #include "record_payloads.hpp"
+#include "truth_figures.hpp"
 
 namespace strovik::loggen {
 
@@ -49,7 +51,7 @@ int chargerInterval(const GeneratorOptions& o) {
 constexpr int kModuleMonitorInterval = 5;  // seconds between rounds of 'M' records
 constexpr int kStatusFaultInterval = 10;   // seconds between 'F' records without faults
 
-GenerationSummary writeLog(const GeneratorOptions& o, RecordSink& sink) {
+GenerationSummary writeLog(const GeneratorOptions& o, RecordSink& sink, TruthRecorder* truth) {
     RandomSource rng(o.seed);
     const bool charging = o.kind == RideKind::Charge;
     const double startSoc = o.startSoc ? *o.startSoc / 100.0
@@ -91,10 +93,15 @@ GenerationSummary writeLog(const GeneratorOptions& o, RecordSink& sink) {
             const Payload d = dmcPayload(caps, sim, faults.dmcFaultCode);
             sink.write('D', now, {&d});
             ++summary.dmcRecords;
+            if (truth != nullptr) {
+                truth->step(sim, 1.0 / rate);
+                truth->dmc(sim);
+            }
             if (k == 0) {
                 const Payload b = bmsPayload(caps, sim, faults, static_cast<std::uint32_t>(second));
                 sink.write('B', now, {&b});
                 ++summary.bmsRecords;
+                if (truth != nullptr) truth->bms(sim, !caps.modelSelect());
             }
             if (k == std::min(1, rate - 1) && faultDue) {
                 const Payload f = faultPayload(sim, faults, rng);
@@ -111,6 +118,7 @@ GenerationSummary writeLog(const GeneratorOptions& o, RecordSink& sink) {
                 const Payload e = aimPayload(sim, rng);
                 sink.write('E', now, {&e});
                 ++summary.aimRecords;
+                if (truth != nullptr) truth->aim(sim);
             }
             if (k == rate - 1 && monitorsDue) {
                 for (int m = 1; m <= o.moduleMonitors; ++m) {
@@ -123,6 +131,7 @@ GenerationSummary writeLog(const GeneratorOptions& o, RecordSink& sink) {
         }
         now = nextSecond(now);
         summary.seconds = second + 1;
+        if (truth != nullptr) truth->secondDone();
     }
     sink.finish(now);
     summary.logicalBytes = sink.offset();
@@ -160,7 +169,7 @@ std::string validateOptions(const GeneratorOptions& o) {
     return {};
 }
 
-GenerationSummary generateLog(const GeneratorOptions& options, std::ostream& out) {
+GenerationSummary generateLog(const GeneratorOptions& options, std::ostream& out, TruthFigures* truth) {
     RecordSink sink(out);
     if (options.damage != DamageKind::None) {
         // Measure the undamaged log first; the second run is byte for byte
@@ -168,7 +177,7 @@ GenerationSummary generateLog(const GeneratorOptions& options, std::ostream& out
         DiscardBuffer discard;
         std::ostream nowhere(&discard);
         RecordSink dry(nowhere);
-        const std::uint64_t total = writeLog(options, dry).logicalBytes;
+        const std::uint64_t total = writeLog(options, dry, nullptr).logicalBytes;
         const auto at = static_cast<std::uint64_t>(std::clamp<double>(
             std::floor(options.damageAt * static_cast<double>(total)), 1.0, static_cast<double>(total - 1)));
         if (options.damage == DamageKind::Truncate)
@@ -176,7 +185,10 @@ GenerationSummary generateLog(const GeneratorOptions& options, std::ostream& out
         else
             sink.corruptFrom(at, options.damage);
     }
-    GenerationSummary summary = writeLog(options, sink);
+    std::optional<TruthRecorder> books;
+    if (truth != nullptr) books.emplace(options.kind, options.model);
+    GenerationSummary summary = writeLog(options, sink, books ? &*books : nullptr);
+    if (books) *truth = books->figures();
     out.flush();
     summary.ok = summary.ok && static_cast<bool>(out);
     return summary;

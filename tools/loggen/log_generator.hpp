@@ -12,6 +12,7 @@
 
 #include "log_clock.hpp"
 #include "record_sink.hpp"
+#include "truth_figures.hpp"
 #include "vehicle_sim.hpp"
 
 namespace strovik::loggen {
@@ -74,7 +75,9 @@ struct GenerationSummary {
     bool ok = false;  // false when the stream failed
 };
 
-// Writes one log. Options must be valid (validateOptions).
-GenerationSummary generateLog(const GeneratorOptions& options, std::ostream& out);
+// Writes one log. Options must be valid (validateOptions). `truth`, when
+// given, receives the figures of what was simulated (of the whole log,
+// also where its bytes are damaged).
+GenerationSummary generateLog(const GeneratorOptions& options, std::ostream& out, TruthFigures* truth = nullptr);
 
 }  // namespace strovik::loggen

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Writes synthetic vehicle logs (developer tool)."};
 
     std::string output;
+    std::string truthFile;
     std::string samplesDir;
     std::string sampleTimesDir;
     int model = 0;
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     double badMarkerAt = 0.0;
 
     auto* out = app.add_option("-o,--output", output, "Log file to write");
+    app.add_option("--truth", truthFile, "Also write the simulated ride's or charge's figures to this JSON file");
     auto* samples = app.add_option("--samples", samplesDir, "Write the shipped sample set into this folder")
                         ->check(CLI::ExistingDirectory);
     auto* times = app.add_option("--set-sample-times", sampleTimesDir,
@@ -143,11 +145,21 @@ int main(int argc, char** argv) {
         std::cerr << "cannot create " << output << '\n';
         return 1;
     }
-    const GenerationSummary s = generateLog(o, file);
+    TruthFigures truth;
+    const GenerationSummary s = generateLog(o, file, truthFile.empty() ? nullptr : &truth);
     file.close();
     if (!s.ok || !file) {
         std::cerr << "cannot write " << output << '\n';
         return 1;
+    }
+    if (!truthFile.empty()) {
+        std::ofstream json(truthFile, std::ios::binary | std::ios::trunc);
+        json << truthJson(truth);
+        json.close();
+        if (!json) {
+            std::cerr << "cannot write " << truthFile << '\n';
+            return 1;
+        }
     }
     std::cout << output << ": " << s.bytesWritten << " bytes, " << s.seconds << " s, " << s.dmcRecords << " D, "
               << s.bmsRecords << " B, " << s.faultRecords << " F, " << s.aimRecords << " E, " << s.pmsRecords << " M\n";

@@ -16,6 +16,9 @@ namespace strovik {
 
 void LogSession::SnapshotChanges::takeSnapshot(LogEntry& entry, const LogState& state) {
     entry.dmcInfo = state.logDmcInfo;  // a row comes with every 'D' record
+    entry.recordsHeld = state.recordsHeld;
+    entry.recordsChanged = static_cast<RecordsHeld>((fault ? held::kFault : 0) | (bms ? held::kBattery : 0) |
+                                                    (aim ? held::kCharger : 0) | (pmsSlots << 3));
     if (fault) entry.faultInfo = state.logFaultInfo;
     if (bms) entry.bmsInfo = state.logBmsInfo;
     if (aim) entry.aimInfo = state.logAimInfo;
@@ -65,11 +68,13 @@ LogStatus LogSession::readOtherRecord() {
         case 'B':
             result = getBMSInfo(log_, state_.logSelectedBike, state_.logCapabilitiesInfo, state_.logBmsInfo);
             changes_.bms = true;
+            if (result.isOk()) state_.recordsHeld |= held::kBattery;
             lastRecordKind_ = RecordKind::Bms;
             break;
         case 'F':
             result = getFaultInfo(log_, state_.logFaultInfo);
             changes_.fault = true;
+            if (result.isOk()) state_.recordsHeld |= held::kFault;
             if (result.isOk() && !hasCapability(state_.logCapabilitiesInfo, CAP_SEPARATE_FAULT_RECORD)) {
                 // Old layout: a drive-controller and a battery payload follow;
                 // the battery one is not the current battery record.
@@ -83,6 +88,7 @@ LogStatus LogSession::readOtherRecord() {
         case 'E':
             result = getAimInfo(log_, state_.logAimInfo);
             changes_.aim = true;
+            if (result.isOk()) state_.recordsHeld |= held::kCharger;
             lastRecordKind_ = RecordKind::Aim;
             break;
         case 'M': {
@@ -90,6 +96,7 @@ LogStatus LogSession::readOtherRecord() {
             result = getPMSInfo(log_, state_.logPmsInfo, state_.highestModuleNumber, module);
             if (result.isOk()) {
                 changes_.pmsSlots = static_cast<std::uint8_t>(changes_.pmsSlots | (1U << (module - 1)));
+                state_.recordsHeld |= held::moduleMonitor(module);
                 lastRecordKind_ = RecordKind::ModuleMonitor;
             }
             break;
@@ -112,6 +119,7 @@ LogStatus LogSession::readDmc(bool decode) {
     }
     if (lastRecordKind_ == RecordKind::Bms) {
         state_.logFaultInfo = {};
+        state_.recordsHeld &= static_cast<RecordsHeld>(~held::kFault);
         changes_.fault = true;
     }
     return damagedHere(result);
@@ -138,7 +146,7 @@ void LogSession::handRow(RowConsumer& rows) {
     const RowSnapshot row{index,
                           state_.logEntry,
                           tripStartOdometer_,
-                          ownVin.size() == 17 ? ownVin : fallbackVin_,
+                          isWholeVin(ownVin) ? ownVin : fallbackVin_,
                           state_.logSelectedBike,
                           state_.highestModuleNumber};
     rows.row(row);

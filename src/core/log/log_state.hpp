@@ -23,6 +23,7 @@ struct LogState {
     AimInfo logAimInfo{};
     PmsInfo logPmsInfo{};
     std::uint32_t highestModuleNumber = 0;
+    RecordsHeld recordsHeld = 0;
     // The row snapshot; one entry is all a row needs. Once a log's rows
     // ended it still holds its last row's.
     LogEntry logEntry{};
@@ -38,6 +39,7 @@ struct LogState {
         logCapabilitiesInfo = {};
         logPmsInfo = {};
         highestModuleNumber = 0;
+        recordsHeld = 0;
         logVINNumber.clear();
     }
 };

@@ -49,6 +49,10 @@ struct VinText {
     void clear() { chars.fill('\0'); }
 };
 
+// A VIN text the rows take as the log's own: exactly 17 characters. Any
+// other is left for the VIN the user gives.
+inline bool isWholeVin(std::string_view vin) { return vin.size() == 17; }
+
 using FirmwareInfo = std::array<std::array<char, 12>, 9>;
 
 // ---- Fault and VCU status ('F' record) ----------------------------------
@@ -191,6 +195,18 @@ using PmsInfo = std::array<PmsModuleRecord, kModuleMonitorSlots>;
 
 using TimestampText = std::array<char, 20>;  // 19 characters and a terminator
 
+// Which record kinds the state holds one of. A kind it does not hold (none
+// has come yet, or the fault record was cleared) still fills its columns,
+// with zeros that no unit measured: a reader of values must know.
+using RecordsHeld = std::uint16_t;
+namespace held {
+inline constexpr RecordsHeld kBattery = 1U << 0;  // 'B'
+inline constexpr RecordsHeld kCharger = 1U << 1;  // 'E'
+inline constexpr RecordsHeld kFault = 1U << 2;    // 'F', until cleared
+// 'M' of module 1 to 7.
+constexpr RecordsHeld moduleMonitor(int module) { return static_cast<RecordsHeld>(1U << (2 + module)); }
+}  // namespace held
+
 struct LogEntry {
     TimestampText timestamp;
     FaultInfo faultInfo;
@@ -198,6 +214,10 @@ struct LogEntry {
     BmsInfo bmsInfo;
     AimInfo aimInfo;
     PmsInfo pmsInfo;
+    RecordsHeld recordsHeld;  // of the state when the snapshot was taken
+    // The kinds whose copies may differ from the snapshot before (a record
+    // of the kind came, or was cleared, since): the others repeat it.
+    RecordsHeld recordsChanged;
 };
 
 }  // namespace strovik

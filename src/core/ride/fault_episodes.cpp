@@ -55,6 +55,9 @@ void FaultEpisodeBuilder::row(const RowCells& cells) {
     }
     if (maxEpisodes_ == kFaultsOnly) return;
     const std::string_view timestamp = cells.cell(timestampColumn_);
+    // A row without a fault record (none yet, or cleared) shows only the
+    // drive controller's entries: it ends no episode of the others.
+    const bool faultRecord = (cells.recordsHeld() & held::kFault) != 0;
     for (std::size_t f = 0; f < open_.size(); ++f) {
         const bool shown = std::find(lastFaults_.begin(), lastFaults_.end(), f) != lastFaults_.end();
         if (shown) {
@@ -65,7 +68,7 @@ void FaultEpisodeBuilder::row(const RowCells& cells) {
                 e.lastRow = row;
                 if (e.lastTimestamp != timestamp) e.lastTimestamp.assign(timestamp);
             }
-        } else {
+        } else if (faultRecord) {
             open_[f] = kNone;
         }
     }

@@ -1,8 +1,10 @@
 #pragma once
 // The fault episodes of a log: for every fault entry that its "Fault
 // Description" cells show (a cell lists its entries as display text,
-// " : ", description, joined by " | "), each stretch of consecutive rows
-// that show it, with the stretch's first and last time stamp.
+// " : ", description, joined by " | "), each stretch of rows that show
+// it, with the stretch's first and last time stamp. A stretch ends at a row
+// whose fault record does not show the entry: rows without a fault record
+// (before the first, or after the log cleared it) go on with it.
 
 #include <cstddef>
 #include <cstdint>

@@ -16,6 +16,7 @@
 #include "core/csv/row_cells.hpp"
 #include "core/log/log_session.hpp"
 #include "core/log/log_state.hpp"
+#include "core/ride/column_records.hpp"
 
 namespace strovik::ride {
 
@@ -51,6 +52,10 @@ public:
     void lastRow() {
         if (!last_) return;
         for (ride::RowConsumer* c : consumers_) c->lastRow(*this);
+    }
+    RecordsHeld recordsHeld() const override { return last_ ? last_->entry.recordsHeld : 0; }
+    RecordsHeld recordsChanged() const override {
+        return last_ ? last_->entry.recordsChanged : static_cast<RecordsHeld>(~0U);
     }
     std::string_view cell(std::size_t column) const override {
         const std::string_view text = cells_.cell(column);
@@ -129,7 +134,8 @@ private:
 std::vector<ColumnInfo> csvColumns(int model, std::uint8_t moduleColumns) {
     std::vector<ColumnInfo> columns;
     for (const ColumnTitle& title : columnTitles(model, moduleColumns))
-        columns.push_back({title.text, title.kind == strovik::CellKind::Number ? CellKind::Number : CellKind::Text});
+        columns.push_back({title.text, title.kind == strovik::CellKind::Number ? CellKind::Number : CellKind::Text,
+                           columnRecords(title.group, title.text)});
     return columns;
 }
 

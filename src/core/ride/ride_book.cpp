@@ -10,6 +10,7 @@
 #include "core/csv/number_format.hpp"
 #include "core/log/log_session.hpp"
 #include "core/log/log_state.hpp"
+#include "core/text/windows_1252.hpp"
 
 namespace strovik::ride {
 
@@ -42,6 +43,8 @@ std::vector<BookLog> planBook(const AppState& state, const BookControl* control)
         // A log that cannot be read has no VIN and leaves the model where
         // it was; its reading says why.
         static_cast<void>(readLogVin(*log, book.read.path, book.vin));
+        // The VIN its conversion uses: its own only when whole.
+        if (!isWholeVin(book.vin)) book.vin.clear();
         book.read.model = log->logSelectedBike;
         book.size = logSize(book.read.path);
         logs.push_back(std::move(book));
@@ -121,62 +124,70 @@ void appendLine(std::string& out, std::span<const std::string> cells) {
 
 }  // namespace
 
+namespace {
+
+// The table's columns: a ride leaves the charge figures empty and a charge
+// the ride figures (figuresOf).
+struct BookColumn {
+    const char* title;
+    std::string RideSummary::*figure;
+};
+constexpr BookColumn kFigureColumns[] = {
+    {"Distance (mi)", &RideSummary::distance},
+    {"Top Speed (MPH)", &RideSummary::topSpeed},
+    {"Average Speed (MPH)", &RideSummary::averageSpeed},
+    {"Energy Used (kWh)", &RideSummary::energy},
+    {"Regen (kWh)", &RideSummary::regen},
+    {"Efficiency (Wh/mi)", &RideSummary::efficiency},
+    {"Energy Charged (kWh)", &RideSummary::energyCharged},
+    {"Charge (Ah)", &RideSummary::chargeAh},
+    {"Charge Time (s)", &RideSummary::chargeSeconds},
+    {"Peak Charge Power (kW)", &RideSummary::peakChargePower},
+    {"SOC Start (%)", &RideSummary::socStart},
+    {"SOC End (%)", &RideSummary::socEnd},
+    {"Capacity Estimate (Ah)", &RideSummary::capacityEstimate},
+    {"Max Battery Temp (C)", &RideSummary::maxBatteryTemp},
+    {"Max Motor Temp (C)", &RideSummary::maxMotorTemp},
+    {"Max Controller Temp (C)", &RideSummary::maxControllerTemp},
+    {"Max Charger Temp (C)", &RideSummary::maxChargerTemp},
+    {"Min Cell (V)", &RideSummary::minCell},
+    {"Max Imbalance (mV)", &RideSummary::maxImbalance},
+    {"Min Cell at End (V)", &RideSummary::minCellAtEnd},
+    {"End Imbalance (mV)", &RideSummary::endImbalance},
+};
+
+}  // namespace
+
 std::string bookHeaderLine() {
-    static const std::vector<std::string> titles = {"File",
-                                                    "Kind",
-                                                    "Start",
-                                                    "End",
-                                                    "Duration (s)",
-                                                    "Rows",
-                                                    "Distance (mi)",
-                                                    "Top Speed (MPH)",
-                                                    "Energy (kWh)",
-                                                    "Regen (kWh)",
-                                                    "SOC Start (%)",
-                                                    "SOC End (%)",
-                                                    "Max Battery Temp (C)",
-                                                    "Max Motor Temp (C)",
-                                                    "Max Controller Temp (C)",
-                                                    "Min Cell (V)",
-                                                    "Max Imbalance (mV)",
-                                                    "Faults",
-                                                    "VIN",
-                                                    "Model",
-                                                    "Result"};
+    std::vector<std::string> titles = {"File", "Kind", "Start", "End", "Duration (s)", "Rows"};
+    for (const BookColumn& c : kFigureColumns) titles.emplace_back(c.title);
+    for (const char* title : {"Faults", "VIN", "Model", "Result"}) titles.emplace_back(title);
     std::string line;
     appendLine(line, titles);
     return line;
 }
 
-std::string bookLine(const BookLog& log, const RideSummary& s) {
+std::string bookLine(const BookLog& log, const RideSummary& summary) {
+    const RideSummary s = figuresOf(summary, log.kind == LogKind::Drive ? RideKind::Ride : RideKind::Charge);
     std::string faults;
     for (const std::string& f : s.faults) {
         if (!faults.empty()) faults += " | ";
         faults += f;
     }
-    const std::vector<std::string> cells = {
+    std::vector<std::string> cells = {
         log.fileName,
         log.kind == LogKind::Drive ? "DRV" : "CHG",
         s.start,
         s.endTime,
         s.durationSeconds ? std::to_string(*s.durationSeconds) : std::string(),
         std::to_string(s.rows),
-        s.distance,
-        s.topSpeed,
-        s.energy,
-        s.regen,
-        s.socStart,
-        s.socEnd,
-        s.maxBatteryTemp,
-        s.maxMotorTemp,
-        s.maxControllerTemp,
-        s.minCell,
-        s.maxImbalance,
-        faults,
-        log.vin,
-        std::to_string(log.read.model),
-        std::string(resultText(s.end)),
     };
+    for (const BookColumn& c : kFigureColumns) cells.push_back(s.*c.figure);
+    // Texts of the log are bytes; the table is UTF-8.
+    cells.push_back(text::windows1252ToUtf8(faults));
+    cells.push_back(text::windows1252ToUtf8(log.vin));
+    cells.push_back(std::to_string(log.read.model));
+    cells.emplace_back(resultText(s.end));
     std::string line;
     appendLine(line, cells);
     return line;

@@ -41,7 +41,7 @@ struct BookLog {
     std::string fileName;  // upper-cased, as listed
     LogKind kind = LogKind::Charge;
     LogToRead read;
-    std::string vin;         // the log's own; empty when it has none
+    std::string vin;         // the log's own when it has 17 characters (as its conversion takes it), else empty
     std::uint64_t size = 0;  // bytes, as a run's progress counts them
 };
 

@@ -16,8 +16,6 @@
 
 namespace strovik::ride {
 
-enum class RideKind : std::uint8_t { Ride, Charge };
-
 struct RideLog {
     LogToRead read;
     RideKind kind = RideKind::Ride;

@@ -83,20 +83,36 @@ double number(std::string_view cell) {
     return v.value_or(0.0);
 }
 
-// The figures worked out from the CSV alone.
+// Which rows of a generated log's CSV show a record of a kind, told by the
+// CSV alone: the generator's battery records always carry a pack voltage,
+// its fault records a +12 V reading; rows without the record show zeros.
+std::vector<bool> rowsHolding(const CsvTable& csv, std::string_view title, std::string_view zero) {
+    std::vector<bool> holds(csv.rows.size(), false);
+    const std::size_t c = column(csv, title);
+    for (std::size_t r = 1; r < csv.rows.size(); ++r) holds[r] = trimmedCell(csv.rows[r].at(c)) != zero;
+    return holds;
+}
+std::vector<bool> batteryRows(const CsvTable& csv) { return rowsHolding(csv, "Battery Voltage (V)", "0"); }
+std::vector<bool> faultRows(const CsvTable& csv) { return rowsHolding(csv, "VCU +12V", "0.00"); }
+
+// The figures worked out from the CSV alone, its clock and the rows that
+// hold each record.
 RideSummary summaryFromCsv(const CsvTable& csv) {
     RideSummary s;
     s.rows = csv.rows.size() - 1;
     if (s.rows == 0) return s;
+    const std::vector<bool> battery = batteryRows(csv);
+    const std::vector<bool> everyRow(csv.rows.size(), true);
     auto cell = [&](std::size_t row, std::string_view title) {
         return std::string(trimmedCell(csv.rows[row].at(column(csv, title))));
     };
-    auto extreme = [&](std::string_view title, bool largest) {
+    auto extreme = [&](std::string_view title, bool largest, const std::vector<bool>& rows) {
         std::string best;
         double bestValue = 0.0;
         for (std::size_t r = 1; r < csv.rows.size(); ++r) {
+            if (!rows[r]) continue;
             const double v = number(csv.rows[r].at(column(csv, title)));
-            if (r == 1 || (largest ? v > bestValue : v < bestValue)) {
+            if (best.empty() || (largest ? v > bestValue : v < bestValue)) {
                 bestValue = v;
                 best = cell(r, title);
             }
@@ -108,16 +124,59 @@ RideSummary summaryFromCsv(const CsvTable& csv) {
     s.endTime = csv.rows[last].at(1);
     s.durationSeconds = *timestampSeconds(s.endTime) - *timestampSeconds(s.start);
     s.distance = cell(last, "Trip Miles");
-    s.topSpeed = extreme("Speed (MPH)", true);
-    s.energy = cell(last, "Total Energy (kWh)");
-    s.regen = cell(last, "Total Regen Energy (kWh)");
-    s.socStart = cell(1, "Korvel Min SOC(%)");
-    s.socEnd = cell(last, "Korvel Min SOC(%)");
-    s.maxBatteryTemp = extreme("Battery Max. Temperature (C)", true);
-    s.maxMotorTemp = extreme("Motor Temperature (C)", true);
-    s.maxControllerTemp = extreme("Motor Controller Temperature (C)", true);
-    s.minCell = extreme("Low Cell Volts", false);
-    s.maxImbalance = extreme("Cell Imbalance (mV)", true);
+    s.topSpeed = extreme("Speed (MPH)", true, everyRow);
+    s.maxMotorTemp = extreme("Motor Temperature (C)", true, everyRow);
+    s.maxControllerTemp = extreme("Motor Controller Temperature (C)", true, everyRow);
+    s.maxBatteryTemp = extreme("Battery Max. Temperature (C)", true, battery);
+    s.minCell = extreme("Low Cell Volts", false, battery);
+    s.maxImbalance = extreme("Cell Imbalance (mV)", true, battery);
+    const auto first = std::find(battery.begin() + 1, battery.end(), true);
+    if (first != battery.end()) {
+        s.socStart = cell(static_cast<std::size_t>(first - battery.begin()), "Korvel Min SOC(%)");
+        s.socEnd = cell(last, "Korvel Min SOC(%)");
+        s.endImbalance = cell(last, "Cell Imbalance (mV)");
+        s.minCellAtEnd = cell(last, "Low Cell Volts");
+    }
+    // Per second: its rows, and the sums and counts of the battery rows.
+    struct Second {
+        int rows = 0, batteryRows = 0, moving = 0;
+        double power = 0.0, current = 0.0, movingSpeed = 0.0;
+    };
+    std::map<std::int64_t, Second> seconds;
+    for (std::size_t r = 1; r < csv.rows.size(); ++r) {
+        Second& sec = seconds[*timestampSeconds(csv.rows[r].at(1))];
+        ++sec.rows;
+        const double mph = number(csv.rows[r].at(column(csv, "Speed (MPH)")));
+        if (mph > 0.0) {
+            ++sec.moving;
+            sec.movingSpeed += mph;
+        }
+        if (!battery[r]) continue;
+        ++sec.batteryRows;
+        sec.power += number(csv.rows[r].at(column(csv, "Battery Power (kW)")));
+        sec.current += number(csv.rows[r].at(column(csv, "Battery Current (A)")));
+    }
+    double used = 0.0, taken = 0.0, ah = 0.0, speedSum = 0.0, speedWeight = 0.0;
+    int charging = 0;
+    for (const auto& [second, sec] : seconds) {
+        speedSum += sec.movingSpeed / sec.rows;
+        speedWeight += static_cast<double>(sec.moving) / sec.rows;
+        if (sec.batteryRows == 0) continue;
+        const double p = sec.power / sec.batteryRows, amps = sec.current / sec.batteryRows;
+        used += std::max(p, 0.0) / 3600.0;
+        taken += std::max(-p, 0.0) / 3600.0;
+        if (amps > 0.0) {
+            ah += amps / 3600.0;
+            ++charging;
+        }
+    }
+    if (first != battery.end()) {
+        s.energy = formatValue(used, 3);
+        s.regen = s.energyCharged = formatValue(taken, 3);
+        s.chargeAh = formatValue(ah, 2);
+        s.chargeSeconds = std::to_string(charging);
+    }
+    if (speedWeight > 0.0) s.averageSpeed = formatValue(speedSum / speedWeight, 1);
     return s;
 }
 
@@ -127,6 +186,7 @@ std::vector<std::string> episodesFromCsv(const CsvTable& csv, std::vector<std::s
     std::map<std::string, std::size_t> open;  // entry -> index in episodes
     std::map<std::string, std::pair<std::string, std::uint64_t>> firsts;
     const std::size_t description = column(csv, "Fault Description");
+    const std::vector<bool> faultRecord = faultRows(csv);
     std::vector<std::string> previous;
     std::vector<std::array<std::string, 5>> parts;
     for (std::size_t r = 1; r < csv.rows.size(); ++r) {
@@ -147,7 +207,8 @@ std::vector<std::string> episodesFromCsv(const CsvTable& csv, std::vector<std::s
                 parts[open[e]][4] = std::to_string(r - 1);
             }
         }
-        for (auto it = open.begin(); it != open.end();)
+        // A row without a fault record ends no episode.
+        for (auto it = open.begin(); faultRecord[r] && it != open.end();)
             it = std::find(shown.begin(), shown.end(), it->first) == shown.end() ? open.erase(it) : std::next(it);
     }
     for (const auto& p : parts) episodes.push_back(p[0] + "|" + p[1] + "|" + p[2] + "|" + p[3] + "|" + p[4]);
@@ -244,6 +305,10 @@ TEST_F(GeneratedFolder, SummaryAndEpisodesEqualTheFiguresOfTheCsv) {
         EXPECT_EQ(got.topSpeed, expected.topSpeed);
         EXPECT_EQ(got.energy, expected.energy);
         EXPECT_EQ(got.regen, expected.regen);
+        EXPECT_EQ(got.energyCharged, expected.energyCharged);
+        EXPECT_EQ(got.chargeAh, expected.chargeAh);
+        EXPECT_EQ(got.chargeSeconds, expected.chargeSeconds);
+        EXPECT_EQ(got.averageSpeed, expected.averageSpeed);
         EXPECT_EQ(got.socStart, expected.socStart);
         EXPECT_EQ(got.socEnd, expected.socEnd);
         EXPECT_EQ(got.maxBatteryTemp, expected.maxBatteryTemp);
@@ -251,6 +316,14 @@ TEST_F(GeneratedFolder, SummaryAndEpisodesEqualTheFiguresOfTheCsv) {
         EXPECT_EQ(got.maxControllerTemp, expected.maxControllerTemp);
         EXPECT_EQ(got.minCell, expected.minCell);
         EXPECT_EQ(got.maxImbalance, expected.maxImbalance);
+        EXPECT_EQ(got.endImbalance, expected.endImbalance);
+        EXPECT_EQ(got.minCellAtEnd, expected.minCellAtEnd);
+        // No state of charge, cell or temperature from the zeros before the
+        // first battery record.
+        if (got.rows > 0) {
+            EXPECT_NE(got.socStart, "0");
+            EXPECT_NE(got.minCell, "0.000");
+        }
         EXPECT_EQ(got.faults, faults);
 
         std::vector<std::string> episodes;
@@ -343,13 +416,20 @@ TEST_F(GeneratedFolder, BucketsAreBoundedAndHoldTheTrueExtremesOfTheirRows) {
             EXPECT_LE(s.buckets.size(), 16u);
             EXPECT_FALSE(s.exact.has_value());  // far more than 50 rows
             const std::size_t c = column(csv, s.title);
+            // A battery column has no value before the first battery record;
+            // a monitor's cells are empty before its first report.
+            const std::vector<bool> battery = batteryRows(csv);
+            const bool batteryColumn = s.title.starts_with("Battery") || s.title.starts_with("Module");
+            auto valueAt = [&](std::size_t r) {
+                return batteryColumn && !battery[r] ? std::nullopt : cellNumber(csv.rows[r][c]);
+            };
             std::uint64_t covered = 0;
             for (const Bucket& b : s.buckets) {
                 double lo = 1e300, hi = -1e300;
                 std::uint32_t rows = 0;
                 for (std::size_t r = 1; r < csv.rows.size(); ++r) {
                     if (times[r - 1] < b.firstTime || times[r - 1] > b.lastTime) continue;
-                    const auto v = cellNumber(csv.rows[r][c]);
+                    const auto v = valueAt(r);
                     if (!v) continue;
                     lo = std::min(lo, *v);
                     hi = std::max(hi, *v);
@@ -362,7 +442,7 @@ TEST_F(GeneratedFolder, BucketsAreBoundedAndHoldTheTrueExtremesOfTheirRows) {
                 EXPECT_EQ(formatValue(b.max, s.decimals).size() > 0, true);
             }
             std::uint64_t valued = 0;
-            for (std::size_t r = 1; r < csv.rows.size(); ++r) valued += cellNumber(csv.rows[r][c]).has_value();
+            for (std::size_t r = 1; r < csv.rows.size(); ++r) valued += valueAt(r).has_value();
             EXPECT_EQ(covered, valued);
             EXPECT_GT(valued, 0u);
         }
@@ -529,15 +609,25 @@ TEST_F(GeneratedFolder, BookLinesEqualTheFiguresOfEachLogsCsv) {
                                                       "Rows",
                                                       "Distance (mi)",
                                                       "Top Speed (MPH)",
-                                                      "Energy (kWh)",
+                                                      "Average Speed (MPH)",
+                                                      "Energy Used (kWh)",
                                                       "Regen (kWh)",
+                                                      "Efficiency (Wh/mi)",
+                                                      "Energy Charged (kWh)",
+                                                      "Charge (Ah)",
+                                                      "Charge Time (s)",
+                                                      "Peak Charge Power (kW)",
                                                       "SOC Start (%)",
                                                       "SOC End (%)",
+                                                      "Capacity Estimate (Ah)",
                                                       "Max Battery Temp (C)",
                                                       "Max Motor Temp (C)",
                                                       "Max Controller Temp (C)",
+                                                      "Max Charger Temp (C)",
                                                       "Min Cell (V)",
                                                       "Max Imbalance (mV)",
+                                                      "Min Cell at End (V)",
+                                                      "End Imbalance (mV)",
                                                       "Faults",
                                                       "VIN",
                                                       "Model",
@@ -560,11 +650,12 @@ TEST_F(GeneratedFolder, BookLinesEqualTheFiguresOfEachLogsCsv) {
         const LogFileEntry& entry = state().fileNameList[i];
         SCOPED_TRACE(entry.fileName);
         const CsvTable& csv = csvs()[i];
-        const RideSummary s = summaryFromCsv(csv);
-        std::vector<std::string> faults;
-        episodesFromCsv(csv, faults);
+        // The figures of the ride view (checked against the CSV above), of
+        // the log's kind only.
+        const RideLog log = rideLogOf(state(), i);
+        const RideSummary s = figuresOf(readRide(log.read, {}).summary, log.kind);
         std::string joined;
-        for (const std::string& f : faults) joined += (joined.empty() ? "" : " | ") + f;
+        for (const std::string& f : s.faults) joined += (joined.empty() ? "" : " | ") + f;
         const bool rows = s.rows > 0;
         // The conversion wrote no VIN of its own: a row shows the log's.
         const std::string vin = rows ? csv.rows[1].at(column(csv, "Vin Number")) : "";
@@ -576,19 +667,34 @@ TEST_F(GeneratedFolder, BookLinesEqualTheFiguresOfEachLogsCsv) {
                                                    std::to_string(s.rows),
                                                    s.distance,
                                                    s.topSpeed,
+                                                   s.averageSpeed,
                                                    s.energy,
                                                    s.regen,
+                                                   s.efficiency,
+                                                   s.energyCharged,
+                                                   s.chargeAh,
+                                                   s.chargeSeconds,
+                                                   s.peakChargePower,
                                                    s.socStart,
                                                    s.socEnd,
+                                                   s.capacityEstimate,
                                                    s.maxBatteryTemp,
                                                    s.maxMotorTemp,
                                                    s.maxControllerTemp,
+                                                   s.maxChargerTemp,
                                                    s.minCell,
                                                    s.maxImbalance,
+                                                   s.minCellAtEnd,
+                                                   s.endImbalance,
                                                    joined,
                                                    vin,
                                                    modelOfHeader(csv),
                                                    results.at(entry.fileName)};
+        // A ride has no charge figures and a charge no distance.
+        if (rows) {
+            EXPECT_NE(log.kind == RideKind::Ride ? s.energy : s.energyCharged, "");
+            EXPECT_EQ(log.kind == RideKind::Ride ? s.chargeAh : s.distance, "");
+        }
         EXPECT_EQ(book.rows[i + 1], expected);
         vins += !vin.empty();
     }

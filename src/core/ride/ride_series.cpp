@@ -41,10 +41,12 @@ SeriesBuilder::SeriesBuilder(SeriesOptions options) : options_(std::move(options
 std::vector<std::size_t> SeriesBuilder::begin(std::span<const ColumnInfo> columns) {
     series_.clear();
     columns_.clear();
+    needs_.clear();
     decimalsKnown_.assign(options_.titles.size(), 0);
     lastCell_.assign(options_.titles.size(), std::string());
     lastValue_.assign(options_.titles.size(), std::nullopt);
     lastBucket_.assign(options_.titles.size(), -1);
+    gap_.assign(options_.titles.size(), 0);
     timestampColumn_ = findColumn(columns, "Timestamp");
     std::vector<std::size_t> wanted;
     if (timestampColumn_ != kNone) wanted.push_back(timestampColumn_);
@@ -56,6 +58,7 @@ std::vector<std::size_t> SeriesBuilder::begin(std::span<const ColumnInfo> column
         s.exact.emplace();
         series_.push_back(std::move(s));
         columns_.push_back(series_.back().found ? c : kNone);
+        needs_.push_back(series_.back().found ? columns[c].needs : RecordsHeld{0});
         if (series_.back().found) wanted.push_back(c);
     }
     origin_.reset();
@@ -94,11 +97,11 @@ void SeriesBuilder::widen() {
     }
 }
 
-void SeriesBuilder::place(std::size_t i, double time, double value, std::int64_t index) {
+void SeriesBuilder::place(std::size_t i, double time, double value, std::int64_t index, bool afterGap) {
     Series& s = series_[i];
     if (s.exact) {
         if (s.exact->size() < options_.exactRows) {
-            s.exact->push_back({time, value});
+            s.exact->push_back({time, value, afterGap});
         } else {
             s.exact.reset();  // too many: the buckets stand alone
         }
@@ -111,7 +114,7 @@ void SeriesBuilder::place(std::size_t i, double time, double value, std::int64_t
         ++b.rows;
         return;
     }
-    s.buckets.push_back({time, time, value, value, 1});
+    s.buckets.push_back({time, time, value, value, 1, afterGap});
     lastBucket_[i] = index;
 }
 
@@ -128,20 +131,30 @@ void SeriesBuilder::row(const RowCells& cells) {
     // and the log outgrows the buckets only at its end.
     while (std::floor((time - *origin_) / bucketSeconds_) >= static_cast<double>(options_.maxBuckets)) widen();
     const std::int64_t bucket = bucketOf(time);
+    const RecordsHeld held = cells.recordsHeld();
     for (std::size_t i = 0; i < series_.size(); ++i) {
         if (columns_[i] == kNone) continue;
+        // A column of a record the log does not hold here has no value.
+        if ((held & needs_[i]) != needs_[i]) {
+            gap_[i] = !series_[i].buckets.empty();
+            continue;
+        }
         const std::string_view cell = cells.cell(columns_[i]);
         if (cell != lastCell_[i]) {
             lastCell_[i].assign(cell);
             lastValue_[i] = cellNumber(cell);
         }
         const std::optional<double> value = lastValue_[i];
-        if (!value) continue;  // an empty cell (a module monitor not heard from yet)
+        if (!value) {  // an empty cell (a module monitor not heard from yet)
+            gap_[i] = !series_[i].buckets.empty();
+            continue;
+        }
         if (!decimalsKnown_[i]) {
             series_[i].decimals = cellDecimals(cell);
             decimalsKnown_[i] = 1;
         }
-        place(i, time, *value, bucket);
+        place(i, time, *value, bucket, gap_[i] != 0);
+        gap_[i] = 0;
     }
 }
 

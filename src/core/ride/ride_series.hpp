@@ -1,5 +1,7 @@
 #pragma once
-// Drawable series of numeric CSV columns over clock time, in memory that
+// Drawable series of numeric CSV columns over clock time, from the rows
+// where the log held the column's record (no point from a zero that stands
+// for a record not yet come or cleared), in memory that
 // does not grow with the log: the rows fall into at most a fixed number of
 // time buckets, each keeping the true minimum and maximum of its rows (the
 // buckets widen, two merged into one, whenever the log outgrows them). A
@@ -25,11 +27,13 @@ struct Bucket {
     double min = 0.0;
     double max = 0.0;
     std::uint32_t rows = 0;  // rows with a value in this bucket
+    bool afterGap = false;   // rows without a value came right before it: no line from the bucket before
 };
 
 struct SeriesPoint {
     double time = 0.0;
     double value = 0.0;
+    bool afterGap = false;  // rows without a value came right before it: no line from the point before
 };
 
 struct Series {
@@ -88,12 +92,14 @@ public:
 
 private:
     std::int64_t bucketOf(double time) const;  // index of the time's bucket, from the origin
-    void place(std::size_t series, double time, double value, std::int64_t bucket);
+    void place(std::size_t series, double time, double value, std::int64_t bucket, bool afterGap);
     void widen();
 
     SeriesOptions options_;
     std::vector<Series> series_;
     std::vector<std::size_t> columns_;
+    std::vector<RecordsHeld> needs_;           // of each series' column
+    std::vector<std::uint8_t> gap_;            // a row without a value came since the series' last point
     std::vector<std::uint8_t> decimalsKnown_;  // bytes, not bits: read at every row
     // Per series the last cell read and its value: most cells repeat from
     // row to row (the battery record comes with every fourth).

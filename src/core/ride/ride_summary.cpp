@@ -8,106 +8,235 @@ namespace strovik::ride {
 
 namespace {
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr double kSecondsPerHour = 3600.0;
+constexpr double kEfficiencyFromMiles = 0.1;
+constexpr double kCapacityFromSocRise = 20.0;
+
+std::string joinedFaults(const std::vector<std::string>& faults) {
+    std::string joined;
+    for (const std::string& f : faults) joined += (joined.empty() ? "" : "\n") + f;
+    return joined;
 }
 
-std::vector<std::pair<std::string, std::string>> summaryFigures(const RideSummary& s) {
+}  // namespace
+
+RideSummary figuresOf(RideSummary s, RideKind kind) {
+    if (kind == RideKind::Ride) {
+        for (std::string* charge : {&s.energyCharged, &s.chargeAh, &s.chargeSeconds, &s.peakChargePower,
+                                    &s.capacityEstimate, &s.endImbalance, &s.minCellAtEnd, &s.maxChargerTemp})
+            charge->clear();
+    } else {
+        for (std::string* ride : {&s.distance, &s.topSpeed, &s.averageSpeed, &s.energy, &s.regen, &s.efficiency,
+                                  &s.maxMotorTemp, &s.maxControllerTemp, &s.minCell, &s.maxImbalance})
+            ride->clear();
+    }
+    return s;
+}
+
+std::vector<std::pair<std::string, std::string>> summaryFigures(const RideSummary& s, RideKind kind) {
     std::vector<std::pair<std::string, std::string>> figures;
     if (s.end == LogEnd::Damaged) figures.emplace_back("Log", "damaged: the figures cover the rows before the damage");
     if (s.end == LogEnd::Unreadable) figures.emplace_back("Log", "could not be opened or is empty");
-    const std::string duration = s.durationSeconds ? std::to_string(*s.durationSeconds) : std::string();
-    std::string faults;
-    for (const std::string& f : s.faults) faults += (faults.empty() ? "" : "\n") + f;
     figures.emplace_back("Start", s.start);
     figures.emplace_back("End", s.endTime);
-    figures.emplace_back("Duration (s)", duration);
+    figures.emplace_back("Duration (s)", s.durationSeconds ? std::to_string(*s.durationSeconds) : std::string());
     figures.emplace_back("Rows", std::to_string(s.rows));
-    figures.emplace_back("Distance (mi)", s.distance);
-    figures.emplace_back("Top Speed (MPH)", s.topSpeed);
-    figures.emplace_back("Energy (kWh)", s.energy);
-    figures.emplace_back("Regen (kWh)", s.regen);
-    figures.emplace_back("SOC Start (%)", s.socStart);
-    figures.emplace_back("SOC End (%)", s.socEnd);
-    figures.emplace_back("Max Battery Temp (C)", s.maxBatteryTemp);
-    figures.emplace_back("Max Motor Temp (C)", s.maxMotorTemp);
-    figures.emplace_back("Max Controller Temp (C)", s.maxControllerTemp);
-    figures.emplace_back("Min Cell (V)", s.minCell);
-    figures.emplace_back("Max Imbalance (mV)", s.maxImbalance);
-    figures.emplace_back("Faults", faults);
+    if (kind == RideKind::Ride) {
+        figures.emplace_back("Distance (mi)", s.distance);
+        figures.emplace_back("Top Speed (MPH)", s.topSpeed);
+        figures.emplace_back("Average Speed (MPH)", s.averageSpeed);
+        figures.emplace_back("Energy Used (kWh)", s.energy);
+        figures.emplace_back("Regen (kWh)", s.regen);
+        figures.emplace_back("Efficiency (Wh/mi)", s.efficiency);
+        figures.emplace_back("SOC Start (%)", s.socStart);
+        figures.emplace_back("SOC End (%)", s.socEnd);
+        figures.emplace_back("Max Battery Temp (C)", s.maxBatteryTemp);
+        figures.emplace_back("Max Motor Temp (C)", s.maxMotorTemp);
+        figures.emplace_back("Max Controller Temp (C)", s.maxControllerTemp);
+        figures.emplace_back("Min Cell (V)", s.minCell);
+        figures.emplace_back("Max Imbalance (mV)", s.maxImbalance);
+    } else {
+        figures.emplace_back("Energy Charged (kWh)", s.energyCharged);
+        figures.emplace_back("Charge (Ah)", s.chargeAh);
+        figures.emplace_back("Charge Time (s)", s.chargeSeconds);
+        figures.emplace_back("Peak Charge Power (kW)", s.peakChargePower);
+        figures.emplace_back("SOC Start (%)", s.socStart);
+        figures.emplace_back("SOC End (%)", s.socEnd);
+        figures.emplace_back("Capacity Estimate (Ah)", s.capacityEstimate);
+        figures.emplace_back("End Imbalance (mV)", s.endImbalance);
+        figures.emplace_back("Min Cell at End (V)", s.minCellAtEnd);
+        figures.emplace_back("Max Battery Temp (C)", s.maxBatteryTemp);
+        figures.emplace_back("Max Charger Temp (C)", s.maxChargerTemp);
+    }
+    figures.emplace_back("Faults", joinedFaults(s.faults));
     return figures;
 }
 
-void RideSummaryBuilder::Extreme::take(const RowCells& cells) {
-    if (column == kNone) return;
-    const std::string_view cell = cells.cell(column);
-    if (value && cell == lastCell) return;
-    lastCell.assign(cell);
-    const std::optional<double> v = cellNumber(cell);
-    if (!v) return;
-    // The first of equal extremes keeps its text.
-    if (!value || (largest ? *v > *value : *v < *value)) {
-        value = v;
-        text->assign(trimmedCell(cell));
+std::optional<double> RideSummaryBuilder::Column::value(const RowAt& at) {
+    if (!found() || (at.held & info.needs) != info.needs) return std::nullopt;
+    const bool unchanged = info.needs != 0 && readInRow + 1 == at.row && (at.changed & info.needs) == 0;
+    if (readInRow == at.row || unchanged) {
+        readInRow = at.row;
+        return lastValue;
     }
+    readInRow = at.row;
+    const std::string_view cell = at.cells.cell(index);
+    if (cell != lastCell) {
+        lastCell.assign(cell);
+        lastValue = cellNumber(cell);
+    }
+    return lastValue;
 }
 
-void RideSummaryBuilder::Last::take(const RowCells& cells) {
-    if (column != kNone) text->assign(trimmedCell(cells.cell(column)));
+void RideSummaryBuilder::Extreme::take(const RowAt& at) {
+    const std::optional<double> v = column->value(at);
+    // The first of equal extremes keeps its text.
+    if (!v || (value && !(largest ? *v > *value : *v < *value))) return;
+    value = v;
+    text->assign(trimmedCell(column->lastCell));
 }
+
+RideSummaryBuilder::RideSummaryBuilder(std::size_t maxEpisodes, SummaryFigures figures)
+    : faults_(maxEpisodes), figures_(figures) {}
 
 std::vector<std::size_t> RideSummaryBuilder::begin(std::span<const ColumnInfo> columns) {
     summary_ = {};
     std::vector<std::size_t> wanted = faults_.begin(columns);
     timestampColumn_ = findColumn(columns, "Timestamp");
-    socColumn_ = findColumn(columns, "Korvel Min SOC(%)");
+    auto use = [&](Column& c, std::string_view title) {
+        c = {};
+        if (title.empty()) return;
+        c.index = findColumn(columns, title);
+        if (c.found()) {
+            c.info = columns[c.index];
+            wanted.push_back(c.index);
+        }
+    };
+    const bool all = figures_ == SummaryFigures::All;
+    use(speed_, "Speed (MPH)");
+    use(tripMiles_, "Trip Miles");
+    use(power_, "Battery Power (kW)");
+    use(current_, "Battery Current (A)");
+    use(soc_, all ? "Korvel Min SOC(%)" : "");
+    use(batteryTemp_, all ? "Battery Max. Temperature (C)" : "");
+    use(motorTemp_, all ? "Motor Temperature (C)" : "");
+    use(controllerTemp_, all ? "Motor Controller Temperature (C)" : "");
+    use(lowCell_, all ? "Low Cell Volts" : "");
+    use(imbalance_, all ? "Cell Imbalance (mV)" : "");
+    use(chargerPrimary_, all ? "Eltek Charger Primary Temperature (C)" : "");
+    use(chargerSecondary_, all ? "Eltek Charger Secondary Temperature (C)" : "");
     RideSummary& s = summary_;
     extremes_ = {
-        {findColumn(columns, "Speed (MPH)"), true, {}, &s.topSpeed, {}},
+        {&speed_, true, &s.topSpeed, {}},         {&batteryTemp_, true, &s.maxBatteryTemp, {}},
+        {&motorTemp_, true, &s.maxMotorTemp, {}}, {&controllerTemp_, true, &s.maxControllerTemp, {}},
+        {&lowCell_, false, &s.minCell, {}},       {&imbalance_, true, &s.maxImbalance, {}},
     };
-    if (figures_ == SummaryFigures::All) {
-        extremes_.push_back({findColumn(columns, "Battery Max. Temperature (C)"), true, {}, &s.maxBatteryTemp, {}});
-        extremes_.push_back({findColumn(columns, "Motor Temperature (C)"), true, {}, &s.maxMotorTemp, {}});
-        extremes_.push_back(
-            {findColumn(columns, "Motor Controller Temperature (C)"), true, {}, &s.maxControllerTemp, {}});
-        extremes_.push_back({findColumn(columns, "Low Cell Volts"), false, {}, &s.minCell, {}});
-        extremes_.push_back({findColumn(columns, "Cell Imbalance (mV)"), true, {}, &s.maxImbalance, {}});
-    }
-    lasts_ = {
-        {timestampColumn_, &s.endTime},
-        {findColumn(columns, "Trip Miles"), &s.distance},
-        {findColumn(columns, "Total Energy (kWh)"), &s.energy},
-        {findColumn(columns, "Total Regen Energy (kWh)"), &s.regen},
-        {socColumn_, &s.socEnd},
-    };
-    for (const Extreme& e : extremes_) wanted.push_back(e.column);
-    for (const Last& l : lasts_) wanted.push_back(l.column);
-    std::erase(wanted, kNone);
+    std::erase_if(extremes_, [](const Extreme& e) { return !e.column->found(); });
+    if (timestampColumn_ != kNone) wanted.push_back(timestampColumn_);
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+
+    maxChargerTemp_.reset();
+    peakChargeKw_.reset();
+    seconds_ = SecondMeans(kQuantities);
+    lastStamp_.clear();
+    second_ = 0;
+    energyUsedKwh_ = energyTakenKwh_ = chargeAh_ = movingSpeedSum_ = movingWeight_ = 0.0;
+    chargeSeconds_ = 0;
+    hasPower_ = hasCurrent_ = false;
     return wanted;
 }
 
-void RideSummaryBuilder::row(const RowCells& cells) {
-    if (summary_.rows++ == 0) {
-        if (timestampColumn_ != kNone) summary_.start.assign(cells.cell(timestampColumn_));
-        if (socColumn_ != kNone) summary_.socStart.assign(trimmedCell(cells.cell(socColumn_)));
+void RideSummaryBuilder::takeSecond(const SecondMeans::Second& second) {
+    if (const std::optional<double> p = second.quantities[kPower].mean()) {
+        hasPower_ = true;
+        if (*p > 0.0) energyUsedKwh_ += *p / kSecondsPerHour;
+        if (*p < 0.0) energyTakenKwh_ -= *p / kSecondsPerHour;
     }
+    if (const std::optional<double> amps = second.quantities[kCurrent].mean()) {
+        hasCurrent_ = true;
+        if (*amps > 0.0) {
+            chargeAh_ += *amps / kSecondsPerHour;
+            ++chargeSeconds_;
+        }
+    }
+    // Each row of the second weighs 1 / its rows.
+    const SecondMeans::Quantity& moving = second.quantities[kMovingSpeed];
+    movingSpeedSum_ += moving.sum / second.rows;
+    movingWeight_ += static_cast<double>(moving.rows) / second.rows;
+}
+
+void RideSummaryBuilder::row(const RowCells& cells) {
+    std::string_view stamp;
+    if (timestampColumn_ != kNone) stamp = cells.cell(timestampColumn_);
+    const RowAt at{cells, ++summary_.rows, cells.recordsHeld(), cells.recordsChanged()};
+    if (at.row == 1) summary_.start.assign(stamp);
+    if (stamp != lastStamp_) {
+        lastStamp_.assign(stamp);
+        // A time stamp that cannot be read stays in the second before.
+        if (const std::optional<std::int64_t> s = timestampSeconds(stamp)) second_ = *s;
+    }
+    if (seconds_.row(second_)) takeSecond(seconds_.finished());
     faults_.row(cells);
-    for (Extreme& e : extremes_) e.take(cells);
+    for (Extreme& e : extremes_) e.take(at);
+
+    if (const std::optional<double> p = power_.value(at)) {
+        seconds_.add(kPower, *p);
+        if (*p < 0.0 && (!peakChargeKw_ || -*p > *peakChargeKw_)) peakChargeKw_ = -*p;
+    }
+    if (const std::optional<double> amps = current_.value(at)) seconds_.add(kCurrent, *amps);
+    if (const std::optional<double> mph = speed_.value(at); mph && *mph > 0.0) seconds_.add(kMovingSpeed, *mph);
+    if (summary_.socStart.empty())
+        if (soc_.value(at)) summary_.socStart.assign(trimmedCell(soc_.lastCell));
+    for (Column* charger : {&chargerPrimary_, &chargerSecondary_})
+        if (const std::optional<double> t = charger->value(at); t && (!maxChargerTemp_ || *t > *maxChargerTemp_))
+            maxChargerTemp_ = t;
 }
 
 void RideSummaryBuilder::lastRow(const RowCells& cells) {
-    for (Last& l : lasts_) l.take(cells);
+    // The last row again: the columns read in it keep their cells.
+    const RowAt at{cells, summary_.rows, cells.recordsHeld(), cells.recordsChanged()};
+    if (timestampColumn_ != kNone) summary_.endTime.assign(cells.cell(timestampColumn_));
+    if (tripMiles_.value(at)) summary_.distance.assign(trimmedCell(tripMiles_.lastCell));
+    // A battery record, once come, stays: the last row holds the last one.
+    if (soc_.value(at)) summary_.socEnd.assign(trimmedCell(soc_.lastCell));
+    if (imbalance_.value(at)) summary_.endImbalance.assign(trimmedCell(imbalance_.lastCell));
+    if (lowCell_.value(at)) summary_.minCellAtEnd.assign(trimmedCell(lowCell_.lastCell));
+}
+
+void RideSummaryBuilder::finishFigures() {
+    RideSummary& s = summary_;
+    if (hasPower_) {
+        s.energy = formatValue(energyUsedKwh_, 3);
+        s.regen = formatValue(energyTakenKwh_, 3);
+        s.energyCharged = s.regen;
+        const std::optional<double> miles = cellNumber(s.distance);
+        if (miles && *miles >= kEfficiencyFromMiles)
+            s.efficiency = formatValue((energyUsedKwh_ - energyTakenKwh_) * 1000.0 / *miles, 0);
+    }
+    if (peakChargeKw_) s.peakChargePower = formatValue(*peakChargeKw_, 2);
+    if (movingWeight_ > 0.0) s.averageSpeed = formatValue(movingSpeedSum_ / movingWeight_, 1);
+    if (hasCurrent_) {
+        s.chargeAh = formatValue(chargeAh_, 2);
+        s.chargeSeconds = std::to_string(chargeSeconds_);
+        const std::optional<double> first = cellNumber(s.socStart);
+        const std::optional<double> last = cellNumber(s.socEnd);
+        if (first && last && *last - *first >= kCapacityFromSocRise)
+            s.capacityEstimate = formatValue(chargeAh_ * 100.0 / (*last - *first), 1);
+    }
+    if (maxChargerTemp_) s.maxChargerTemp = formatValue(*maxChargerTemp_, 0);
 }
 
 void RideSummaryBuilder::end(LogEnd how) {
     faults_.end(how);
     summary_.end = how;
     summary_.faults = faults_.result().faults;
-    if (summary_.rows > 0) {
-        const auto first = timestampSeconds(summary_.start);
-        const auto last = timestampSeconds(summary_.endTime);
-        if (first && last) summary_.durationSeconds = *last - *first;
-    }
+    if (summary_.rows == 0) return;
+    if (seconds_.finish()) takeSecond(seconds_.finished());
+    finishFigures();
+    const auto first = timestampSeconds(summary_.start);
+    const auto last = timestampSeconds(summary_.endTime);
+    if (first && last) summary_.durationSeconds = *last - *first;
 }
 
 }  // namespace strovik::ride

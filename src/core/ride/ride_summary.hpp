@@ -1,9 +1,12 @@
 #pragma once
-// The summary of one log, each figure taken from the cells of its CSV:
-// start and end, duration, rows, distance, top speed, energy, regen, state
-// of charge at both ends, the hottest battery, motor and controller, the
-// lowest cell, the largest imbalance, and the faults it showed. Figures are
-// the cells' texts (padding aside); a log without rows has none.
+// The figures of one log, from the cells of its CSV and its clock. A cell
+// counts only in rows where the log held a record of its kind (a zero
+// before the first battery record is no state of charge). What adds up
+// over time counts each second with rows once, at the mean of its rows
+// (SecondMeans): the CSV's running energy totals count every row as a
+// second, which a log of four rows a second would make four times too
+// much. A ride and a charge have figures of their own; a log without rows
+// has none.
 
 #include <cstdint>
 #include <optional>
@@ -14,46 +17,68 @@
 
 #include "core/ride/fault_episodes.hpp"
 #include "core/ride/row_cells.hpp"
+#include "core/ride/second_means.hpp"
 
 namespace strovik::ride {
 
+enum class RideKind : std::uint8_t { Ride, Charge };
+
+// Texts as shown: numbers without padding, empty where the log gives none.
 struct RideSummary {
     LogEnd end = LogEnd::Complete;  // Damaged: the figures cover the rows before the damage
     std::uint64_t rows = 0;
     std::string start;                            // "Timestamp" of the first row
     std::string endTime;                          // of the last row
     std::optional<std::int64_t> durationSeconds;  // when both time stamps can be read
-    std::string distance;                         // last "Trip Miles"
-    std::string topSpeed;                         // largest "Speed (MPH)"
-    std::string energy;                           // last "Total Energy (kWh)"
-    std::string regen;                            // last "Total Regen Energy (kWh)"
-    std::string socStart;                         // first "Korvel Min SOC(%)"
-    std::string socEnd;                           // last
-    std::string maxBatteryTemp;                   // largest "Battery Max. Temperature (C)"
-    std::string maxMotorTemp;                     // largest "Motor Temperature (C)"
-    std::string maxControllerTemp;                // largest "Motor Controller Temperature (C)"
-    std::string minCell;                          // smallest "Low Cell Volts"
-    std::string maxImbalance;                     // largest "Cell Imbalance (mV)"
-    std::vector<std::string> faults;              // distinct fault entries, in order of first appearance
+    // A ride.
+    std::string distance;      // last "Trip Miles"
+    std::string topSpeed;      // largest "Speed (MPH)"
+    std::string averageSpeed;  // mean "Speed (MPH)" of the rows above 0, each weighted by its second
+    std::string energy;        // Energy Used: sum over seconds of the battery's power where it gives power
+    std::string regen;         // sum over seconds of the power taken in, positive
+    std::string efficiency;    // (energy - regen) per mile, Wh, from 0.1 mile on
+    // A charge.
+    std::string energyCharged;     // sum over seconds of the power taken in
+    std::string chargeAh;          // sum over seconds of the charging current / 3600
+    std::string chargeSeconds;     // seconds with charging current
+    std::string peakChargePower;   // largest power taken in by a row
+    std::string capacityEstimate;  // chargeAh x 100 / the rise of the state of charge, from 20 points on
+    // Both.
+    std::string socStart;        // "Korvel Min SOC(%)" of the first row with battery data
+    std::string socEnd;          // of the last
+    std::string maxBatteryTemp;  // largest "Battery Max. Temperature (C)"
+    // A ride.
+    std::string maxMotorTemp;       // largest "Motor Temperature (C)"
+    std::string maxControllerTemp;  // largest "Motor Controller Temperature (C)"
+    std::string minCell;            // smallest "Low Cell Volts"
+    std::string maxImbalance;       // largest "Cell Imbalance (mV)"
+    // A charge.
+    std::string endImbalance;         // "Cell Imbalance (mV)" of the last row with battery data
+    std::string minCellAtEnd;         // "Low Cell Volts" of it
+    std::string maxChargerTemp;       // largest Eltek charger temperature, where the model has the charger record
+    std::vector<std::string> faults;  // distinct fault entries, in order of first appearance
 };
 
-// The figures as label and text, in display order; texts are empty where
-// the log gives no value. The damage, if any, is the first line.
-std::vector<std::pair<std::string, std::string>> summaryFigures(const RideSummary& summary);
+// The summary with the other kind's figures emptied.
+RideSummary figuresOf(RideSummary summary, RideKind kind);
+
+// The figures of the kind as label and text, in display order; texts are
+// empty where the log gives no value. The damage, if any, is the first line.
+std::vector<std::pair<std::string, std::string>> summaryFigures(const RideSummary& summary,
+                                                                RideKind kind = RideKind::Ride);
 
 // Which figures a summary holds.
 enum class SummaryFigures : std::uint8_t {
     All,
     // What a picture's heading shows: the times, rows, distance, top speed,
-    // energy and faults; the temperatures, cells and imbalance stay empty.
+    // energy and faults; the temperatures and cells stay empty.
     Heading,
 };
 
 class RideSummaryBuilder final : public RowConsumer {
 public:
     explicit RideSummaryBuilder(std::size_t maxEpisodes = FaultEpisodeBuilder::kDefaultMaxEpisodes,
-                                SummaryFigures figures = SummaryFigures::All)
-        : faults_(maxEpisodes), figures_(figures) {}
+                                SummaryFigures figures = SummaryFigures::All);
     RideSummaryBuilder(const RideSummaryBuilder&) = delete;
     RideSummaryBuilder& operator=(const RideSummaryBuilder&) = delete;
 
@@ -66,28 +91,56 @@ public:
     const FaultEpisodeList& episodes() const { return faults_.result(); }
 
 private:
-    // A running extreme of one numeric column, kept as its cell text.
+    // A row as the columns read it: its records asked for once.
+    struct RowAt {
+        const RowCells& cells;
+        std::uint64_t row;  // 1-based
+        RecordsHeld held;
+        RecordsHeld changed;
+    };
+    // A numeric column, its cells read only when the row holds its record;
+    // rows mostly repeat a cell, so the last one's value is kept (and the
+    // cell not even asked for when its record did not change since the row
+    // it was read in).
+    struct Column {
+        std::size_t index = static_cast<std::size_t>(-1);
+        ColumnInfo info;
+        std::string lastCell;
+        std::optional<double> lastValue;
+        std::uint64_t readInRow = 0;  // 1-based; 0: not yet
+        bool found() const { return index != static_cast<std::size_t>(-1); }
+        std::optional<double> value(const RowAt& at);
+    };
+    // A running extreme of one column, kept as its cell's text.
     struct Extreme {
-        std::size_t column = static_cast<std::size_t>(-1);
+        Column* column = nullptr;
         bool largest = true;
+        std::string* text = nullptr;
         std::optional<double> value;
-        std::string* text = nullptr;
-        std::string lastCell;  // a cell like the row before's cannot be a new extreme
-        void take(const RowCells& cells);
+        void take(const RowAt& at);
     };
-    struct Last {
-        std::size_t column = static_cast<std::size_t>(-1);
-        std::string* text = nullptr;
-        void take(const RowCells& cells);
-    };
+    enum Quantity : std::size_t { kPower, kCurrent, kMovingSpeed, kQuantities };
+
+    void takeSecond(const SecondMeans::Second& second);
+    void finishFigures();
 
     RideSummary summary_;
     FaultEpisodeBuilder faults_;
     SummaryFigures figures_;
     std::size_t timestampColumn_ = static_cast<std::size_t>(-1);
-    std::size_t socColumn_ = static_cast<std::size_t>(-1);
+    Column speed_, tripMiles_, power_, current_, soc_, batteryTemp_, motorTemp_, controllerTemp_, lowCell_, imbalance_,
+        chargerPrimary_, chargerSecondary_;
     std::vector<Extreme> extremes_;
-    std::vector<Last> lasts_;
+    std::optional<double> maxChargerTemp_;
+    std::optional<double> peakChargeKw_;
+    SecondMeans seconds_{kQuantities};
+    std::string lastStamp_;
+    std::int64_t second_ = 0;
+    // Sums over seconds.
+    double energyUsedKwh_ = 0.0, energyTakenKwh_ = 0.0, chargeAh_ = 0.0;
+    double movingSpeedSum_ = 0.0, movingWeight_ = 0.0;
+    std::uint64_t chargeSeconds_ = 0;
+    bool hasPower_ = false, hasCurrent_ = false;
 };
 
 }  // namespace strovik::ride

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/log/records.hpp"
+
 namespace strovik::ride {
 
 enum class CellKind : std::uint8_t {
@@ -21,6 +23,9 @@ enum class CellKind : std::uint8_t {
 struct ColumnInfo {
     std::string title;  // exactly as in the CSV header, blanks included
     CellKind kind = CellKind::Text;
+    // The record kinds its cells come from (none: every row has a value,
+    // as the drive-controller record makes the row).
+    RecordsHeld needs = 0;
 };
 
 // One row: the text of any cell of it, made when first asked for.
@@ -28,6 +33,14 @@ class RowCells {
 public:
     virtual ~RowCells() = default;
     virtual std::string_view cell(std::size_t column) const = 0;
+    // The record kinds the log had delivered (and not cleared) at this row.
+    virtual RecordsHeld recordsHeld() const = 0;
+    // The kinds whose cells may differ from the row before's: a column of
+    // another kind (needs not 0) repeats its cell.
+    virtual RecordsHeld recordsChanged() const = 0;
+    // Whether the row's cell of a column is a value the log held: a cell
+    // of a record not yet come (or cleared) is a zero, not a reading.
+    bool holds(const ColumnInfo& column) const { return (recordsHeld() & column.needs) == column.needs; }
 };
 
 enum class LogEnd : std::uint8_t {

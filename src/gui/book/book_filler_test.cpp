@@ -117,8 +117,13 @@ private slots:
             QTreeWidgetItem* item = list()->topLevelItem(i);
             QVERIFY(s.rows > 1000 && s.durationSeconds);
             QCOMPARE(item->text(2), QString::fromStdString(ride::durationText(*s.durationSeconds)));
-            QCOMPARE(item->text(3), QString::fromStdString(s.distance));
-            QCOMPARE(item->text(4), QString::fromStdString(s.energy));
+            // A charge shows the energy that went in, and no distance.
+            const bool charge = panel_->state().fileNameList[static_cast<std::size_t>(i)].kind ==
+                                strovik::LogKind::Charge;
+            const ride::RideSummary shown = ride::figuresOf(s, charge ? ride::RideKind::Charge : ride::RideKind::Ride);
+            QCOMPARE(item->text(3), QString::fromStdString(shown.distance));
+            QCOMPARE(item->text(4), QString::fromStdString(charge ? shown.energyCharged : shown.energy));
+            QVERIFY(!item->text(4).isEmpty());
             QVERIFY(!s.faults.empty());
             QCOMPARE(item->toolTip(5).split('\n').size(), static_cast<qsizetype>(s.faults.size()));
             QVERIFY(!item->text(5).isEmpty());
@@ -145,9 +150,13 @@ private slots:
         QCOMPARE(progress.last().at(0).toInt(), 2);
         QCOMPARE(progressText(), QStringLiteral("Rides read: 2 log(s)"));
         const std::vector<ride::RideSummary> expected = bookOf(panel_->state());
-        for (int i = 0; i < 2; ++i)
-            QCOMPARE(list()->topLevelItem(i)->text(3),
-                     QString::fromStdString(expected[static_cast<std::size_t>(i)].distance));
+        for (int i = 0; i < 2; ++i) {
+            const bool charge = panel_->state().fileNameList[static_cast<std::size_t>(i)].kind ==
+                                strovik::LogKind::Charge;
+            const ride::RideSummary shown = ride::figuresOf(expected[static_cast<std::size_t>(i)],
+                                                            charge ? ride::RideKind::Charge : ride::RideKind::Ride);
+            QCOMPARE(list()->topLevelItem(i)->text(3), QString::fromStdString(shown.distance));
+        }
 
         // A rescan of the same folder fills it anew.
         QTest::qWait(50);

@@ -286,7 +286,7 @@ void RideView::rideRead(ride::RideLog log, std::vector<ride::ColumnInfo> columns
 }
 
 void RideView::fillSummary() {
-    const auto figures = ride::summaryFigures(data_->summary);
+    const auto figures = ride::summaryFigures(data_->summary, log_ ? log_->kind : ride::RideKind::Ride);
     summary_->setRowCount(static_cast<int>(figures.size()));
     int row = 0;
     for (const auto& [label, text] : figures) {

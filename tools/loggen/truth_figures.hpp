@@ -1,0 +1,73 @@
+#pragma once
+// The figures of a generated ride or charge as the simulation lived them,
+// so that the figures a reader works out of the log's bytes can be checked
+// against what happened. Whatever adds up over time is integrated over
+// every simulation step, not over the records (the log holds a battery
+// record once a second, the simulation moved several times in between),
+// and taken second by second as the figures are defined: a second's
+// power is its mean power, counted as used or taken in by its sign.
+// State of charge and the extremes are the readings the records carried
+// (the simulation at that moment, in the units' resolution): a reader can
+// only be exact about what the log told it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "vehicle_sim.hpp"
+
+namespace strovik::loggen {
+
+struct TruthFigures {
+    RideKind kind = RideKind::Drive;
+    int model = 0;
+    std::uint64_t seconds = 0;
+    // Integrated over the steps, per second of the clock.
+    double energyUsedKwh = 0.0;   // seconds where the battery gave power
+    double energyTakenKwh = 0.0;  // seconds where it took power in: regeneration on a ride, the charge on a charge
+    double chargeAh = 0.0;        // seconds of charging current
+    std::uint64_t chargeSeconds = 0;
+    double movingSeconds = 0.0;
+    double movingMiles = 0.0;  // speed over time while moving
+    // Read off the records as they were written.
+    double distanceMiles = 0.0;  // odometer of the last 'D' less the first positive one, as the records hold them
+    double topSpeedMph = 0.0;
+    std::optional<int> socStart, socEnd;
+    std::optional<int> maxBatteryTempC, maxMotorTempC, maxControllerTempC, maxChargerTempC;
+    std::optional<int> minCellMillivolts, maxImbalanceMillivolts, endImbalanceMillivolts, endMinCellMillivolts;
+    std::optional<double> peakChargeKw;
+
+    std::optional<double> averageSpeedMph() const;
+    std::optional<double> efficiencyWhPerMile() const;  // from 0.1 mile on
+    std::optional<double> capacityAh() const;           // from a rise of 20 points on
+};
+
+// Keeps the books while a log is generated.
+class TruthRecorder {
+public:
+    TruthRecorder(RideKind kind, int model);
+
+    // After every simulation step of `dt` seconds.
+    void step(const VehicleSim& sim, double dt);
+    // The end of a whole second.
+    void secondDone();
+    // A record as written: the drive controller's readings (its temperature
+    // bytes as the record holds them), the battery's and the charger's.
+    void dmc(const VehicleSim& sim);
+    void bms(const VehicleSim& sim, bool voltsInTwos);
+    void aim(const VehicleSim& sim);
+
+    const TruthFigures& figures() const { return figures_; }
+
+private:
+    TruthFigures figures_;
+    // Of the second under way: kilowatt-seconds and ampere-seconds.
+    double secondKws_ = 0.0;
+    double secondAmps_ = 0.0;
+    std::optional<float> tripStart_;
+};
+
+// The figures as a JSON object (one line per figure, null for none).
+std::string truthJson(const TruthFigures& truth);
+
+}  // namespace strovik::loggen
