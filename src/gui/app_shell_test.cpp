@@ -110,15 +110,40 @@ private slots:
         QCOMPARE(findPanelFile(bin.path()), QDir::cleanPath(bin.filePath(expected)));
     }
 
-    void versionIsPrintedWithoutADisplay() {
+    // Options are answered and the program ends, without a display and
+    // without taking the option for a folder name.
+    void optionsArePrintedWithoutADisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("outputStart");
+        QTest::addColumn<QByteArray>("errorStart");
+        QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("strovik " STROVIK_VERSION "\n")
+                                 << QByteArray();
+        QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("Usage: strovik [FOLDER [LOG]]\n")
+                              << QByteArray();
+        QTest::newRow("short help after a folder")
+            << QStringList{"/tmp", "-h"} << 0 << QByteArray("Usage: strovik [FOLDER [LOG]]\n") << QByteArray();
+        QTest::newRow("unknown option") << QStringList{"--nope"} << 2 << QByteArray()
+                                        << QByteArray("strovik: unknown option --nope\nUsage: strovik");
+    }
+
+    void optionsArePrintedWithoutADisplay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, outputStart);
+        QFETCH(QByteArray, errorStart);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(STROVIK_EXECUTABLE), {"--version"});
+        process.start(QStringLiteral(STROVIK_EXECUTABLE), arguments);
         QVERIFY(process.waitForFinished(30000));
-        QCOMPARE(process.exitCode(), 0);
-        QCOMPARE(process.readAllStandardOutput(), QByteArray("strovik " STROVIK_VERSION "\n"));
+        QCOMPARE(process.exitCode(), exitCode);
+        const QByteArray output = process.readAllStandardOutput();
+        const QByteArray error = process.readAllStandardError();
+        QVERIFY2(output.startsWith(outputStart) && (outputStart.isEmpty() == output.isEmpty()), output.constData());
+        QVERIFY2(error.startsWith(errorStart) && (errorStart.isEmpty() == error.isEmpty()), error.constData());
+        if (arguments.first() == "--version") QCOMPARE(output, outputStart);
     }
 
     void programWithoutADisplayExitsWithMinusOneSilently() {

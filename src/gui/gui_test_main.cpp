@@ -9,11 +9,15 @@ int runAppShellTests(int argc, char** argv);
 int runDialogLayerTests(int argc, char** argv);
 int runListTickingTests(int argc, char** argv);
 int runMainPanelTests(int argc, char** argv);
+int runMainPanelLayoutTests(int argc, char** argv);
 int runPanelPortTests(int argc, char** argv);
 int runRunStatusTests(int argc, char** argv);
 int runRideViewTests(int argc, char** argv);
 int runBookFillerTests(int argc, char** argv);
 }  // namespace strovik::gui
+namespace strovik::plot {
+int runRidePlotTests(int argc, char** argv);
+}
 
 int main(int argc, char* argv[]) {
     // Labels show the local time; the fixtures' times are given in UTC.
@@ -26,11 +30,13 @@ int main(int argc, char* argv[]) {
     int failures = 0;
     failures += strovik::gui::runAppShellTests(argc, argv);
     failures += strovik::gui::runMainPanelTests(argc, argv);
+    failures += strovik::gui::runMainPanelLayoutTests(argc, argv);
     failures += strovik::gui::runDialogLayerTests(argc, argv);
     failures += strovik::gui::runListTickingTests(argc, argv);
     failures += strovik::gui::runPanelPortTests(argc, argv);
     failures += strovik::gui::runRunStatusTests(argc, argv);
     failures += strovik::gui::runRideViewTests(argc, argv);
     failures += strovik::gui::runBookFillerTests(argc, argv);
+    failures += strovik::plot::runRidePlotTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

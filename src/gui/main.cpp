@@ -1,7 +1,7 @@
 // strovik [FOLDER [LOG]]: the window; FOLDER, when given, is listed at
 // start-up as if it had been chosen with the folder command, and LOG (a file
-// name in it) is selected so that its ride shows. strovik --version prints the
-// version, without needing a display.
+// name in it) is selected so that its ride shows. strovik --version and
+// --help print and exit, without needing a display.
 
 #include <clocale>
 #include <cstdio>
@@ -17,10 +17,39 @@
 #include "gui/app_shell.hpp"
 #include "gui/dialog_layer.hpp"
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: strovik [FOLDER [LOG]]\n"
+    "       strovik --help | --version\n"
+    "\n"
+    "Opens the window that converts motorcycle logs (.LOG, .DRV, .CHG) into CSV.\n"
+    "FOLDER is listed at start-up as if chosen with Choose Log Folder; LOG, a log\n"
+    "in it, is selected so that its ride shows.\n"
+    "\n"
+    "  -h, --help     print this help and exit\n"
+    "      --version  print the version and exit\n";
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-    if (argc == 2 && std::string_view(argv[1]) == "--version") {
-        std::printf("strovik %s\n", STROVIK_VERSION);
-        return 0;
+    // Options are answered before any display is needed; a word that looks
+    // like an option is never taken for a folder name.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg == "--version") {
+            std::printf("strovik %s\n", STROVIK_VERSION);
+            return 0;
+        }
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--") break;
+        if (arg.size() > 1 && arg.front() == '-') {
+            std::fprintf(stderr, "strovik: unknown option %s\n%s", argv[i], kUsage);
+            return 2;
+        }
     }
     // Before anything is opened (see standard_streams.hpp); Ctrl-C or a
     // termination request removes the CSV files not yet complete.
@@ -42,7 +71,8 @@ int main(int argc, char* argv[]) {
     // The quit command alone ends the program (the close box goes through it).
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QStringList args = QApplication::arguments();
+    QStringList args = QApplication::arguments();
+    args.removeOne(QStringLiteral("--"));
     const QString startFolder = args.size() > 1 ? QFileInfo(args.at(1)).absoluteFilePath() : QString();
     const QString startLog = args.size() > 2 ? QFileInfo(args.at(2)).fileName() : QString();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -25,6 +26,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
 #include <QThread>
@@ -34,6 +37,7 @@
 
 #include "core/app/conversion_run.hpp"
 #include "core/app/folder_scan.hpp"
+#include "core/app/messages.hpp"
 #include "core/app/selection.hpp"
 #include "core/ride/cell_values.hpp"
 #include "core/ride/ride_book.hpp"
@@ -51,6 +55,9 @@ constexpr std::array<std::string_view, 9> kCommandNames = {
     "browseButtonCb", "convertSingleCb",   "oneBigFileCb",     "QuitCmdCb",         "clearAllCb",
     "selectAllCb",    "selectAllChargeCb", "selectAllDriveCb", "clearSmallFilesCb",
 };
+
+// The ride's least height before it scrolls inside the window.
+constexpr int kRideMinimumHeight = 250;
 
 // The dynamic property through which the panel file names a button's command.
 constexpr const char* kCallbackProperty = "callback";
@@ -71,6 +78,47 @@ private:
 QString fromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// Columns of the list after the check mark and label.
+enum BookColumn : int { kFileColumn = 1, kDurationColumn, kDistanceColumn, kEnergyColumn, kFaultsColumn };
+
+// The item's place in the catalogue, which the list's own order may not be
+// once a column is sorted.
+constexpr int kCatalogueRole = Qt::UserRole + 1;
+
+// A row of the list, sorted by the column clicked: the label column by
+// the catalogue's own order (date and time, then the size text), figures
+// as numbers, a row without a figure before every row with one.
+class LogItem final : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const int column = treeWidget() != nullptr ? treeWidget()->sortColumn() : 0;
+        switch (column) {
+            case 0:
+                return data(0, kCatalogueRole).toInt() < other.data(0, kCatalogueRole).toInt();
+            case kDurationColumn: {
+                // "h:mm:ss" with as many hour digits as it takes.
+                const QString a = text(column);
+                const QString b = other.text(column);
+                return a.size() != b.size() ? a.size() < b.size() : a < b;
+            }
+            case kDistanceColumn:
+            case kEnergyColumn:
+                return number(*this, column) < number(other, column);
+            default:
+                return QTreeWidgetItem::operator<(other);
+        }
+    }
+
+private:
+    static double number(const QTreeWidgetItem& item, int column) {
+        bool ok = false;
+        const double value = item.text(column).toDouble(&ok);
+        return ok ? value : -std::numeric_limits<double>::infinity();
+    }
+};
 
 }  // namespace
 
@@ -95,6 +143,7 @@ std::unique_ptr<MainPanel> MainPanel::load(const QString& panelFile, DialogLayer
     if (!panel->bindControls() || !panel->bindCommandButtons()) return nullptr;
     panel->attachRideView();
     panel->setUpBook();
+    panel->fitToScreen();
     return panel;
 }
 
@@ -209,37 +258,89 @@ void MainPanel::openFolderLater(const QString& folder, const QString& logName) {
         this,
         [this, folder, logName] {
             openFolder(folder);
-            for (int row = 0; row < list_->topLevelItemCount(); ++row) {
-                QTreeWidgetItem* item = list_->topLevelItem(row);
-                if (item->data(0, Qt::UserRole).toString().compare(logName, Qt::CaseInsensitive) == 0) {
-                    list_->setCurrentItem(item);
-                    break;
+            // The name as given first: two logs may differ in case alone.
+            QTreeWidgetItem* found = nullptr;
+            for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+                for (int row = 0; row < list_->topLevelItemCount() && found == nullptr; ++row) {
+                    QTreeWidgetItem* item = list_->topLevelItem(row);
+                    if (item->text(kFileColumn).compare(logName, cs) == 0) found = item;
                 }
+                if (found != nullptr) break;
             }
+            if (found != nullptr)
+                list_->setCurrentItem(found);
+            else
+                status_->note(tr("%1 is not among the logs listed from %2").arg(logName, folder));
         },
         Qt::QueuedConnection);
 }
 
 // The ride shows below the list, above the messages, in the panel's
-// splitter; selecting a log (not ticking it) shows its ride.
+// splitter; selecting a log (not ticking it) shows its ride. On a screen
+// too low for all of it the ride scrolls rather than being squeezed.
 void MainPanel::attachRideView() {
     auto* splitter = window_->findChild<QSplitter*>(QStringLiteral("panelSplitter"));
     rideView_ = new RideView;
-    const QSize size = window_->size();
-    window_->resize(std::max(size.width(), 1280), std::max(size.height(), 980));
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("RIDE_AREA"));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidget(rideView_);
+    rideView_->setMinimumHeight(kRideMinimumHeight);
     if (splitter != nullptr) {
-        splitter->insertWidget(1, rideView_);
+        splitter->insertWidget(1, area);
         // The plots take what the window gains; list and messages keep their room.
         for (int i = 0; i < splitter->count(); ++i) splitter->setStretchFactor(i, i == 1 ? 1 : 0);
-        splitter->setSizes({1, 10000, 1});
     } else if (window_->layout() != nullptr) {
-        window_->layout()->addWidget(rideView_);
+        window_->layout()->addWidget(area);
     }
     connect(list_, &QTreeWidget::currentItemChanged, this, [this] { showSelectedRide(); });
+    orderTabs();
+}
+
+// Tab goes through every control once, top to bottom and left to right,
+// into the ride's controls and out of them again; no table or list keeps it.
+void MainPanel::orderTabs() {
+    QList<QWidget*> chain;
+    for (const char* name : {"PANEL_BROWSE", "PANEL_LOGLIST", "PANEL_SELECT_ALL", "PANEL_CLEAR_ALL",
+                             "PANEL_SELECT_DRIVE", "PANEL_SELECT_CHARGE", "PANEL_CLEAR_SMALL", "PANEL_MINSIZE",
+                             "PANEL_VIN", "PANEL_NAMING", "PANEL_FORMAT", "PANEL_CONVERT_SINGLE", "PANEL_ONE_BIG_FILE"})
+        if (auto* w = window_->findChild<QWidget*>(QLatin1String(name))) chain << w;
+    chain << rideView_->tabChain();
+    for (const char* name : {"PANEL_MESSAGES", "PANEL_OPEN_OUTPUT", "PANEL_CANCEL", "PANEL_QUIT"})
+        if (auto* w = window_->findChild<QWidget*>(QLatin1String(name))) chain << w;
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i) QWidget::setTabOrder(chain[i], chain[i + 1]);
+    for (auto* view : window_->findChildren<QAbstractItemView*>()) view->setTabKeyNavigation(false);
+    messages_->setTabChangesFocus(true);
+}
+
+// At most nine tenths of the screen's free area, in its middle, whatever
+// the scale factor; the layout's least size where that is less.
+void MainPanel::fitToScreen() {
+    const QScreen* screen = window_->screen() != nullptr ? window_->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect free = screen->availableGeometry();
+    const QSize size = QSize(free.width() * 9 / 10, free.height() * 9 / 10).expandedTo(window_->minimumSizeHint());
+    window_->resize(size);
+    window_->move(free.topLeft() + QPoint((free.width() - size.width()) / 2, (free.height() - size.height()) / 2));
+    // The list and the messages at the room they need; the ride has the rest.
+    if (auto* splitter = window_->findChild<QSplitter*>(QStringLiteral("panelSplitter"))) {
+        const int upper = splitter->widget(0)->minimumSizeHint().height();
+        const int messages = splitter->widget(2)->minimumSizeHint().height();
+        splitter->setSizes({upper, std::max(1, size.height() - upper - messages), messages});
+    }
+}
+
+int MainPanel::catalogueIndex(const QTreeWidgetItem* item) const {
+    if (item == nullptr) return -1;
+    bool ok = false;
+    const int index = item->data(0, kCatalogueRole).toInt(&ok);
+    return ok && index >= 0 && static_cast<std::size_t>(index) < state_.fileNameList.size() ? index : -1;
 }
 
 void MainPanel::showSelectedRide() {
-    const int row = list_->currentItem() != nullptr ? list_->indexOfTopLevelItem(list_->currentItem()) : -1;
+    const int row = catalogueIndex(list_->currentItem());
     if (row < 0 || static_cast<std::size_t>(row) >= state_.fileNameList.size()) {
         rideView_->clear();
         return;
@@ -307,7 +408,7 @@ void MainPanel::runConversion(bool batchMode) {
     bookFiller_->hold(false);
 
     state_.logSelectedBike = work.logSelectedBike;
-    status_->finished(result, batchMode);
+    status_->finished(result, batchMode, options.format);
     if (!failure.isEmpty()) dialogs_.showMessage(window_.get(), tr("Conversion Error"), failure);
 }
 
@@ -371,17 +472,25 @@ void MainPanel::showCatalogue() {
     {
         const QSignalBlocker quiet(list_);
         list_->clear();
+        items_.clear();
+        items_.reserve(state_.fileNameList.size());
         QList<QTreeWidgetItem*> items;
         items.reserve(static_cast<qsizetype>(state_.fileNameList.size()));
         for (const LogFileEntry& entry : state_.fileNameList) {
-            auto* item = new QTreeWidgetItem({fromUtf8(entry.label()), fromUtf8(entry.fileName)});
+            // The name as on disk: two logs whose names differ in case alone
+            // are two rows, each with its own name.
+            auto* item = new LogItem({fromUtf8(entry.label()), fromPath(entry.diskName)});
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, entry.checked ? Qt::Checked : Qt::Unchecked);
             item->setData(0, Qt::UserRole, fromUtf8(entry.fileName));
+            item->setData(0, kCatalogueRole, static_cast<int>(items_.size()));
+            items_.push_back(item);
             items.push_back(item);
         }
         list_->addTopLevelItems(items);
     }
+    if (!state_.namesNotLogNames.empty())
+        port_->appendMessage(lines::namesNotLogNames(state_.namesNotLogNames), MessageKind::Problem);
     fileCount_->setText(fromUtf8(fileCountText(state_)));
     showTickedCount();
     // The list is complete; the figures follow as the logs are read.
@@ -390,10 +499,9 @@ void MainPanel::showCatalogue() {
 
 void MainPanel::showCheckMarks() {
     const QSignalBlocker quiet(list_);
-    const int count = std::min(list_->topLevelItemCount(), static_cast<int>(state_.fileNameList.size()));
-    for (int i = 0; i < count; ++i)
-        list_->topLevelItem(i)->setCheckState(
-            0, state_.fileNameList[static_cast<std::size_t>(i)].checked ? Qt::Checked : Qt::Unchecked);
+    const std::size_t count = std::min(items_.size(), state_.fileNameList.size());
+    for (std::size_t i = 0; i < count; ++i)
+        items_[i]->setCheckState(0, state_.fileNameList[i].checked ? Qt::Checked : Qt::Unchecked);
     showTickedCount();
 }
 
@@ -404,14 +512,11 @@ void MainPanel::showTickedCount() {
 
 void MainPanel::takeCheckMark(QTreeWidgetItem* item, int column) {
     if (column != 0) return;
-    const int row = list_->indexOfTopLevelItem(item);
-    if (row < 0 || row >= static_cast<int>(state_.fileNameList.size())) return;
+    const int row = catalogueIndex(item);
+    if (row < 0) return;
     state_.fileNameList[static_cast<std::size_t>(row)].checked = item->checkState(0) == Qt::Checked;
     showTickedCount();
 }
-
-// Columns of the list after the check mark and label.
-enum BookColumn : int { kFileColumn = 1, kDurationColumn, kDistanceColumn, kEnergyColumn, kFaultsColumn };
 
 void MainPanel::setUpBook() {
     bookFiller_ = new BookFiller(this);
@@ -427,14 +532,16 @@ void MainPanel::setUpBook() {
     list_->setColumnWidth(kDistanceColumn, metrics.horizontalAdvance(tr("Distance (mi)")) + 16);
     list_->setColumnWidth(kEnergyColumn, metrics.horizontalAdvance(tr("Energy (kWh)")) + 16);
     list_->header()->setStretchLastSection(true);
+    list_->setSortingEnabled(true);
+    list_->sortByColumn(0, Qt::AscendingOrder);
 
     connect(bookFiller_, &BookFiller::summaryRead, this, &MainPanel::showSummary);
     connect(bookFiller_, &BookFiller::progress, this, &MainPanel::showBookProgress);
 }
 
 void MainPanel::showSummary(int row, const ride::RideSummary& summary) {
-    QTreeWidgetItem* item = list_->topLevelItem(row);
-    if (item == nullptr) return;
+    if (row < 0 || static_cast<std::size_t>(row) >= items_.size()) return;
+    QTreeWidgetItem* item = items_[static_cast<std::size_t>(row)];
     const QSignalBlocker quiet(list_);  // no check mark changed
     item->setText(kDurationColumn,
                   summary.durationSeconds ? fromUtf8(ride::durationText(*summary.durationSeconds)) : QString());

@@ -112,7 +112,11 @@ private:
     void showBookProgress(int done, int total);
     bool handleDrag(QEvent* event);
     void attachRideView();
+    void orderTabs();
+    void fitToScreen();
     void showSelectedRide();
+    // The catalogue entry of a row of the list; -1 for none.
+    int catalogueIndex(const QTreeWidgetItem* item) const;
 
     std::unique_ptr<QWidget> window_;
     DialogLayer& dialogs_;
@@ -143,6 +147,8 @@ private:
     RideView* rideView_ = nullptr;      // owned by the window
     BookFiller* bookFiller_ = nullptr;  // owned by this panel
     QLabel* bookProgress_ = nullptr;
+    // The list's rows by catalogue index (owned by the list).
+    std::vector<QTreeWidgetItem*> items_;
     // The buttons bound to the nine commands.
     std::vector<QPushButton*> commandButtons_;
 };

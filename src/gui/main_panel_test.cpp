@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QDropEvent>
 #include <QFile>
@@ -276,6 +277,94 @@ private slots:
         QCOMPARE(fileCount(), QStringLiteral("2 File(s)"));
         QVERIFY(dialogs_->popups.isEmpty());
         verifyIdle();
+    }
+
+    // Files that end like logs but do not have a log's name are named in
+    // one line, at most five of them; other files are not mentioned.
+    void filesNamedLikeLogsButNotListedAreSaidOnce_data() {
+        QTest::addColumn<QStringList>("others");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("none") << QStringList{"notes.txt", "00000009.TXT"} << QString();
+        QTest::newRow("two") << QStringList{"ride 1.DRV", "normal.drv", "notes.txt"}
+                             << "2 files ending in .LOG, .DRV or .CHG not listed: a log's name has exactly 12 "
+                                "characters, as 00000012.DRV has: normal.drv, ride 1.DRV\n";
+        QTest::newRow("seven") << QStringList{"a.LOG", "b.LOG", "c.LOG", "d.LOG", "e.LOG", "f.CHG", "g.chg"}
+                               << "7 files ending in .LOG, .DRV or .CHG not listed: a log's name has exactly 12 "
+                                  "characters, as 00000012.DRV has: a.LOG, b.LOG, c.LOG, d.LOG, e.LOG and 2 more\n";
+    }
+
+    void filesNamedLikeLogsButNotListedAreSaidOnce() {
+        QFETCH(QStringList, others);
+        QFETCH(QString, line);
+        for (const QString& name : others) QFile(logs_->filePath(name)).open(QIODevice::WriteOnly);
+        scanFixture();
+        QCOMPARE(messages(), line);
+        QCOMPARE(fileCount(), QStringLiteral("3 File(s)"));
+    }
+
+    // Two logs whose names differ in case alone: two rows, each under its
+    // own name, and each converted alone.
+    void namesDifferingInCaseAreTwoLogs() {
+        writeLog(logs_->path(), {"abcdefgh.DRV", LogKind::Drive, "", 2, 1, 10, 0, 0});
+        writeLog(logs_->path(), {"abcdefgh.drv", LogKind::Drive, "", 7, 1, 11, 0, 0});
+        if (QFileInfo(logs_->filePath("abcdefgh.DRV")).size() == QFileInfo(logs_->filePath("abcdefgh.drv")).size())
+            QSKIP("this file system does not tell the names apart");
+        dialogs_->answers << logs_->path();
+        click("PANEL_BROWSE");
+        QCOMPARE(list()->topLevelItemCount(), 2);
+        QCOMPARE(list()->topLevelItem(0)->text(1), QStringLiteral("abcdefgh.DRV"));
+        QCOMPARE(list()->topLevelItem(1)->text(1), QStringLiteral("abcdefgh.drv"));
+        for (int row : {1, 0}) {
+            QTemporaryDir out;
+            tick(row == 0 ? "10" : "01");
+            dialogs_->answers << out.path();
+            click("PANEL_CONVERT_SINGLE");
+            const QStringList written = QDir(out.path()).entryList(QDir::Files);
+            QCOMPARE(written.size(), 1);
+            QCOMPARE(csvLines(out.filePath(written.first())), 1 + (row == 0 ? 2 : 7));
+        }
+    }
+
+    // A click on a column's title sorts by it; the label column keeps the
+    // list's own order (date and time, then the size text). Ticks reach
+    // the log they stand beside in any order.
+    void theBookSortsByTheColumnClicked() {
+        scanFixture();
+        QTRY_VERIFY_WITH_TIMEOUT(!list()->topLevelItem(2)->text(2).isEmpty(), 20000);  // the rides are read
+        QHeaderView* header = list()->header();
+        const auto fileColumn = [&] {
+            QStringList names;
+            for (int i = 0; i < list()->topLevelItemCount(); ++i) names << list()->topLevelItem(i)->text(1);
+            return names;
+        };
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+        QCOMPARE(fileColumn(), (QStringList{"00000001.DRV", "00000002.CHG", "00000003.log"}));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+        QCOMPARE(fileColumn(), (QStringList{"00000003.log", "00000002.CHG", "00000001.DRV"}));
+        list()->topLevelItem(0)->setCheckState(0, Qt::Checked);  // 00000003.log, first of the catalogue
+        QVERIFY(panel_->state().fileNameList[0].checked);
+        QVERIFY(!panel_->state().fileNameList[2].checked);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+        if (header->sortIndicatorOrder() != Qt::AscendingOrder)
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+        QCOMPARE(fileColumn(), (QStringList{"00000003.log", "00000001.DRV", "00000002.CHG"}));
+        QCOMPARE(checkMarks(), QStringLiteral("100"));
+        // Selection shortcuts mark the rows of the logs they chose.
+        list()->sortByColumn(1, Qt::DescendingOrder);
+        click("PANEL_SELECT_CHARGE");
+        QCOMPARE(list()->topLevelItem(1)->checkState(0), Qt::Checked);  // 00000002.CHG
+        QCOMPARE(list()->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    }
+
+    void aLogNamedAtStartUpThatIsNotThereIsSaid() {
+        writeFixture(logs_->path());
+        panel_->openFolderLater(logs_->path(), QStringLiteral("NOPE.DRV"));
+        QTRY_COMPARE(fileCount(), QStringLiteral("3 File(s)"));
+        QCOMPARE(status(), QStringLiteral("NOPE.DRV is not among the logs listed from %1").arg(logs_->path()));
     }
 
     void folderCommandPopsUpAtTheFileLimit() {

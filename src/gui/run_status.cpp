@@ -35,7 +35,7 @@ QString dataSize(std::uint64_t bytes) {
                                           QLocale::DataSizeSIFormat);
 }
 
-QString writtenPart(const RunResult& result, bool batchMode) {
+QString writtenPart(const RunResult& result, bool batchMode, OutputFormat format) {
     const QString folder = fromPath(result.outputFolder);
     if (batchMode) {
         if (result.outputFiles.empty()) return tr("no batch file written");
@@ -43,13 +43,17 @@ QString writtenPart(const RunResult& result, bool batchMode) {
     }
     const std::size_t withRows = result.outputFiles.size() -
                                  std::min(result.headerOnlyFiles, result.outputFiles.size());
+    if (format == OutputFormat::Xlsx) {
+        if (withRows == 0) return tr("no workbook written");
+        return counted(withRows, "1 workbook written to %2", "%1 workbooks written to %2").arg(folder);
+    }
     if (withRows == 0) return tr("no CSV file written");
     return counted(withRows, "1 CSV file written to %2", "%1 CSV files written to %2").arg(folder);
 }
 
 }  // namespace
 
-QString runSummaryText(const RunResult& result, bool batchMode) {
+QString runSummaryText(const RunResult& result, bool batchMode, OutputFormat format) {
     QString first;
     switch (result.status) {
         case RunStatus::Completed:
@@ -65,7 +69,7 @@ QString runSummaryText(const RunResult& result, bool batchMode) {
             first = tr("Stopped: ");
             break;
     }
-    QStringList lines{first + writtenPart(result, batchMode)};
+    QStringList lines{first + writtenPart(result, batchMode, format)};
     if (result.damagedLogs > 0)
         lines << counted(result.damagedLogs, "1 log damaged or truncated: its rows end where the damage starts",
                          "%1 logs damaged or truncated: their rows end where the damage starts");
@@ -105,8 +109,16 @@ RunStatusView::RunStatusView(RunStatusWidgets widgets) : w_(widgets) {
     w_.bar->hide();
     w_.cancel->setEnabled(false);
     w_.openFolder->hide();
-    connect(w_.openFolder, &QPushButton::clicked, this,
-            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(fromPath(outputFolder_))); });
+    connect(w_.openFolder, &QPushButton::clicked, this, [this] { openOutputFolder(); });
+    openFolderWith = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+}
+
+// Where no file manager is set up the desktop says so on standard error
+// only; the person who clicked is told here, with the path to go to.
+void RunStatusView::openOutputFolder() {
+    const QString folder = fromPath(outputFolder_);
+    if (openFolderWith && openFolderWith(QUrl::fromLocalFile(folder))) return;
+    w_.text->setText(tr("No application could open the output folder; it is %1").arg(folder));
 }
 
 void RunStatusView::fileStarted(std::size_t index, std::size_t count, const QString& fileName) {
@@ -174,13 +186,17 @@ void RunStatusView::cancelling(bool thenQuit) {
     w_.text->setText(cancelText_);
 }
 
-void RunStatusView::finished(const RunResult& result, bool batchMode) {
+void RunStatusView::note(const QString& text) {
+    if (!running_) w_.text->setText(text);
+}
+
+void RunStatusView::finished(const RunResult& result, bool batchMode, OutputFormat format) {
     if (!running_ && result.status == RunStatus::Refused) return;
     running_ = false;
     cancelText_.clear();
     w_.bar->hide();
     w_.cancel->setEnabled(false);
-    w_.text->setText(runSummaryText(result, batchMode));
+    w_.text->setText(runSummaryText(result, batchMode, format));
     outputFolder_ = result.outputFolder;
     w_.openFolder->setVisible(!result.outputFiles.empty() && !outputFolder_.empty());
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -19,13 +20,15 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QUrl;
 
 namespace strovik::gui {
 
 // What a finished run did, in words: the first line says how it ended and
 // what it wrote where; a line follows for each kind of log that did not go
 // in whole.
-QString runSummaryText(const RunResult& result, bool batchMode);
+// The files are named by the format written: CSV files, or workbooks.
+QString runSummaryText(const RunResult& result, bool batchMode, OutputFormat format = OutputFormat::Csv);
 
 // "about 2 min left" once a run has gone on long enough for an estimate to
 // mean something; empty before that.
@@ -59,9 +62,19 @@ public:
     // The run is over: the busy look goes, the summary takes its place.
     // A run that never started (refused, or its folder chooser cancelled)
     // leaves the status as it was.
-    void finished(const RunResult& result, bool batchMode);
+    void finished(const RunResult& result, bool batchMode, OutputFormat format = OutputFormat::Csv);
+
+    // A word in the status line outside any run (a log asked for at
+    // start-up that is not in the folder, say).
+    void note(const QString& text);
+
+    // Hands a folder to the desktop; false when nothing could open it.
+    // QDesktopServices::openUrl unless replaced.
+    std::function<bool(const QUrl&)> openFolderWith;
 
 private:
+    void openOutputFolder();
+
     RunStatusWidgets w_;
     bool running_ = false;
     bool bytesShown_ = false;

@@ -12,6 +12,7 @@
 #include "gui/panel_port.hpp"
 
 Q_DECLARE_METATYPE(strovik::RunResult)
+Q_DECLARE_METATYPE(strovik::OutputFormat)
 
 namespace strovik::gui {
 
@@ -67,39 +68,55 @@ private slots:
         QTest::addColumn<RunResult>("result");
         QTest::addColumn<bool>("batch");
         QTest::addColumn<QString>("summary");
+        QTest::addColumn<OutputFormat>("format");
         QTest::newRow("one CSV per log") << ran(RunStatus::Completed, {"a.csv", "b.csv", "c.csv"}) << false
-                                         << "Done: 3 CSV files written to /out/csv";
+                                         << "Done: 3 CSV files written to /out/csv" << OutputFormat::Csv;
+        QTest::newRow("decimal-comma CSV files are CSV files")
+            << ran(RunStatus::Completed, {"a.csv", "b.csv"}) << false << "Done: 2 CSV files written to /out/csv"
+            << OutputFormat::CsvEu;
+        QTest::newRow("workbooks") << ran(RunStatus::Completed, {"a.xlsx", "b.xlsx"}) << false
+                                   << "Done: 2 workbooks written to /out/csv" << OutputFormat::Xlsx;
+        QTest::newRow("one workbook") << ran(RunStatus::Completed, {"a.xlsx"}) << false
+                                      << "Done: 1 workbook written to /out/csv" << OutputFormat::Xlsx;
+        QTest::newRow("a workbook run cancelled writes no CSV file either")
+            << ran(RunStatus::Cancelled, {}) << false << "Cancelled: no workbook written" << OutputFormat::Xlsx;
         QTest::newRow("one CSV") << ran(RunStatus::Completed, {"a.csv"}) << false
-                                 << "Done: 1 CSV file written to /out/csv";
+                                 << "Done: 1 CSV file written to /out/csv" << OutputFormat::Csv;
         QTest::newRow("batch, every kind of trouble")
             << ran(RunStatus::Completed, {"VIN BATCH.csv"}, 0, 1, 1, 2) << true
             << "Done: \"VIN BATCH.csv\" written to /out/csv\n"
                "1 log damaged or truncated: its rows end where the damage starts\n"
                "1 log could not be opened: nothing of it is in the batch file\n"
-               "2 logs left out of the batch: their vehicle model differs from the first log's";
+               "2 logs left out of the batch: their vehicle model differs from the first log's"
+            << OutputFormat::Csv;
         QTest::newRow("logs gone since the scan are no CSV written")
             << ran(RunStatus::Completed, {"a.csv", "b.csv", "c.csv"}, 2, 2, 2) << false
             << "Done: 1 CSV file written to /out/csv\n"
                "2 logs damaged or truncated: their rows end where the damage starts\n"
-               "2 logs could not be opened: their CSV files hold only the header";
+               "2 logs could not be opened: their CSV files hold only the header"
+            << OutputFormat::Csv;
         QTest::newRow("a log unreadable, then the output failed")
             << ran(RunStatus::OutputError, {"a.csv"}, 0, 0, 1) << false
             << "Stopped by an output file error: 1 CSV file written to /out/csv\n"
-               "1 log could not be opened: nothing of it was converted";
+               "1 log could not be opened: nothing of it was converted"
+            << OutputFormat::Csv;
         QTest::newRow("cancelled") << ran(RunStatus::Cancelled, {"a.csv"}) << false
-                                   << "Cancelled: 1 CSV file written to /out/csv";
+                                   << "Cancelled: 1 CSV file written to /out/csv" << OutputFormat::Csv;
         QTest::newRow("batch file not written")
-            << ran(RunStatus::OutputError, {}) << true << "Stopped by an output file error: no batch file written";
+            << ran(RunStatus::OutputError, {}) << true << "Stopped by an output file error: no batch file written"
+            << OutputFormat::Csv;
         QTest::newRow("nothing written") << ran(RunStatus::Cancelled, {"a.csv"}, 1, 0, 1) << false
                                          << "Cancelled: no CSV file written\n"
-                                            "1 log could not be opened: its CSV file holds only the header";
+                                            "1 log could not be opened: its CSV file holds only the header"
+                                         << OutputFormat::Csv;
     }
 
     void summarySaysWhatTheRunDid() {
         QFETCH(RunResult, result);
         QFETCH(bool, batch);
         QFETCH(QString, summary);
-        QCOMPARE(runSummaryText(result, batch), summary);
+        QFETCH(OutputFormat, format);
+        QCOMPARE(runSummaryText(result, batch, format), summary);
     }
 
     void timeLeftOnceThereIsAnEstimate_data() {
@@ -192,6 +209,28 @@ private slots:
         QTest::mouseClick(open_, Qt::LeftButton);
         QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile("/out/csv")});
+    }
+
+    void aFolderNothingCouldOpenIsSaidWithItsPath() {
+        QList<QUrl> asked;
+        view_->openFolderWith = [&](const QUrl& url) {
+            asked << url;
+            return false;
+        };
+        view_->fileStarted(0, 1, "00000001.DRV");
+        view_->finished(ran(RunStatus::Completed, {"a.csv"}), false);
+        QTest::mouseClick(open_, Qt::LeftButton);
+        QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile("/out/csv")});
+        QCOMPARE(text_->text(), QStringLiteral("No application could open the output folder; it is /out/csv"));
+        QVERIFY(open_->isVisible());
+    }
+
+    void aNoteWaitsForNoRunButNeverInterruptsOne() {
+        view_->note("NOPE.DRV is not in /logs");
+        QCOMPARE(text_->text(), QStringLiteral("NOPE.DRV is not in /logs"));
+        view_->fileStarted(0, 1, "00000001.DRV");
+        view_->note("later");
+        QCOMPARE(text_->text(), QStringLiteral("Converting 1 of 1: 00000001.DRV"));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -17,9 +18,42 @@ namespace {
 
 QString fromText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-const std::array<QColor, 6> kColors = {QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44, 160, 44),
-                                       QColor(148, 103, 189), QColor(255, 127, 14), QColor(23, 190, 207)};
+const std::array<QColor, 8> kColors = {QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44, 160, 44),
+                                       QColor(148, 103, 189), QColor(255, 127, 14), QColor(23, 190, 207),
+                                       QColor(140, 86, 75),   QColor(188, 189, 34)};
 const QColor kFaultShade(230, 60, 40, 45);
+
+// Rows of the layout that keep the height of what they hold (the heading,
+// the legends): a stretch next to nothing beside the plots' 1.
+constexpr double kFixedRow = 0.001;
+// Heights taken from the plots, for the count of their value ticks.
+constexpr int kHeadingHeight = 30;
+constexpr int kLegendHeight = 18;
+// What a plot's frame takes besides its data: the axis margins.
+constexpr int kPlotFrameHeight = 24;
+constexpr int kTimeLabelsHeight = 36;
+constexpr int kMinPlotHeight = 90;
+
+// The heading in lines no wider than `width`, broken where its parts are
+// set apart by three blanks: a narrow plot shows all of it.
+QString wrappedHeading(const QString& heading, const QFont& font, int width) {
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(heading) <= width) return heading;
+    const QString gap = QStringLiteral("   ");
+    QStringList lines;
+    QString line;
+    for (const QString& part : heading.split(gap)) {
+        const QString longer = line.isEmpty() ? part : line + gap + part;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            lines << line;
+            line = part;
+        } else {
+            line = longer;
+        }
+    }
+    lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
 
 void appendBuckets(QVector<QCPGraphData>& out, const ride::Series& s, double from, double to) {
     for (const ride::Bucket& b : s.buckets) {
@@ -78,15 +112,39 @@ std::vector<FaultSpan> faultSpans(const ride::FaultEpisodeList& episodes) {
     return spans;
 }
 
-RidePlot::RidePlot(QCustomPlot& plot) : plot_(plot) {
+RidePlot::RidePlot(QCustomPlot& plot) : plot_(plot), timeTicker_(new QCPAxisTickerDateTime) {
     plot_.setAutoAddPlottableToLegend(false);
     // The shading follows the pixels, so it is made once the plots are sized.
     layoutHook_ = QObject::connect(&plot_, &QCustomPlot::afterLayout, &plot_, [this] { shadeVisibleFaults(); });
+    // The value ticks follow the plots' heights, known before each layout.
+    replotHook_ = QObject::connect(&plot_, &QCustomPlot::beforeReplot, &plot_, [this] { fitValueTicks(); });
     plot_.setNoAntialiasingOnDrag(true);
     plot_.setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    timeTicker_->setDateTimeSpec(Qt::UTC);  // the log's own clock, shown as it reads
+    timeTicker_->setDateTimeFormat(QStringLiteral("hh:mm:ss"));
 }
 
-RidePlot::~RidePlot() { QObject::disconnect(layoutHook_); }
+RidePlot::~RidePlot() {
+    QObject::disconnect(layoutHook_);
+    QObject::disconnect(replotHook_);
+}
+
+QColor RidePlot::colourOf(const std::string& title, const std::vector<QColor>& taken) {
+    const auto known = std::find_if(colours_.begin(), colours_.end(), [&](const auto& c) { return c.first == title; });
+    if (known != colours_.end()) return kColors[known->second];
+    // The next colour of the round that no curve of this plot has yet.
+    std::size_t chosen = nextColour_ % kColors.size();
+    for (std::size_t k = 0; k < kColors.size(); ++k) {
+        const std::size_t candidate = (nextColour_ + k) % kColors.size();
+        if (std::find(taken.begin(), taken.end(), kColors[candidate]) == taken.end()) {
+            chosen = candidate;
+            break;
+        }
+    }
+    nextColour_ = chosen + 1;
+    colours_.emplace_back(title, chosen);
+    return kColors[chosen];
+}
 
 void RidePlot::show(const ride::PlotStack& plots, const std::vector<ride::Series>& series,
                     const ride::FaultEpisodeList& episodes, const QString& heading) {
@@ -99,49 +157,76 @@ void RidePlot::show(const ride::PlotStack& plots, const std::vector<ride::Series
     rects_.clear();
     drawn_.clear();
     window_.reset();
+    full_ = fullRange();
 
-    plot_.plotLayout()->setRowSpacing(0);
+    QCPLayoutGrid* layout = plot_.plotLayout();
+    layout->setRowSpacing(0);
+    heading_ = heading;
     auto* title = new QCPTextElement(&plot_, heading, QFont(QStringLiteral("DejaVu Sans"), 10, QFont::Bold));
-    plot_.plotLayout()->addElement(0, 0, title);
+    title_ = title;
+    // Room above and below the text, so that no ascent is cut off.
+    title->setMargins(QMargins(6, 6, 6, 4));
+    layout->addElement(0, 0, title);
+    layout->setRowStretchFactor(0, kFixedRow);
 
-    merged_.clear();
-    {
-        std::vector<FaultSpan> sorted = spans_;
-        std::sort(sorted.begin(), sorted.end(), [](const FaultSpan& a, const FaultSpan& b) { return a.from < b.from; });
-        for (const FaultSpan& f : sorted) {
-            if (!merged_.empty() && f.from <= merged_.back().second)
-                merged_.back().second = std::max(merged_.back().second, f.to);
-            else
-                merged_.emplace_back(f.from, f.to);
-        }
-    }
+    mergeShadedSpans();
     shades_.clear();
 
-    QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
-    ticker->setDateTimeSpec(Qt::UTC);  // the log's own clock, shown as it reads
-    ticker->setDateTimeFormat(QStringLiteral("hh:mm:ss"));
+    if (!full_) {
+        // Empty axes over a made-up second would say nothing true.
+        auto* sentence = new QCPTextElement(&plot_, QString::fromUtf8(kNoRowsSentence),
+                                            QFont(QStringLiteral("DejaVu Sans"), 10));
+        layout->addElement(1, 0, sentence);
+        return;
+    }
+
     auto* margins = new QCPMarginGroup(&plot_);
     const QFont small(QStringLiteral("DejaVu Sans"), 8);
 
     int row = 1;
-    std::size_t colour = 0;
     for (const std::vector<std::string>& titles : plots) {
+        // The titles in a row of their own above the plot, beginning where
+        // the plot does: none of the curves is hidden behind them.
+        auto* legendRow = new QCPLayoutGrid;
+        layout->addElement(row, 0, legendRow);
+        layout->setRowStretchFactor(row++, kFixedRow);
+        auto* legend = new QCPLegend;
+        legendRow->addElement(0, 0, legend);
+        legendRow->expandTo(1, 2);
+        legendRow->setColumnStretchFactor(0, kFixedRow);
+        legendRow->setColumnStretchFactor(1, 1);
+        legendRow->setAutoMargins(QCP::msLeft);
+        legendRow->setMarginGroup(QCP::msLeft, margins);
+        legend->setLayer(QStringLiteral("legend"));
+        legend->setFont(small);
+        legend->setBrush(Qt::NoBrush);
+        legend->setBorderPen(Qt::NoPen);
+        legend->setIconSize(14, 6);
+        legend->setMargins(QMargins(0, 2, 3, 0));
+        legend->setRowSpacing(0);
+        legend->setColumnSpacing(10);
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+        legend->setWrap(0);
+
         auto* rect = new QCPAxisRect(&plot_);
-        plot_.plotLayout()->addElement(row++, 0, rect);
+        // In a picture too low for every plot the plots give way, not the
+        // heading or the legends.
+        rect->setMinimumSize(QSize(50, 12));
+        layout->addElement(row++, 0, rect);
         rect->setRangeDrag(Qt::Horizontal);
         rect->setRangeZoom(Qt::Horizontal);
         rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
         QCPAxis* time = rect->axis(QCPAxis::atBottom);
-        time->setTicker(ticker);
+        time->setTicker(timeTicker_);
         time->setTickLabelFont(small);
         rect->axis(QCPAxis::atLeft)->setTickLabelFont(small);
-        rect->axis(QCPAxis::atLeft)->ticker()->setTickCount(3);  // legible in a low plot
         QCPAxis* band = rect->axis(QCPAxis::atRight);
         band->setRange(0, 1);
         band->setVisible(false);
         for (QCPAxis* axis : rect->axes()) axis->setLayer(QStringLiteral("axes"));
 
         QCPGraph* faults = plot_.addGraph(time, band);
+        faults->setName(QString());  // no column's
         QPen shadePen(kFaultShade, 1);
         shadePen.setCosmetic(true);
         faults->setPen(shadePen);
@@ -150,29 +235,17 @@ void RidePlot::show(const ride::PlotStack& plots, const std::vector<ride::Series
         faults->setSelectable(QCP::stNone);
         shades_.push_back(faults);
 
-        // The titles in one line at the plot's top left, so that even a
-        // low plot keeps its curves in view.
-        auto* legend = new QCPLegend;
-        rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignLeft);
-        legend->setLayer(QStringLiteral("legend"));
-        legend->setFont(small);
-        legend->setBrush(QColor(255, 255, 255, 190));
-        legend->setBorderPen(Qt::NoPen);
-        legend->setIconSize(14, 6);
-        legend->setMargins(QMargins(3, 1, 3, 1));
-        legend->setRowSpacing(0);
-        legend->setColumnSpacing(10);
-        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-        legend->setWrap(0);
-
-        for (const std::string& title : titles) {
+        std::vector<QColor> taken;
+        for (const std::string& name : titles) {
             const auto found = std::find_if(series_.begin(), series_.end(),
-                                            [&](const ride::Series& s) { return s.title == title; });
+                                            [&](const ride::Series& s) { return s.title == name; });
             QCPGraph* graph = plot_.addGraph(time, rect->axis(QCPAxis::atLeft));
-            graph->setName(QString::fromStdString(title));
+            graph->setName(QString::fromStdString(name));
             // A one-pixel cosmetic pen takes the rasteriser's fast path; a
             // wider one strokes every upright of the bucket strokes as a shape.
-            QPen pen(kColors[colour++ % kColors.size()], 1);
+            const QColor colour = colourOf(name, taken);
+            taken.push_back(colour);
+            QPen pen(colour, 1);
             pen.setCosmetic(true);
             graph->setPen(pen);
             graph->addToLegend(legend);
@@ -190,7 +263,50 @@ void RidePlot::show(const ride::PlotStack& plots, const std::vector<ride::Series
     }
     // Only the lowest plot writes the times under its axis.
     for (std::size_t i = 0; i + 1 < rects_.size(); ++i) rects_[i]->axis(QCPAxis::atBottom)->setTickLabels(false);
+    fitValueTicks();
     showAll();
+}
+
+// A short plot gets fewer value ticks, so that their labels never touch.
+void RidePlot::fitValueTicks() {
+    if (title_ != nullptr) title_->setText(wrappedHeading(heading_, title_->font(), plot_.viewport().width() - 12));
+    if (rects_.empty()) return;
+    constexpr int kPixelsPerTick = 38;
+    const int n = static_cast<int>(rects_.size());
+    // The plots share the height left by the heading, the legends and the
+    // time labels equally.
+    const int height = (plot_.viewport().height() - kHeadingHeight - kTimeLabelsHeight) / n - kLegendHeight -
+                       kPlotFrameHeight;
+    const int ticks = std::clamp(height / kPixelsPerTick, 1, 5);
+    for (QCPAxisRect* rect : rects_) rect->axis(QCPAxis::atLeft)->ticker()->setTickCount(ticks);
+}
+
+void RidePlot::shadeEveryEpisode() {
+    shadeAll_ = true;
+    shaded_.clear();
+    mergeShadedSpans();
+    shadeVisibleFaults();
+}
+
+void RidePlot::shadeEpisodes(const std::vector<std::size_t>& episodes) {
+    shadeAll_ = false;
+    shaded_ = episodes;
+    mergeShadedSpans();
+    shadeVisibleFaults();
+}
+
+void RidePlot::mergeShadedSpans() {
+    merged_.clear();
+    std::vector<FaultSpan> sorted;
+    for (const FaultSpan& f : spans_)
+        if (shadeAll_ || std::find(shaded_.begin(), shaded_.end(), f.episode) != shaded_.end()) sorted.push_back(f);
+    std::sort(sorted.begin(), sorted.end(), [](const FaultSpan& a, const FaultSpan& b) { return a.from < b.from; });
+    for (const FaultSpan& f : sorted) {
+        if (!merged_.empty() && f.from <= merged_.back().second)
+            merged_.back().second = std::max(merged_.back().second, f.to);
+        else
+            merged_.emplace_back(f.from, f.to);
+    }
 }
 
 void RidePlot::draw(Drawn& d) {
@@ -273,7 +389,25 @@ void RidePlot::showAll() {
 void RidePlot::syncTimeAxes(QCPAxisRect* source) {
     if (syncing_) return;
     syncing_ = true;
-    const QCPRange range = source->axis(QCPAxis::atBottom)->range();
+    QCPRange range = source->axis(QCPAxis::atBottom)->range();
+    // Dragging and zooming stop at the data's ends: there is nothing to see
+    // beyond them.
+    if (full_) {
+        const double whole = full_->second - full_->first;
+        if (range.size() >= whole) {
+            range = QCPRange(full_->first, full_->second);
+        } else if (range.lower < full_->first) {
+            range = QCPRange(full_->first, full_->first + range.size());
+        } else if (range.upper > full_->second) {
+            range = QCPRange(full_->second - range.size(), full_->second);
+        }
+        if (range != source->axis(QCPAxis::atBottom)->range()) source->axis(QCPAxis::atBottom)->setRange(range);
+    }
+    // Times alone while the plots show one day; with the date once they
+    // cross midnight, so that no two days read alike.
+    constexpr double kDay = 86400.0;
+    const bool oneDay = std::floor(range.lower / kDay) == std::floor(range.upper / kDay);
+    timeTicker_->setDateTimeFormat(oneDay ? QStringLiteral("hh:mm:ss") : QStringLiteral("yyyy-MM-dd\nhh:mm:ss"));
     for (QCPAxisRect* rect : rects_)
         if (rect != source) rect->axis(QCPAxis::atBottom)->setRange(range);
     shadeVisibleFaults();
@@ -384,5 +518,10 @@ QString rideHeading(const std::string& fileName, const ride::RideSummary& s) {
 }
 
 int defaultImageHeight(std::size_t plots) { return 40 + 170 * static_cast<int>(std::max<std::size_t>(plots, 1)); }
+
+int minimumPlotsHeight(std::size_t plots) {
+    return kHeadingHeight + kTimeLabelsHeight +
+           (kLegendHeight + kPlotFrameHeight + kMinPlotHeight) * static_cast<int>(std::max<std::size_t>(plots, 1));
+}
 
 }  // namespace strovik::plot

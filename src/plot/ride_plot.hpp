@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <QMetaObject>
+#include <QPointer>
+#include <QSharedPointer>
 #include <QString>
 
 #include "core/ride/fault_episodes.hpp"
@@ -18,6 +20,9 @@
 class QCustomPlot;
 class QCPAxisRect;
 class QCPGraph;
+class QCPAxisTickerDateTime;
+class QCPTextElement;
+class QColor;
 
 namespace strovik::plot {
 
@@ -58,6 +63,12 @@ public:
     std::pair<double, double> timeRange() const;
     void showAll();
 
+    // Which fault episodes are shaded: every one (the default), or only
+    // those given (indexes into the episode list), as the window does with
+    // the ones selected in its list. Kept over later calls of show().
+    void shadeEveryEpisode();
+    void shadeEpisodes(const std::vector<std::size_t>& episodes);
+
     // Every plotted value at a time (axis units), as "title", "text": the
     // row's cell where the rows are drawn exactly, else the bucket's
     // "min – max" (or its one value).
@@ -78,6 +89,9 @@ private:
     void draw(Drawn& d);
     void syncTimeAxes(QCPAxisRect* source);
     void shadeVisibleFaults();
+    void mergeShadedSpans();
+    void fitValueTicks();
+    QColor colourOf(const std::string& title, const std::vector<QColor>& taken);
 
     QCustomPlot& plot_;
     std::vector<ride::Series> series_;
@@ -88,8 +102,19 @@ private:
     std::vector<QCPAxisRect*> rects_;
     std::vector<Drawn> drawn_;
     std::optional<std::pair<double, double>> window_;  // log clock seconds
+    std::optional<std::pair<double, double>> full_;    // fullRange(), kept from show()
+    bool shadeAll_ = true;
+    std::vector<std::size_t> shaded_;  // when not shadeAll_
+    // A column keeps its colour for as long as this picture lives, through
+    // plots removed and added.
+    std::vector<std::pair<std::string, std::size_t>> colours_;
+    std::size_t nextColour_ = 0;
+    QSharedPointer<QCPAxisTickerDateTime> timeTicker_;
+    QString heading_;
+    QPointer<QCPTextElement> title_;  // the layout owns it
     bool syncing_ = false;
     QMetaObject::Connection layoutHook_;
+    QMetaObject::Connection replotHook_;
 };
 
 // Writes the plot as a PNG or SVG picture (by the file's extension, any
@@ -110,5 +135,12 @@ QString rideHeading(const std::string& fileName, const ride::RideSummary& summar
 
 // The picture's height when none is asked for: room for every plot.
 int defaultImageHeight(std::size_t plots);
+
+// The least height at which every plot stays readable (its legend, a few
+// value ticks and its curves): below it the window scrolls the plots.
+int minimumPlotsHeight(std::size_t plots);
+
+// What stands in place of the plots of a log without rows.
+inline constexpr const char* kNoRowsSentence = "This log holds no rows, so there is nothing to plot.";
 
 }  // namespace strovik::plot

@@ -27,6 +27,10 @@ struct AppState {
     // opened or were empty, and logs beyond the kMaxLogFiles limit.
     std::vector<std::string> logsNotOpened;
     std::vector<std::string> logsBeyondLimit;
+    // Files ending in .LOG, .DRV or .CHG (any case) whose names are not of
+    // the 12 characters a log's name has: their names as on disk, in byte
+    // order. They are not listed.
+    std::vector<std::string> namesNotLogNames;
     // Catalogued logs that the last scan found damaged or truncated.
     std::size_t logsDamagedAtScan = 0;
     // The largest moduleColumns of any file catalogued since start-up; it

@@ -1,6 +1,7 @@
 #include "core/app/folder_scan.hpp"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -20,10 +21,21 @@ struct Candidate {
     std::filesystem::path diskName;
 };
 
+constexpr std::array<std::string_view, 3> kLogExtensions = {".LOG", ".DRV", ".CHG"};
+
+// A name the logger could have written but for its length.
+bool endsLikeALog(std::string_view upperCasedName) {
+    for (std::string_view ext : kLogExtensions)
+        if (upperCasedName.ends_with(ext)) return true;
+    return false;
+}
+
 // Regular files (symbolic links followed) whose names pass the filter, in
 // byte order of the upper-cased names, so that every platform scans (and
-// hands the carried-over model on) in the same order.
-bool listLogFiles(const std::filesystem::path& folder, std::vector<Candidate>& found) {
+// hands the carried-over model on) in the same order. Files that only end
+// like logs go to `misnamed`.
+bool listLogFiles(const std::filesystem::path& folder, std::vector<Candidate>& found,
+                  std::vector<std::string>& misnamed) {
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
     if (ec) return false;
@@ -32,9 +44,13 @@ bool listLogFiles(const std::filesystem::path& folder, std::vector<Candidate>& f
         if (!it->is_regular_file(typeEc)) continue;
         const std::filesystem::path diskName = it->path().filename();
         std::string upper = upperCased(pathText(diskName));
-        if (isLogFileName(upper)) found.push_back({std::move(upper), diskName});
+        if (isLogFileName(upper))
+            found.push_back({std::move(upper), diskName});
+        else if (endsLikeALog(upper))
+            misnamed.push_back(pathText(diskName));
     }
     if (ec) return false;
+    std::sort(misnamed.begin(), misnamed.end());
     std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
         if (a.upperName != b.upperName) return a.upperName < b.upperName;
         return a.diskName.native() < b.diskName.native();
@@ -59,6 +75,7 @@ void clearCatalogue(AppState& state) {
     state.fileNameList.clear();
     state.logsNotOpened.clear();
     state.logsBeyondLimit.clear();
+    state.namesNotLogNames.clear();
     state.logsDamagedAtScan = 0;
 }
 
@@ -71,7 +88,7 @@ bool isLogFileName(std::string_view upperCasedName) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // not a continuation byte
     });
     if (characters != 12) return false;
-    for (std::string_view ext : {".LOG", ".DRV", ".CHG"})
+    for (std::string_view ext : kLogExtensions)
         if (upperCasedName.find(ext) != std::string_view::npos) return true;
     return false;
 }
@@ -97,7 +114,8 @@ ScanOutcome scanLogFolder(AppState& state, const std::filesystem::path& folder, 
     clearCatalogue(state);
 
     std::vector<Candidate> candidates;
-    if (!listLogFiles(folder, candidates)) {
+    if (!listLogFiles(folder, candidates, state.namesNotLogNames)) {
+        state.namesNotLogNames.clear();
         port.appendMessage(lines::cannotReadFolder(pathText(folder)), MessageKind::Problem);
         return ScanOutcome::FolderUnreadable;
     }

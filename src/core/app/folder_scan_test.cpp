@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/messages.hpp"
 #include "core/app/path_text.hpp"
 #include "core/app/selection.hpp"
 #include "testing/fake_ui_port.hpp"
@@ -89,6 +90,47 @@ TEST_F(FolderScanTest, ListsLogFilesByNameFilterWithKindModulesAndLabel) {
     EXPECT_EQ(state.exportFilePathName, folder.path());
     EXPECT_EQ(port.messages, "");
     EXPECT_EQ(fileCountText(state), "3 File(s)");
+}
+
+TEST_F(FolderScanTest, NamesEndingLikeLogsButOfAnotherLengthAreKeptApartInByteOrder) {
+    write("00000012.DRV", SampleLog(), {});
+    for (const char* name : {"ride 1.DRV", "normal.drv", "0000012.CHG", "000000123.Log", "notes.txt", "x.DRV.bak"})
+        writeBytes(folder / name, "not read");
+    std::filesystem::create_directory(folder / "folder.DRV");
+
+    ASSERT_EQ(scanLogFolder(state, folder.path(), port), ScanOutcome::Scanned);
+
+    EXPECT_EQ(fileNames(state), std::vector<std::string>{"00000012.DRV"});
+    EXPECT_EQ(state.namesNotLogNames,
+              (std::vector<std::string>{"000000123.Log", "0000012.CHG", "normal.drv", "ride 1.DRV"}));
+    EXPECT_EQ(port.messages, "") << "the front end says it, once per scan";
+    ASSERT_EQ(scanLogFolder(state, (folder / "folder.DRV"), port), ScanOutcome::Scanned);
+    EXPECT_TRUE(state.namesNotLogNames.empty()) << "a rescan forgets the folder before";
+}
+
+TEST(NamesNotLogNames, CountsAllNamesFiveAndSaysTheRule) {
+    const std::string rule =
+        " ending in .LOG, .DRV or .CHG not listed: a log's name has exactly 12 characters, as 00000012.DRV has: ";
+    EXPECT_EQ(lines::namesNotLogNames({"ride 1.DRV"}), "1 file" + rule + "ride 1.DRV\n");
+    EXPECT_EQ(lines::namesNotLogNames({"a.LOG", "b.LOG", "c.LOG", "d.LOG", "e.LOG"}),
+              "5 files" + rule + "a.LOG, b.LOG, c.LOG, d.LOG, e.LOG\n");
+    EXPECT_EQ(lines::namesNotLogNames({"a.LOG", "b.LOG", "c.LOG", "d.LOG", "e.LOG", "f.LOG", "g.LOG"}),
+              "7 files" + rule + "a.LOG, b.LOG, c.LOG, d.LOG, e.LOG and 2 more\n");
+}
+
+TEST_F(FolderScanTest, NamesDifferingOnlyInCaseAreTwoLogsEachUnderItsOwnDiskName) {
+    write("abcdefgh.DRV", SampleLog().withRows(1), {2012, 5, 3, 14, 0, 0});
+    write("abcdefgh.drv", SampleLog().withRows(5), {2012, 5, 3, 15, 0, 0});
+    if (std::filesystem::file_size(folder / "abcdefgh.DRV") == std::filesystem::file_size(folder / "abcdefgh.drv"))
+        GTEST_SKIP() << "this file system does not tell the names apart";
+
+    ASSERT_EQ(scanLogFolder(state, folder.path(), port), ScanOutcome::Scanned);
+
+    ASSERT_EQ(state.fileNameList.size(), 2u);
+    EXPECT_EQ(state.fileNameList[0].diskName, std::filesystem::path("abcdefgh.DRV"));
+    EXPECT_EQ(state.fileNameList[1].diskName, std::filesystem::path("abcdefgh.drv"));
+    EXPECT_EQ(state.fileNameList[0].sizeBytes, sizeOf("abcdefgh.DRV"));
+    EXPECT_EQ(state.fileNameList[1].sizeBytes, sizeOf("abcdefgh.drv"));
 }
 
 TEST_F(FolderScanTest, EmptyAndDamagedFilesGiveTheirMessages) {

@@ -1,6 +1,8 @@
 #include "core/app/messages.hpp"
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace strovik {
 
@@ -21,6 +23,19 @@ std::string cannotReadFolder(std::string_view folder) { return joined({"Cannot r
 std::string errorOpeningFile(std::string_view name) { return joined({"Error opening file ", name, "\n"}); }
 
 std::string fileCorrupted(std::string_view name) { return joined({"File ", name, " corrupted, truncated.\n"}); }
+
+std::string namesNotLogNames(const std::vector<std::string>& names) {
+    constexpr std::size_t kNamed = 5;
+    std::string line = std::to_string(names.size()) + (names.size() == 1 ? " file" : " files") +
+                       " ending in .LOG, .DRV or .CHG not listed: a log's name has exactly 12 characters, as "
+                       "00000012.DRV has: ";
+    for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) {
+        if (i > 0) line += ", ";
+        line += names[i];
+    }
+    if (names.size() > kNamed) line += " and " + std::to_string(names.size() - kNamed) + " more";
+    return line + "\n";
+}
 
 std::string outputName(std::string_view name) { return joined({name, "\n"}); }
 

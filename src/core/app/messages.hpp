@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace strovik {
 
@@ -40,6 +41,9 @@ namespace lines {
 std::string cannotReadFolder(std::string_view folder);
 std::string errorOpeningFile(std::string_view name);
 std::string fileCorrupted(std::string_view name);
+// Files named like logs (ending in .LOG, .DRV or .CHG) that the name rule
+// kept out of the list: their count and up to five of their names.
+std::string namesNotLogNames(const std::vector<std::string>& names);
 // The conversion run.
 std::string outputName(std::string_view name);
 std::string logNotOpened(std::string_view name);

@@ -5,8 +5,12 @@
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QTimeZone>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QTimeZone>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,6 +29,7 @@
 
 #include "core/app/messages.hpp"
 #include "core/ride/cell_values.hpp"
+#include "gui/panel_port.hpp"
 #include "plot/ride_plot.hpp"
 
 namespace strovik::gui {
@@ -39,16 +44,25 @@ QString fromUtf8(const std::string& text) {
 // log), the rows of the window are read for a finer picture.
 constexpr double kFinerBelow = 0.25;
 
+QString kPlotKeys() { return RideView::tr("Drag or arrow keys: move in time. Wheel or +/-: zoom. Home: all of it."); }
+
+// "2015-03-01 09-00-00" of "2015-03-01 09:00:00": a file name on any system.
+QString fileNameTime(const std::string& timestamp) {
+    return fromUtf8(timestamp).replace(QLatin1Char(':'), QLatin1Char('-'));
+}
+
 }  // namespace
 
 RideView::RideView(QWidget* parent) : QWidget(parent), loader_(*this) {
     setObjectName(QStringLiteral("RIDE_VIEW"));
     buildControls();
     ridePlot_ = std::make_unique<plot::RidePlot>(*plot_);
-    chooseImagePath = [](QWidget* parent) {
-        return QFileDialog::getSaveFileName(parent, tr("Save Image"), QString(),
+    chooseImagePath = [](QWidget* parent, const QString& proposed) {
+        return QFileDialog::getSaveFileName(parent, tr("Save Image"), proposed,
                                             tr("PNG picture (*.png);;SVG picture (*.svg)"));
     };
+    ridePlot_->shadeEpisodes({});  // the episodes selected in the list, none at first
+    imageFolder_ = QDir::homePath();
     windowTimer_.setSingleShot(true);
     windowTimer_.setInterval(250);
     connect(&windowTimer_, &QTimer::timeout, this, &RideView::readWindowIfZoomed);
@@ -75,10 +89,12 @@ void RideView::buildControls() {
     top->addWidget(progress_);
     layout->addLayout(top);
 
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    layout->addWidget(split, 1);
+    split_ = new QSplitter(Qt::Horizontal, this);
+    split_->setObjectName(QStringLiteral("RIDE_SPLITTER"));
+    split_->setChildrenCollapsible(false);
+    layout->addWidget(split_, 1);
 
-    auto* left = new QWidget(split);
+    auto* left = new QWidget(split_);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     summary_ = new QTableWidget(0, 2, left);
@@ -89,69 +105,94 @@ void RideView::buildControls() {
     summary_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     summary_->setSelectionMode(QAbstractItemView::NoSelection);
     summary_->setShowGrid(false);
+    // Tab leaves the table; the arrow keys scroll it.
+    summary_->setTabKeyNavigation(false);
     summary_->verticalHeader()->setDefaultSectionSize(summary_->fontMetrics().height() + 4);
+    summary_->setMinimumHeight(summary_->fontMetrics().height() * 3);
     leftLayout->addWidget(summary_, 3);
     faultsLabel_ = new QLabel(left);
     faultsLabel_->setWordWrap(true);
     leftLayout->addWidget(faultsLabel_);
     faults_ = new QListWidget(left);
     faults_->setObjectName(QStringLiteral("RIDE_FAULTS"));
+    faults_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    faults_->setMinimumHeight(faults_->fontMetrics().height() * 3);
+    faultsLabel_->setBuddy(faults_);
     leftLayout->addWidget(faults_, 2);
     connect(faults_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { jumpToFault(item->data(Qt::UserRole).toInt()); });
     connect(faults_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { jumpToFault(item->data(Qt::UserRole).toInt()); });
+    connect(faults_, &QListWidget::itemSelectionChanged, this, [this] { shadeSelectedFaults(); });
 
-    auto* right = new QWidget(split);
+    auto* right = new QWidget(split_);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    auto* controls = new QHBoxLayout;
+    // Two rows, so that a laptop's width shows every control whole.
+    auto* adding = new QHBoxLayout;
+    auto* filterLabel = new QLabel(tr("Fil&ter:"), right);
     filter_ = new QLineEdit(right);
     filter_->setObjectName(QStringLiteral("RIDE_COLUMN_FILTER"));
-    filter_->setPlaceholderText(tr("Filter columns"));
+    filter_->setPlaceholderText(tr("part of a column title"));
     filter_->setClearButtonEnabled(true);
+    filterLabel->setBuddy(filter_);
     choice_ = new QComboBox(right);
     choice_->setObjectName(QStringLiteral("RIDE_COLUMN_CHOICE"));
-    choice_->setMinimumContentsLength(24);
+    choice_->setMinimumContentsLength(20);
     choice_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    add_ = new QPushButton(tr("Add Plot"), right);
+    add_ = new QPushButton(tr("Add &Plot"), right);
     add_->setObjectName(QStringLiteral("RIDE_ADD"));
+    adding->addWidget(filterLabel);
+    adding->addWidget(filter_, 1);
+    adding->addWidget(choice_, 2);
+    adding->addWidget(add_);
+    auto* shown = new QHBoxLayout;
     plotted_ = new QComboBox(right);
     plotted_->setObjectName(QStringLiteral("RIDE_PLOTTED"));
-    plotted_->setMinimumContentsLength(18);
+    plotted_->setMinimumContentsLength(16);
     plotted_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    remove_ = new QPushButton(tr("Remove"), right);
+    remove_ = new QPushButton(tr("Re&move"), right);
     remove_->setObjectName(QStringLiteral("RIDE_REMOVE"));
-    showAll_ = new QPushButton(tr("Show All"), right);
+    showAll_ = new QPushButton(tr("Sho&w All"), right);
     showAll_->setObjectName(QStringLiteral("RIDE_SHOW_ALL"));
-    save_ = new QPushButton(tr("Save Image"), right);
+    showAll_->setToolTip(tr("The plots this kind of log starts with, over the whole log"));
+    save_ = new QPushButton(tr("Save &Image…"), right);
     save_->setObjectName(QStringLiteral("RIDE_SAVE_IMAGE"));
-    controls->addWidget(filter_, 1);
-    controls->addWidget(choice_, 2);
-    controls->addWidget(add_);
-    controls->addSpacing(12);
-    controls->addWidget(plotted_, 1);
-    controls->addWidget(remove_);
-    controls->addSpacing(12);
-    controls->addWidget(showAll_);
-    controls->addWidget(save_);
-    rightLayout->addLayout(controls);
-    plot_ = new QCustomPlot(right);
+    shown->addWidget(plotted_, 1);
+    shown->addWidget(remove_);
+    shown->addStretch(0);
+    shown->addSpacing(12);
+    shown->addWidget(showAll_);
+    shown->addWidget(save_);
+    rightLayout->addLayout(adding);
+    rightLayout->addLayout(shown);
+    plot_ = new QCustomPlot;
     plot_->setObjectName(QStringLiteral("RIDE_PLOT"));
-    plot_->setMinimumHeight(240);
     plot_->setFocusPolicy(Qt::StrongFocus);
     plot_->setMouseTracking(true);
     plot_->installEventFilter(this);
-    rightLayout->addWidget(plot_, 1);
+    // Each plot keeps a readable height; what does not fit scrolls.
+    plotArea_ = new QScrollArea(right);
+    plotArea_->setObjectName(QStringLiteral("RIDE_PLOT_AREA"));
+    plotArea_->setWidgetResizable(true);
+    plotArea_->setFrameShape(QFrame::NoFrame);
+    plotArea_->setFocusPolicy(Qt::NoFocus);
+    plotArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    plotArea_->setMinimumHeight(plot::minimumPlotsHeight(1) * 2 / 3);
+    plotArea_->setWidget(plot_);
+    rightLayout->addWidget(plotArea_, 1);
     values_ = new QLabel(right);
     values_->setObjectName(QStringLiteral("RIDE_VALUES"));
     values_->setWordWrap(true);
-    values_->setToolTip(tr("Drag or arrow keys: move in time. Wheel or +/-: zoom. Home: all of it."));
+    values_->setToolTip(kPlotKeys());
     values_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Two lines' room always, so that the plots do not jump as it fills.
+    values_->setMinimumHeight(values_->fontMetrics().lineSpacing() * 2);
+    values_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     rightLayout->addWidget(values_);
-    split->setStretchFactor(0, 0);
-    split->setStretchFactor(1, 1);
-    split->setSizes({340, 900});
+    split_->setStretchFactor(0, 0);
+    split_->setStretchFactor(1, 1);
+    split_->setSizes({300, 900});
 
     connect(filter_, &QLineEdit::textChanged, this, [this] { fillColumnChoice(); });
     connect(filter_, &QLineEdit::returnPressed, this, [this] {
@@ -163,10 +204,7 @@ void RideView::buildControls() {
     connect(remove_, &QPushButton::clicked, this, [this] {
         if (plotted_->count() > 0) removeColumn(plotted_->currentText());
     });
-    connect(showAll_, &QPushButton::clicked, this, [this] {
-        ridePlot_->showAll();
-        plot_->replot();
-    });
+    connect(showAll_, &QPushButton::clicked, this, &RideView::showAll);
     connect(save_, &QPushButton::clicked, this, &RideView::saveImage);
     connect(plot_, &QCustomPlot::afterReplot, this, [this] {
         if (!data_) return;
@@ -176,6 +214,10 @@ void RideView::buildControls() {
             timeRangeChanged();
         }
     });
+}
+
+QList<QWidget*> RideView::tabChain() const {
+    return {summary_, faults_, filter_, choice_, add_, plotted_, remove_, showAll_, save_, plot_};
 }
 
 void RideView::clear() {
@@ -192,12 +234,15 @@ void RideView::clear() {
     progress_->hide();
     summary_->setRowCount(0);
     faults_->clear();
-    faultsLabel_->setText(tr("Fault episodes (click to show)"));
+    faultsLabel_->setText(tr("Fa&ult episodes (click to show)"));
     choice_->clear();
     plotted_->clear();
-    values_->setText(tr("Drag or arrow keys: move in time. Wheel or +/-: zoom. Home: all of it."));
+    values_->setText(kPlotKeys());
     cursor_.clear();
     ridePlot_->show({}, {}, {}, QString());
+    // Nothing at all rather than the sentence of a log without rows.
+    plot_->plotLayout()->clear();
+    fitPlotHeight();
     plot_->replot();
     for (QWidget* w : std::initializer_list<QWidget*>{filter_, choice_, add_, plotted_, remove_, showAll_, save_})
         w->setEnabled(false);
@@ -214,8 +259,11 @@ void RideView::showLog(const AppState& state, std::size_t index) {
     catalogue.exportFilePathName = state.exportFilePathName;
     catalogue.fileNameList = state.fileNameList;
     catalogue.logSelectedBike = state.logSelectedBike;
-    heading_->setText(tr("Reading %1…").arg(fromUtf8(state.fileNameList[index].fileName)));
+    heading_->setText(tr("Reading %1…").arg(fromPath(state.fileNameList[index].diskName)));
     heading_->show();
+    // The values under the mouse were another log's.
+    values_->setText(kPlotKeys());
+    QToolTip::hideText();
     reading_ = true;
     windowShown_ = false;
     windowRange_.reset();
@@ -274,7 +322,7 @@ void RideView::rideRead(ride::RideLog log, std::vector<ride::ColumnInfo> columns
     windowRange_.reset();
     heading_->hide();  // the plots carry the heading, so that a saved picture does too
     fillSummary();
-    fillFaultList();
+    if (!sameLog) fillFaultList();
     fillColumnChoice();
     redraw();
     if (keptRange) ridePlot_->setTimeRange(keptRange->first, keptRange->second);
@@ -309,8 +357,8 @@ void RideView::fillFaultList() {
     const ride::FaultEpisodeList& list = data_->episodes;
     faultsLabel_->setText(
         list.mergedWithin == 0
-            ? tr("Fault episodes (click to show)")
-            : tr("Fault episodes, a fault's less than %1 s apart as one (click to show)").arg(list.mergedWithin + 1));
+            ? tr("Fa&ult episodes (click to show)")
+            : tr("Fa&ult episodes, a fault's less than %1 s apart as one (click to show)").arg(list.mergedWithin + 1));
     for (std::size_t i = 0; i < list.episodes.size(); ++i) {
         const ride::FaultEpisode& e = list.episodes[i];
         const QString from = fromUtf8(e.firstTimestamp).mid(11);
@@ -336,8 +384,36 @@ void RideView::fillColumnChoice() {
     for (const std::string& title : plotted) plotted_->addItem(fromUtf8(title));
 }
 
+void RideView::fitPlotHeight() {
+    const bool anyRows = data_ && data_->summary.rows > 0;
+    plot_->setMinimumHeight(anyRows ? plot::minimumPlotsHeight(plots_.size()) : 0);
+}
+
+void RideView::shadeSelectedFaults() {
+    std::vector<std::size_t> chosen;
+    for (const QListWidgetItem* item : faults_->selectedItems())
+        chosen.push_back(static_cast<std::size_t>(item->data(Qt::UserRole).toInt()));
+    ridePlot_->shadeEpisodes(chosen);
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void RideView::showAll() {
+    if (!data_ || !log_) return;
+    const ride::PlotStack defaults = ride::defaultPlots(log_->kind, columns_);
+    if (defaults == plots_) {
+        ridePlot_->showAll();
+        plot_->replot();
+        return;
+    }
+    plots_ = defaults;
+    fillColumnChoice();
+    readRide(true);  // a plot brought back needs its series; the whole log is shown anew
+}
+
 void RideView::redraw() {
+    fitPlotHeight();
     ridePlot_->show(plots_, data_->series, data_->episodes, plot::rideHeading(log_->fileName, data_->summary));
+    shadeSelectedFaults();
     cursor_.clear();
     for (QCPAxisRect* rect : ridePlot_->rects()) {
         auto* line = new QCPItemStraightLine(plot_);
@@ -359,6 +435,11 @@ bool RideView::addColumn(const QString& title) {
     const std::vector<std::string> plotted = ride::plottedTitles(plots_);
     if (std::find(plotted.begin(), plotted.end(), t) != plotted.end()) return true;
     plots_.push_back({t});
+    {
+        // The filter did its work; the next column is looked for afresh.
+        const QSignalBlocker quiet(filter_);
+        filter_->clear();
+    }
     fillColumnChoice();
     readRide(false);  // the new column's series comes with a read of the log
     return true;
@@ -517,10 +598,17 @@ QString RideView::saveImageTo(const QString& path) {
     return plot::saveImage(*plot_, path, std::max(plot_->width(), 400), std::max(plot_->height(), 300));
 }
 
+QString RideView::proposedImagePath() const {
+    QString name = log_ ? fromPath(log_->read.path.filename()) : QStringLiteral("ride");
+    if (data_ && !data_->summary.start.empty()) name += QLatin1Char(' ') + fileNameTime(data_->summary.start);
+    return QDir(imageFolder_).filePath(name + QStringLiteral(".png"));
+}
+
 void RideView::saveImage() {
-    QString path = chooseImagePath ? chooseImagePath(this) : QString();
+    QString path = chooseImagePath ? chooseImagePath(this, proposedImagePath()) : QString();
     if (path.isEmpty()) return;
     if (!plot::isImagePath(path)) path += QStringLiteral(".png");
+    imageFolder_ = QFileInfo(path).absolutePath();
     const QString error = saveImageTo(path);
     if (!error.isEmpty())
         QMessageBox::warning(

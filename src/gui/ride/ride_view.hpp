@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -27,6 +28,8 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
+class QSplitter;
 class QTableWidget;
 
 namespace strovik::plot {
@@ -58,8 +61,16 @@ public:
     // Writes the picture of the plots; an empty string, or what went wrong.
     QString saveImageTo(const QString& path);
 
-    // Asked for the picture's name by "Save Image"; empty: cancelled.
-    std::function<QString(QWidget* parent)> chooseImagePath;
+    // Asked for the picture's name by "Save Image", with the name proposed
+    // ("<log name> <start time>.png" in the folder used last); empty:
+    // cancelled.
+    std::function<QString(QWidget* parent, const QString& proposed)> chooseImagePath;
+
+    // The kind's own plots over the whole log ("Show All").
+    void showAll();
+
+    // The view's controls in the order Tab goes through them.
+    QList<QWidget*> tabChain() const;
 
     // For the tests and the timing of the view.
     const ride::RideData* ride() const { return data_ ? &*data_ : nullptr; }
@@ -68,6 +79,8 @@ public:
     plot::RidePlot* ridePlot() const { return ridePlot_.get(); }
     QListWidget* faultList() const { return faults_; }
     QLineEdit* columnFilter() const { return filter_; }
+    QLabel* valueLine() const { return values_; }
+    QSplitter* splitter() const { return split_; }
     QComboBox* columnChoice() const { return choice_; }
     bool reading() const { return reading_; }
     bool windowShown() const { return windowShown_; }
@@ -89,6 +102,9 @@ private:
     void fillFaultList();
     void fillColumnChoice();
     void redraw();
+    void fitPlotHeight();
+    void shadeSelectedFaults();
+    QString proposedImagePath() const;
     void timeRangeChanged();
     void readWindowIfZoomed();
     void zoomBy(double factor);
@@ -109,7 +125,11 @@ private:
     std::pair<double, double> lastRange_{0.0, 0.0};
     QTimer windowTimer_;
 
+    QString imageFolder_;  // where the last picture was saved
+
     QLabel* heading_ = nullptr;
+    QSplitter* split_ = nullptr;
+    QScrollArea* plotArea_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QTableWidget* summary_ = nullptr;
     QListWidget* faults_ = nullptr;

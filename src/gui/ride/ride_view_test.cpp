@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -53,6 +55,13 @@ private:
         const QRect text = list()->visualItemRect(list()->topLevelItem(row));
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, text.center() + QPoint(text.width() / 4, 0));
         return list()->indexOfTopLevelItem(list()->currentItem()) == row && shown.wait(20000);
+    }
+    // The ride of a row shown, selected now or before.
+    bool shown(int row) {
+        if (list()->indexOfTopLevelItem(list()->currentItem()) == row && view()->ride() != nullptr &&
+            !view()->reading())
+            return true;
+        return select(row);
     }
 
 private slots:
@@ -101,6 +110,8 @@ private slots:
         QCOMPARE(view()->columnChoice()->currentText(), QStringLiteral("Module 3 SOC(%)"));
         QSignalSpy read(view()->plotWidget(), &QCustomPlot::afterReplot);
         QTest::mouseClick(view()->findChild<QPushButton*>("RIDE_ADD"), Qt::LeftButton);
+        QVERIFY2(view()->columnFilter()->text().isEmpty(), "the next column is looked for afresh");
+        QVERIFY(view()->columnChoice()->count() > 1);
         QTRY_VERIFY_WITH_TIMEOUT(!view()->reading(), 20000);
         QCOMPARE(view()->ridePlot()->rects().size(), before + 1);
         const auto values = view()->ridePlot()->valuesAt(view()->ridePlot()->fullRange()->first + 600);
@@ -145,7 +156,7 @@ private slots:
         QTemporaryDir out;
         for (const QString& name : {QStringLiteral("ride.png"), QStringLiteral("ride.svg")}) {
             const QString path = out.filePath(name);
-            view()->chooseImagePath = [path](QWidget*) { return path; };
+            view()->chooseImagePath = [path](QWidget*, const QString&) { return path; };
             QTest::mouseClick(view()->findChild<QPushButton*>("RIDE_SAVE_IMAGE"), Qt::LeftButton);
             QFile file(path);
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
@@ -153,6 +164,108 @@ private slots:
             QVERIFY(name.endsWith("png") ? head.startsWith("\x89PNG") : head.contains("<svg"));
         }
         QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 2);  // no temporaries left
+    }
+
+    void theValueLineForgetsTheLogBefore() {
+        QVERIFY(shown(0));
+        QCustomPlot* plot = view()->plotWidget();
+        QMouseEvent move(QEvent::MouseMove, QPointF(plot->rect().center()), plot->mapToGlobal(plot->rect().center()),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(plot, &move);
+        QVERIFY(view()->valueLine()->text().contains("Battery"));
+        QVERIFY(select(1));
+        QVERIFY(!view()->valueLine()->text().contains("<b>"));
+        QVERIFY(select(0));
+    }
+
+    // Show All: the kind's own plots again, over the whole log; every
+    // column keeps its colour through plots removed and brought back.
+    void showAllBringsBackTheKindsPlotsInTheirColours() {
+        QVERIFY(shown(0));
+        const ride::PlotStack defaults = view()->plots();
+        QMap<QString, QColor> colours;
+        auto colourOfGraphs = [&] {
+            QMap<QString, QColor> c;
+            QCustomPlot* plot = view()->plotWidget();
+            for (int i = 0; i < plot->graphCount(); ++i)
+                if (!plot->graph(i)->name().isEmpty()) c[plot->graph(i)->name()] = plot->graph(i)->pen().color();
+            return c;
+        };
+        colours = colourOfGraphs();
+        const QString first = QString::fromStdString(defaults.front().front());
+        QVERIFY(view()->removeColumn(first));
+        const QMap<QString, QColor> left = colourOfGraphs();
+        QVERIFY(!left.isEmpty() && !left.contains(first));
+        for (auto it = left.cbegin(); it != left.cend(); ++it) QCOMPARE(it.value(), colours.value(it.key()));
+        for (int i = 0; i < 4; ++i) QTest::keyClick(view()->plotWidget(), Qt::Key_Plus);
+        QTest::mouseClick(view()->findChild<QPushButton*>("RIDE_SHOW_ALL"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!view()->reading(), 20000);
+        QVERIFY(view()->plots() == defaults);
+        QCOMPARE(view()->ridePlot()->timeRange(), *view()->ridePlot()->fullRange());
+        QVERIFY(colourOfGraphs() == colours);
+    }
+
+    // Dragging or the arrow keys stop at the data's ends, the span shown
+    // kept; zooming out stops at the whole log.
+    void panningStopsAtTheDataEnds() {
+        QVERIFY(shown(0));
+        QCustomPlot* plot = view()->plotWidget();
+        const auto full = *view()->ridePlot()->fullRange();
+        for (int i = 0; i < 3; ++i) QTest::keyClick(plot, Qt::Key_Plus);
+        const auto zoomed = view()->ridePlot()->timeRange();
+        const double span = zoomed.second - zoomed.first;
+        for (int i = 0; i < 30; ++i) QTest::keyClick(plot, Qt::Key_Left);
+        QCOMPARE(view()->ridePlot()->timeRange().first, full.first);
+        QVERIFY(std::abs(view()->ridePlot()->timeRange().second - full.first - span) < 1e-6 * span);
+        // Dragged towards the end, far beyond it.
+        const QPoint centre = plot->rect().center();
+        for (int i = 0; i < 40; ++i) {
+            QTest::mousePress(plot, Qt::LeftButton, {}, centre);
+            QTest::mouseMove(plot, centre + QPoint(-plot->width() / 4, 0));
+            QTest::mouseMove(plot, centre + QPoint(-plot->width() / 2, 0));
+            QTest::mouseRelease(plot, Qt::LeftButton, {}, centre + QPoint(-plot->width() / 2, 0));
+        }
+        QCOMPARE(view()->ridePlot()->timeRange().second, full.second);
+        QVERIFY(std::abs(full.second - view()->ridePlot()->timeRange().first - span) < 1e-6 * span);
+        for (int i = 0; i < 8; ++i) QTest::keyClick(plot, Qt::Key_Minus);
+        QCOMPARE(view()->ridePlot()->timeRange(), full);
+    }
+
+    // Only the episodes selected in the list are shaded: a long charge
+    // with a lasting fault is not covered from end to end.
+    void onlyTheSelectedEpisodesAreShaded() {
+        QVERIFY(shown(0));
+        QCustomPlot* plot = view()->plotWidget();
+        auto shaded = [&] {
+            plot->replot();
+            return plot->graph(0)->data()->size();  // the first plot's shading
+        };
+        view()->faultList()->clearSelection();
+        QCOMPARE(shaded(), 0);
+        view()->faultList()->item(0)->setSelected(true);
+        QTest::keyClick(plot, Qt::Key_Home);
+        const int one = shaded();
+        QVERIFY(one > 0);
+        view()->faultList()->selectAll();
+        QVERIFY(shaded() >= one);
+        view()->faultList()->clearSelection();
+    }
+
+    void saveImageProposesTheLogAndItsStartInTheFolderUsedLast() {
+        QVERIFY(shown(0));
+        QTemporaryDir out;
+        QStringList proposed;
+        view()->chooseImagePath = [&](QWidget*, const QString& name) {
+            proposed << name;
+            return out.filePath("picture.png");
+        };
+        for (int i = 0; i < 2; ++i)
+            QTest::mouseClick(view()->findChild<QPushButton*>("RIDE_SAVE_IMAGE"), Qt::LeftButton);
+        const QString name = QStringLiteral("00000001.DRV %1.png")
+                                 .arg(QString::fromStdString(view()->ride()->summary.start).replace(':', '-'));
+        QCOMPARE(proposed.size(), 2);
+        QCOMPARE(QFileInfo(proposed[0]).fileName(), name);
+        QCOMPARE(proposed[1], QDir(out.path()).filePath(name));
     }
 
     // strovik FOLDER LOG: the folder listed, LOG (any case) selected.

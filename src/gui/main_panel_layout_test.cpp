@@ -1,0 +1,302 @@
+// The window as a person meets it on a laptop: laid out at common screen
+// sizes nothing overlaps and nothing is cut, the ride scrolls rather than
+// being squeezed, the splitters move and stay; Tab reaches every control
+// once and leaves every table and list; every command has its own Alt key.
+
+#include <memory>
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <qcustomplot.h>
+
+#include "gui/gui_test_support.hpp"
+#include "gui/main_panel.hpp"
+#include "gui/ride/ride_view.hpp"
+#include "plot/ride_plot.hpp"
+
+namespace strovik::gui {
+
+using namespace testing;
+
+namespace {
+
+QString where(const QWidget* w) {
+    return QStringLiteral("%1 (%2) in %3")
+        .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()),
+             w->parentWidget() != nullptr ? w->parentWidget()->objectName() : QString());
+}
+
+// Inside a scroll area's viewport the content may lie beyond the edge:
+// that is what the scroll bars are for.
+bool scrolls(const QWidget* parent) {
+    return parent != nullptr && qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()) != nullptr &&
+           static_cast<const QAbstractScrollArea*>(parent->parentWidget())->viewport() == parent;
+}
+
+// Controls whose text or field must show whole.
+bool showsText(const QWidget* w) {
+    if (const auto* label = qobject_cast<const QLabel*>(w)) return !label->wordWrap() && !label->text().isEmpty();
+    return qobject_cast<const QAbstractButton*>(w) != nullptr || qobject_cast<const QLineEdit*>(w) != nullptr ||
+           qobject_cast<const QComboBox*>(w) != nullptr;
+}
+
+// Every visible widget under `parent`: inside it, not narrower or lower
+// than the least size its content needs, and clear of its visible siblings.
+void collectLayoutFaults(const QWidget* parent, QStringList& faults) {
+    QList<const QWidget*> shown;
+    for (const QObject* child : parent->children()) {
+        const auto* w = qobject_cast<const QWidget*>(child);
+        if (w == nullptr || w->isWindow() || !w->isVisible()) continue;
+        shown << w;
+        if (!scrolls(parent) && !parent->rect().contains(w->geometry()))
+            faults << QStringLiteral("cut: %1 at %2,%3 %4x%5 in %6x%7")
+                          .arg(where(w))
+                          .arg(w->x())
+                          .arg(w->y())
+                          .arg(w->width())
+                          .arg(w->height())
+                          .arg(parent->width())
+                          .arg(parent->height());
+        const QSize least = w->minimumSizeHint();
+        if (showsText(w) && (w->width() < least.width() || w->height() < least.height()))
+            faults << QStringLiteral("squeezed: %1 %2x%3, needs %4x%5")
+                          .arg(where(w))
+                          .arg(w->width())
+                          .arg(w->height())
+                          .arg(least.width())
+                          .arg(least.height());
+        collectLayoutFaults(w, faults);
+    }
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        for (qsizetype j = i + 1; j < shown.size(); ++j)
+            if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                faults << QStringLiteral("overlap: %1 and %2").arg(where(shown[i]), where(shown[j]));
+}
+
+// The underlined letter of a text, upper-cased; none when it has no '&'.
+QChar mnemonic(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) continue;
+        if (text[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toUpper();
+    }
+    return {};
+}
+
+}  // namespace
+
+class MainPanelLayoutTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> logs_;
+    std::unique_ptr<FakeDialogs> dialogs_;
+    std::unique_ptr<MainPanel> panel_;
+
+    QWidget* window() const { return panel_->window(); }
+    template <class T>
+    T* widget(const char* name) const {
+        T* w = window()->findChild<T*>(name);
+        if (w == nullptr) qFatal("no control %s in the panel", name);
+        return w;
+    }
+    QTreeWidget* list() const { return widget<QTreeWidget>("PANEL_LOGLIST"); }
+
+    bool select(int row) {
+        QSignalSpy shown(panel_->rideView(), &RideView::rideShown);
+        list()->setCurrentItem(list()->topLevelItem(row));
+        return shown.wait(20000);
+    }
+
+    void layOut(const QSize& size) {
+        window()->resize(size);
+        QApplication::processEvents();
+        window()->layout()->activate();
+        QApplication::processEvents();
+    }
+
+private slots:
+    void init() {
+        logs_ = std::make_unique<QTemporaryDir>();
+        writeFixture(logs_->path());
+        dialogs_ = std::make_unique<FakeDialogs>();
+        panel_ = MainPanel::load(realPanelFile(), *dialogs_);
+        QVERIFY(panel_);
+        panel_->setJobs(1);
+        window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        panel_->openFolderLater(logs_->path());
+        QTRY_COMPARE(list()->topLevelItemCount(), 3);
+        QVERIFY(select(1));
+    }
+
+    void cleanup() {
+        panel_.reset();
+        dialogs_.reset();
+        logs_.reset();
+    }
+
+    void opensWithinNineTenthsOfTheScreenInItsMiddle() {
+        const QRect free = window()->screen()->availableGeometry();
+        const QRect frame = window()->geometry();
+        QVERIFY2(frame.width() <= free.width() * 9 / 10 + 1 && frame.height() <= free.height() * 9 / 10 + 1,
+                 qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                .arg(frame.width())
+                                .arg(frame.height())
+                                .arg(free.width())
+                                .arg(free.height())));
+        QVERIFY(std::abs(frame.center().x() - free.center().x()) <= 2);
+        QVERIFY(std::abs(frame.center().y() - free.center().y()) <= 2);
+    }
+
+    // The screen sizes of common laptops, and nine tenths of the least of
+    // them (what the window opens at there).
+    void nothingOverlapsOrIsCutAtLaptopSizes_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1024x640") << QSize(1024, 640);
+        QTest::newRow("nine tenths of 1024x640") << QSize(921, 576);
+    }
+
+    void nothingOverlapsOrIsCutAtLaptopSizes() {
+        QFETCH(QSize, size);
+        layOut(size);
+        QCOMPARE(window()->size(), size);  // it does not need more
+        QStringList faults;
+        collectLayoutFaults(window(), faults);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+        // The messages and the run status stay in view, a few lines high.
+        auto* messages = widget<QPlainTextEdit>("PANEL_MESSAGES");
+        QVERIFY(messages->isVisible() && messages->height() >= 2 * messages->fontMetrics().lineSpacing());
+        QVERIFY(widget<QLabel>("PANEL_PROGRESS_TEXT")->isVisible());
+        QVERIFY(widget<QPushButton>("PANEL_QUIT")->isVisible());
+        // The ride scrolls instead of shrinking below its own least height,
+        // and every plot keeps a readable height.
+        QVERIFY(panel_->rideView()->height() >= panel_->rideView()->minimumSizeHint().height());
+        QCustomPlot* plot = panel_->rideView()->plotWidget();
+        plot->replot();
+        for (QCPAxisRect* rect : panel_->rideView()->ridePlot()->rects())
+            QVERIFY2(rect->height() >= 80, qPrintable(QString::number(rect->height())));
+    }
+
+    void bothSplittersMoveAndKeepTheirPlaceWhenAnotherLogIsShown() {
+        layOut(QSize(1280, 800));
+        for (QSplitter* splitter :
+             {widget<QSplitter>("panelSplitter"), panel_->rideView()->findChild<QSplitter*>("RIDE_SPLITTER")}) {
+            const QList<int> before = splitter->sizes();
+            QSplitterHandle* handle = splitter->handle(1);
+            const QPoint from = handle->rect().center();
+            const QPoint by = splitter->orientation() == Qt::Vertical ? QPoint(0, 40) : QPoint(60, 0);
+            QTest::mousePress(handle, Qt::LeftButton, {}, from);
+            QTest::mouseMove(handle, from + by / 2);
+            QTest::mouseMove(handle, from + by);
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, from + by);
+            const QList<int> moved = splitter->sizes();
+            QVERIFY2(moved != before, qPrintable(splitter->objectName()));
+            QVERIFY(select(0));
+            QCOMPARE(splitter->sizes(), moved);
+            QVERIFY(select(1));
+        }
+    }
+
+    // Forward and back, Tab goes through every control that can be used
+    // now, each once, and comes round to where it began.
+    void tabVisitsEveryEnabledControlOnce() {
+        layOut(QSize(1280, 800));
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QSet<QWidget*> expected;
+        for (QWidget* w : window()->findChildren<QWidget*>())
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+                w->focusProxy() == nullptr)
+                expected << w;
+        QVERIFY(expected.contains(panel_->rideView()->plotWidget()));
+        QVERIFY(expected.contains(panel_->rideView()->faultList()));
+
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            QWidget* first = widget<QWidget>("PANEL_BROWSE");
+            first->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), first);
+            QList<QWidget*> visited;
+            for (int step = 0; step < 2 * expected.size() + 2; ++step) {
+                visited << QApplication::focusWidget();
+                QTest::keyClick(QApplication::focusWidget(), key);
+                if (QApplication::focusWidget() == first) break;
+            }
+            QCOMPARE(QApplication::focusWidget(), first);
+            QStringList names;
+            for (QWidget* w : visited) names << where(w);
+            const QSet<QWidget*> unique(visited.begin(), visited.end());
+            QVERIFY2(unique.size() == visited.size(), qPrintable(names.join('\n')));
+            QStringList missed;
+            for (QWidget* w : expected - unique) missed << where(w);
+            QVERIFY2(missed.isEmpty(), qPrintable("not reached: " + missed.join(", ")));
+            QCOMPARE(unique, expected);
+        }
+    }
+
+    // (That no two share a letter is the main panel's test.)
+    void everyCommandHasAnAltLetter() {
+        QStringList without;
+        QStringList lettered;
+        for (QAbstractButton* button : window()->findChildren<QAbstractButton*>())
+            if (!button->text().isEmpty())
+                (mnemonic(button->text()).isNull() ? without : lettered) << button->objectName();
+        // A label that only names a button (the folder's) needs no letter of its own.
+        for (QLabel* label : window()->findChildren<QLabel*>())
+            if (label->buddy() != nullptr && qobject_cast<QAbstractButton*>(label->buddy()) == nullptr)
+                (mnemonic(label->text()).isNull() ? without : lettered) << label->buddy()->objectName();
+        QVERIFY2(without.isEmpty(), qPrintable("no Alt letter: " + without.join(", ")));
+        for (const char* name : {"RIDE_ADD", "RIDE_REMOVE", "RIDE_SHOW_ALL", "RIDE_SAVE_IMAGE", "RIDE_COLUMN_FILTER",
+                                 "RIDE_FAULTS", "PANEL_CANCEL"})
+            QVERIFY2(lettered.contains(QLatin1String(name)), name);
+
+        // The letter takes the keyboard there.
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QTest::keyClick(window(), Qt::Key_T, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), panel_->rideView()->columnFilter());
+        QTest::keyClick(window(), Qt::Key_U, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), panel_->rideView()->faultList());
+    }
+
+    // The plots take the keyboard, and their keys work there.
+    void thePlotsTakeTheKeyboardForTheirKeys() {
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QCustomPlot* plot = panel_->rideView()->plotWidget();
+        QTest::mouseClick(plot, Qt::LeftButton, {}, plot->rect().center());
+        QCOMPARE(QApplication::focusWidget(), plot);
+        const auto whole = panel_->rideView()->ridePlot()->timeRange();
+        QTest::keyClick(plot, Qt::Key_Plus);
+        const auto zoomed = panel_->rideView()->ridePlot()->timeRange();
+        QVERIFY(zoomed.second - zoomed.first < whole.second - whole.first);
+    }
+};
+
+int runMainPanelLayoutTests(int argc, char** argv) {
+    MainPanelLayoutTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace strovik::gui
+
+#include "main_panel_layout_test.moc"
