@@ -16,7 +16,10 @@
 #include "core/csv/csv_writer.hpp"
 #include "core/csv/log_to_csv.hpp"
 #include "core/csv/row_cells.hpp"
+#include "core/platform/temp_file.hpp"
+#include "core/sheet/workbook_sink.hpp"
 #include "core/sheet/xlsx_output.hpp"
+#include "core/text/windows_1252.hpp"
 #include "log_generator.hpp"
 #include "testing/csv_reader.hpp"
 #include "testing/temp_folder.hpp"
@@ -96,6 +99,18 @@ double numberOf(const std::string& text) {
     return value;
 }
 
+// Writes a workbook to `path` as a conversion does: into a temporary file
+// in its folder, renamed when complete. `fill` gives it its rows.
+template <class Fill>
+bool writeWorkbook(const std::filesystem::path& path, const XlsxSettings& settings, Fill fill) {
+    platform::TempFile file(path.parent_path());
+    if (!file.isOpen()) return false;
+    TempFileWorkbookSink sink(file);
+    XlsxOutput xlsx(sink, settings);
+    fill(xlsx);
+    return xlsx.finish() && file.close() && file.commit(path);
+}
+
 // ---- The three formats of one log -----------------------------------------
 
 struct Outputs {
@@ -131,13 +146,11 @@ Outputs convertAll(const std::string& log, int model, std::uint8_t columns, LogO
     }
 
     const std::filesystem::path path = folder.path() / "rows.xlsx";
-    {
-        XlsxOutput xlsx(path, folder.path(), rowsPerSheet);
+    EXPECT_TRUE(writeWorkbook(path, {.rowsPerSheet = rowsPerSheet}, [&](XlsxOutput& xlsx) {
         xlsx.titles(outputs.titles);
         SheetRowWriter xlsxRows(xlsx, columns);
         EXPECT_EQ(readRows(log, model, xlsxRows), expected);
-        EXPECT_TRUE(xlsx.finish());
-    }
+    }));
     outputs.workbook = readWorkbook(path, folder.path());
     return outputs;
 }
@@ -190,7 +203,7 @@ void expectWorkbookEqualsCsv(const Outputs& o, std::size_t rowsPerSheet) {
                     ASSERT_EQ(numberOf(cell->value), numberOf(expected[c])) << where;
                 } else {
                     ASSERT_EQ(cell->kind, 's') << where;
-                    ASSERT_EQ(cell->value, expected[c]) << where;
+                    ASSERT_EQ(cell->value, text::windows1252ToUtf8(expected[c])) << where;
                 }
             }
         }
@@ -233,7 +246,7 @@ TEST_P(SheetFormatsOfGeneratedLogs, HoldTheCsvCells) {
     expectEuEqualsCsv(o);
     expectWorkbookEqualsCsv(o, kSheetRows);
     EXPECT_EQ(o.workbook.size(), 1u);
-    // The scratch files of the workbook are gone; only it and its listing stay.
+    // Nothing but the workbook and its listing: no scratch file, no temporary one.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
 }
 
@@ -292,15 +305,13 @@ TEST(XlsxOutput, ALogOfMoreRowsThanASheetHoldsGoesOnInASecondSheet) {
     testing::TempFolder folder;
     const std::filesystem::path path = folder.path() / "long.xlsx";
     std::uint64_t rows = 0;
-    {
-        XlsxOutput xlsx(path, folder.path());
+    ASSERT_TRUE(writeWorkbook(path, {}, [&](XlsxOutput& xlsx) {
         xlsx.titles(columnTitles(1, 0));
         FirstColumns firstColumns(xlsx);
         EXPECT_EQ(readRows(generated.str(), 1, firstColumns), LogOutcome::Ok);
         rows = firstColumns.rows;
         EXPECT_EQ(xlsx.sheets(), 2u);
-        ASSERT_TRUE(xlsx.finish());
-    }
+    }));
     ASSERT_GT(rows + 1, kSheetRows);
 
     const std::filesystem::path listing = folder.path() / "count.txt";

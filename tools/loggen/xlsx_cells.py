@@ -6,8 +6,11 @@
     COLUMN<TAB>n|s<TAB>VALUE                 a number or a string cell
 
 COLUMN counts from 0; in VALUE a backslash, TAB, CR and LF are written
-\\\\, \\t, \\r, \\n. With --count only the sheet lines are printed, each
-followed by its row count (fast enough for a sheet of a million rows)."""
+\\\\, \\t, \\r, \\n; the output is UTF-8. A text's _xHHHH_ escapes are
+decoded, as a spreadsheet reads them. Rows and cells without a reference
+follow the one before. With --count only the sheet lines are printed,
+each followed by its row count (fast enough for a sheet of a million
+rows)."""
 
 import re
 import sys
@@ -21,6 +24,10 @@ REL = "{http://schemas.openxmlformats.org/package/2006/relationships}"
 
 def escaped(text):
     return text.replace("\\", "\\\\").replace("\t", "\\t").replace("\r", "\\r").replace("\n", "\\n")
+
+
+def decoded(text):
+    return re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), text)
 
 
 def column_index(ref):
@@ -51,7 +58,7 @@ def shared_strings(book):
 def main():
     count_only = sys.argv[1] == "--count"
     path = sys.argv[-1]
-    out = sys.stdout
+    out = open(sys.stdout.fileno(), "w", encoding="utf-8", newline="\n", closefd=False)
     with zipfile.ZipFile(path) as book:
         strings = shared_strings(book)
         for name, part in sheets(book):
@@ -60,16 +67,19 @@ def main():
             frozen = 'state="frozen"' in data
             out.write("sheet\t%s\t%s\n" % (name, "frozen" if frozen else "unfrozen"))
             if count_only:
-                out.write("rows\t%d\n" % data.count("<row "))
+                out.write("rows\t%d\n" % (data.count("<row ") + data.count("<row>")))
                 continue
             root = ET.fromstring(data)
+            row_number = 0
             for row in root.iter("{%s}row" % NS["m"]):
-                out.write("row\t%s\n" % row.get("r"))
+                row_number = int(row.get("r", row_number + 1))
+                out.write("row\t%d\n" % row_number)
+                col = -1
                 for c in row.findall("m:c", NS):
                     kind = c.get("t")
-                    col = column_index(c.get("r"))
+                    col = column_index(c.get("r")) if c.get("r") else col + 1
                     if kind == "inlineStr":
-                        text = "".join(t.text or "" for t in c.iter("{%s}t" % NS["m"]))
+                        text = decoded("".join(t.text or "" for t in c.iter("{%s}t" % NS["m"])))
                         out.write("%d\ts\t%s\n" % (col, escaped(text)))
                     elif kind == "s":
                         out.write("%d\ts\t%s\n" % (col, escaped(strings[int(c.find("m:v", NS).text)])))
@@ -77,6 +87,7 @@ def main():
                         out.write("%d\ts\t%s\n" % (col, escaped(c.find("m:v", NS).text or "")))
                     else:
                         out.write("%d\tn\t%s\n" % (col, c.find("m:v", NS).text))
+    out.flush()
 
 
 if __name__ == "__main__":

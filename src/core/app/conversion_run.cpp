@@ -27,6 +27,7 @@
 #include "core/log/read_observer.hpp"
 #include "core/platform/temp_file.hpp"
 #include "core/sheet/sheet_output.hpp"
+#include "core/sheet/workbook_sink.hpp"
 #ifndef STROVIK_NO_XLSX
 #include "core/sheet/xlsx_output.hpp"
 #endif
@@ -166,14 +167,13 @@ public:
 };
 #endif
 
-// An .xlsx workbook over an output file under its temporary name. The
-// library writes the workbook to the file's path, and its scratch files go
-// to the same folder, which then holds everything the output needs.
+// An .xlsx workbook over an output file under its temporary name, written
+// through the file's own handle from its creation to its close.
 class SheetFile {
 public:
-    explicit SheetFile(platform::TempFile& file) : sink_(file) {
+    explicit SheetFile(platform::TempFile& file) : sink_(file), workbook_(file) {
 #ifndef STROVIK_NO_XLSX
-        sheet_ = std::make_unique<XlsxOutput>(file.path(), file.path().parent_path());
+        sheet_ = std::make_unique<XlsxOutput>(workbook_);
 #else
         // The front ends do not offer it; should it come all the same, the
         // output fails rather than passing for something else.
@@ -184,12 +184,12 @@ public:
     // Written completely and closed.
     [[nodiscard]] bool finish() {
         const bool written = sheet_->finish();
-        // The workbook went to the path; the file's own handle is closed now.
         return sink_.finish() && written;
     }
 
 private:
     FileSink sink_;
+    TempFileWorkbookSink workbook_;
     std::unique_ptr<SheetOutput> sheet_;
 };
 

@@ -35,6 +35,13 @@ bool writeAll(FileHandle handle, std::string_view bytes) {
     return true;
 }
 
+bool writeAllAt(FileHandle handle, std::uint64_t offset, std::string_view bytes) {
+    const __int64 end = ::_lseeki64(handle, 0, SEEK_CUR);
+    if (end < 0 || ::_lseeki64(handle, static_cast<__int64>(offset), SEEK_SET) < 0) return false;
+    const bool written = writeAll(handle, bytes);
+    return ::_lseeki64(handle, end, SEEK_SET) == end && written;
+}
+
 bool truncateToStart(FileHandle handle) { return ::_chsize_s(handle, 0) == 0 && ::_lseeki64(handle, 0, SEEK_SET) == 0; }
 
 bool closeFile(FileHandle handle) { return ::_close(handle) == 0; }
@@ -58,6 +65,17 @@ bool writeAll(FileHandle handle, std::string_view bytes) {
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool writeAllAt(FileHandle handle, std::uint64_t offset, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::pwrite(handle, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += static_cast<std::uint64_t>(written);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 // stands yet, written whole, emptied, closed. Each platform's own calls are
 // in the source file.
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -20,6 +21,10 @@ enum class CreateResult { Created, NameTaken, Failed };
 
 // All of `bytes`, however the system splits the write; false on an error.
 [[nodiscard]] bool writeAll(FileHandle handle, std::string_view bytes);
+
+// All of `bytes` from `offset`, over bytes written before; where the next
+// write() goes stays as it was. False on an error.
+[[nodiscard]] bool writeAllAt(FileHandle handle, std::uint64_t offset, std::string_view bytes);
 
 // Empties the file and writes from its start again.
 [[nodiscard]] bool truncateToStart(FileHandle handle);

@@ -58,6 +58,12 @@ bool TempFile::write(std::string_view bytes) {
     return !failed_;
 }
 
+bool TempFile::writeAt(std::uint64_t offset, std::string_view bytes) {
+    if (handle_ == kNoFile || failed_) return false;
+    if (!writeAllAt(handle_, offset, bytes)) failed_ = true;
+    return !failed_;
+}
+
 bool TempFile::rewind() {
     if (handle_ == kNoFile || !truncateToStart(handle_)) return false;
     failed_ = false;

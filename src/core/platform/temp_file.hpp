@@ -6,6 +6,7 @@
 // is removed, and one that cannot be (the process killed outright) is left
 // under a name that says what it is: ".strovik-" + 8 hex digits + ".tmp".
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -29,6 +30,9 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
     [[nodiscard]] bool write(std::string_view bytes);
+    // Writes over bytes written before, from `offset` (through the handle
+    // the file was created with, never by its name).
+    [[nodiscard]] bool writeAt(std::uint64_t offset, std::string_view bytes);
     // Empties it to write it anew.
     [[nodiscard]] bool rewind();
     // Hands everything to the system and closes it; false when any write

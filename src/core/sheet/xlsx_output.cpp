@@ -1,118 +1,195 @@
 #include "core/sheet/xlsx_output.hpp"
 
-#include <xlsxwriter.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+
+#include "core/sheet/workbook_parts.hpp"
+#include "core/sheet/xml_text.hpp"
 
 namespace strovik {
 
 namespace {
 
-// A number cell's value: its text read as the nearest double, blanks of
-// the padding skipped. Nothing for "nan", "inf" and the like, which a
-// sheet cannot hold as numbers.
-bool numberValue(std::string_view text, double& value) {
+// The fixed parts are a few KB: compressing them harder costs nothing.
+constexpr int kFixedPartLevel = 6;
+constexpr std::size_t kLongestStoredBlock = 0xFFFF;
+// Wide enough for the title and the longest cell text, within reason;
+// 8.43 is a sheet's own default.
+constexpr double kNarrowest = 8.43;
+constexpr double kWidest = 60.0;
+
+// A number cell's text without the padding blanks, when it reads as a
+// finite number; empty for "nan", "inf" and the like, which a sheet cannot
+// hold as numbers.
+std::string_view numberText(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    if (text.empty()) return false;
+    if (text.empty()) return {};
+    double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return {};
+    return text;
+}
+
+// Stored (uncompressed) deflate blocks holding `bytes`, none of them final.
+std::string storedBlocks(std::string_view bytes) {
+    std::string blocks;
+    do {
+        const std::size_t length = std::min(bytes.size(), kLongestStoredBlock);
+        blocks.push_back('\0');  // not final, stored; the rest of the byte is padding
+        const auto len = static_cast<std::uint16_t>(length);
+        const auto nlen = static_cast<std::uint16_t>(~len);
+        blocks.push_back(static_cast<char>(len & 0xFF));
+        blocks.push_back(static_cast<char>(len >> 8));
+        blocks.push_back(static_cast<char>(nlen & 0xFF));
+        blocks.push_back(static_cast<char>(nlen >> 8));
+        blocks.append(bytes.substr(0, length));
+        bytes.remove_prefix(length);
+    } while (!bytes.empty());
+    return blocks;
 }
 
 }  // namespace
 
-XlsxOutput::XlsxOutput(const std::filesystem::path& path, const std::filesystem::path& scratchFolder,
-                       std::uint32_t rowsPerSheet)
-    : path_(path.string()), scratch_(scratchFolder.string()), rowsPerSheet_(std::clamp(rowsPerSheet, 2u, kSheetRows)) {
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = scratch_.data();
-    options.use_zip64 = LXW_TRUE;
-    workbook_ = workbook_new_opt(path_.c_str(), &options);
-    if (workbook_ == nullptr) {
-        failed_ = true;
-        return;
-    }
-    bold_ = workbook_add_format(workbook_);
-    format_set_bold(bold_);
+XlsxOutput::XlsxOutput(WorkbookSink& sink, const XlsxSettings& settings) : zip_(sink), settings_(settings) {
+    settings_.rowsPerSheet = std::clamp(settings_.rowsPerSheet, 2u, kSheetRows);
 }
 
-XlsxOutput::~XlsxOutput() {
-    // A workbook not finished is dropped without writing it out.
-    if (workbook_ != nullptr) lxw_workbook_free(workbook_);
-}
-
-void XlsxOutput::setWidths() {
-    if (sheet_ == nullptr) return;
-    // Wide enough for the title and the longest cell text, within reason;
-    // 8.43 is a sheet's own default. The workbook takes the widths when it
-    // is closed, so the rows written before count too.
-    for (std::size_t c = 0; c < widths_.size(); ++c) {
-        const auto column = static_cast<lxw_col_t>(c);
-        const double width = std::clamp(static_cast<double>(widths_[c]) + 2.0, 8.43, 60.0);
-        worksheet_set_column(sheet_, column, column, width, nullptr);
-    }
-}
+XlsxOutput::~XlsxOutput() = default;
 
 void XlsxOutput::startSheet() {
-    setWidths();
+    endSheet();
+    if (failed_) return;
     ++sheets_;
-    nextRow_ = 0;
-    sheet_ = workbook_add_worksheet(workbook_, sheetName(sheets_).c_str());
-    if (sheet_ == nullptr) {
+    if (!zip_.beginEntry(sheetEntryName(sheets_))) {
         failed_ = true;
         return;
     }
-    worksheet_freeze_panes(sheet_, 1, 0);
-    widths_.assign(titles_.size(), 0);
-    for (std::size_t c = 0; c < titles_.size(); ++c) {
-        const auto column = static_cast<lxw_col_t>(c);
-        widths_[c] = titles_[c].text.size();
-        if (worksheet_write_string(sheet_, 0, column, titles_[c].text.c_str(), bold_) != LXW_NO_ERROR) failed_ = true;
+    // Room for the start at its longest; its content comes at the end.
+    startOffset_ = zip_.position();
+    startSize_ = longestSheetStart(titles_.size());
+    if (!zip_.write(storedBlocks(std::string(startSize_, ' ')))) {
+        failed_ = true;
+        return;
     }
-    nextRow_ = 1;
+    stream_ = std::make_unique<DeflateStream>(zip_, settings_.deflate);
+    stream_->text() += "<sheetData>";
+    widths_.assign(titles_.size(), 0);
+    rowsInSheet_ = 0;
+    std::string& xml = stream_->text();
+    beginRow(xml);
+    for (std::size_t c = 0; c < titles_.size(); ++c) {
+        widths_[c] = titles_[c].size();
+        textCell(xml, c, UnicodeText::fromWindows1252(titles_[c]), true);
+    }
+    endRow();
+}
+
+void XlsxOutput::endSheet() {
+    if (!stream_) return;
+    std::unique_ptr<DeflateStream> stream = std::move(stream_);
+    if (failed_) return;
+    stream->text() += "</sheetData></worksheet>";
+    if (!stream->finish()) {
+        failed_ = true;
+        return;
+    }
+    std::vector<double> widths(widths_.size());
+    for (std::size_t c = 0; c < widths_.size(); ++c)
+        widths[c] = storedColumnWidth(std::clamp(static_cast<double>(widths_[c]) + 2.0, kNarrowest, kWidest));
+    std::string start = sheetStartXml(widths, sheets_ == 1);
+    start.resize(startSize_, ' ');  // blanks between elements mean nothing
+    const auto startCrc = static_cast<std::uint32_t>(
+        crc32_z(0, reinterpret_cast<const Bytef*>(start.data()), start.size()));
+    const auto crc = static_cast<std::uint32_t>(
+        crc32_combine(startCrc, stream->crc(), static_cast<z_off_t>(stream->textSize())));
+    if (!zip_.overwrite(startOffset_, storedBlocks(start)) || !zip_.endEntry(crc, start.size() + stream->textSize()))
+        failed_ = true;
 }
 
 void XlsxOutput::titles(const std::vector<ColumnTitle>& titles) {
-    titles_ = titles;
+    titles_.clear();
+    for (const ColumnTitle& title : titles) titles_.push_back(title.text);
     if (!failed_) startSheet();
+}
+
+void XlsxOutput::beginRow(std::string& xml) {
+    xml += "<row>";
+    nextColumn_ = 0;
+    ++rowsInSheet_;
+}
+
+void XlsxOutput::beginCell(std::string& xml, std::size_t column) {
+    if (column == nextColumn_) {
+        xml += "<c";
+    } else {
+        xml += "<c r=\"";
+        appendColumnLetters(xml, column);
+        std::array<char, 16> number{};
+        const auto result = std::to_chars(number.data(), number.data() + number.size(), rowsInSheet_);
+        xml.append(number.data(), result.ptr);
+        xml += '"';
+    }
+    nextColumn_ = column + 1;
+}
+
+void XlsxOutput::textCell(std::string& xml, std::size_t column, const UnicodeText& text, bool bold) {
+    beginCell(xml, column);
+    xml += bold ? " s=\"1\" t=\"inlineStr\"><is><t" : " t=\"inlineStr\"><is><t";
+    if (needsSpacePreserved(text)) xml += " xml:space=\"preserve\"";
+    xml += '>';
+    appendXmlText(xml, text);
+    xml += "</t></is></c>";
+}
+
+void XlsxOutput::endRow() {
+    stream_->text() += "</row>";
+    stream_->flushIfFull();
+    if (stream_->failed()) failed_ = true;
 }
 
 void XlsxOutput::row(std::span<const Cell> cells) {
     if (failed_) return;
-    if (nextRow_ >= rowsPerSheet_) startSheet();
+    if (!stream_ || rowsInSheet_ >= settings_.rowsPerSheet) startSheet();
     if (failed_) return;
-    const lxw_row_t at = nextRow_++;
-    std::string scratch;
+    std::string& xml = stream_->text();
+    beginRow(xml);
     for (const Cell& cell : cells) {
-        const auto column = static_cast<lxw_col_t>(cell.column);
-        lxw_error error = LXW_NO_ERROR;
-        double value = 0.0;
         if (cell.column < widths_.size()) widths_[cell.column] = std::max(widths_[cell.column], cell.text.size());
-        if (cell.kind == CellKind::Number && numberValue(cell.text, value)) {
-            error = worksheet_write_number(sheet_, at, column, value, nullptr);
+        const std::string_view number = cell.kind == CellKind::Number ? numberText(cell.text) : std::string_view();
+        if (!number.empty()) {
+            beginCell(xml, cell.column);
+            xml += "><v>";
+            xml += number;
+            xml += "</v></c>";
         } else if (!cell.text.empty()) {
-            text_.assign(unquotedText(cell.text, scratch));
-            error = worksheet_write_string(sheet_, at, column, text_.c_str(), nullptr);
+            text_.assignWindows1252(unquotedText(cell.text, scratch_));
+            textCell(xml, cell.column, text_, false);
         }
-        if (error != LXW_NO_ERROR) failed_ = true;
     }
+    endRow();
 }
 
 bool XlsxOutput::finish() {
-    if (workbook_ == nullptr) return false;
+    if (finished_) return !failed_;
+    finished_ = true;
     if (sheets_ == 0 && !failed_) startSheet();
-    setWidths();
-    lxw_workbook* workbook = workbook_;
-    workbook_ = nullptr;
-    if (failed_) {
-        lxw_workbook_free(workbook);
-        return false;
-    }
-    // Writes the whole file; frees the workbook whatever happens.
-    return workbook_close(workbook) == LXW_NO_ERROR;
+    endSheet();
+    if (failed_) return false;
+    std::vector<std::string> names;
+    for (std::size_t s = 1; s <= sheets_; ++s) names.push_back(sheetName(s));
+    const bool written = zip_.addEntry("[Content_Types].xml", contentTypesXml(sheets_), kFixedPartLevel) &&
+                         zip_.addEntry("_rels/.rels", packageRelationshipsXml(), kFixedPartLevel) &&
+                         zip_.addEntry("xl/workbook.xml", workbookXml(names), kFixedPartLevel) &&
+                         zip_.addEntry("xl/_rels/workbook.xml.rels", workbookRelationshipsXml(sheets_),
+                                       kFixedPartLevel) &&
+                         zip_.addEntry("xl/styles.xml", stylesXml(), kFixedPartLevel) && zip_.finish();
+    if (!written) failed_ = true;
+    return !failed_;
 }
 
 }  // namespace strovik

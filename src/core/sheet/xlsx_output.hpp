@@ -1,33 +1,41 @@
 #pragma once
-// An .xlsx workbook, written with libxlsxwriter in its constant-memory mode
-// (each row goes to a scratch file in the output folder as it comes, so
-// memory stays the same for any log length). One sheet per output; a sheet
-// holds at most kSheetRows rows, title row included, and the rows beyond go
-// on in sheets "Rows (part 2)", "Rows (part 3)", ... under the titles again.
-// Number cells are numbers holding the value the CSV prints, "nan" and the
-// like stay text; text cells are strings as the CSV holds them, unquoted.
+// An .xlsx workbook written as the rows come: each sheet's XML goes row by
+// row into a deflate stream whose output goes straight into the workbook's
+// file (no scratch file; memory is the same for any log length). One sheet
+// per output; a sheet holds at most kSheetRows rows, title row included,
+// and the rows beyond go on in sheets "Rows (part 2)", "Rows (part 3)", ...
+// under the titles again. Number cells are numbers holding the value the
+// CSV prints, "nan" and the like stay text; text cells are the CSV's texts,
+// unquoted and decoded as Windows-1252 (see unicode_text.hpp).
+//
+// A sheet's column widths follow its longest texts, which are known only
+// at its end, yet they come before its rows: the sheet's start is written
+// as an uncompressed (stored) block of the deflate stream, reserved at the
+// longest it can be and filled in, padded with blanks, when the sheet ends.
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/sheet/deflate_stream.hpp"
 #include "core/sheet/sheet_output.hpp"
-
-struct lxw_workbook;
-struct lxw_worksheet;
-struct lxw_format;
+#include "core/sheet/unicode_text.hpp"
+#include "core/sheet/workbook_sink.hpp"
+#include "core/sheet/zip_writer.hpp"
 
 namespace strovik {
 
+struct XlsxSettings {
+    // Below kSheetRows for tests.
+    std::uint32_t rowsPerSheet = kSheetRows;
+    DeflateSettings deflate = DeflateSettings::forThisMachine();
+};
+
 class XlsxOutput final : public SheetOutput {
 public:
-    // The workbook is written to `path` when finished; scratch files go to
-    // `scratchFolder`. `rowsPerSheet` below kSheetRows is for tests.
-    XlsxOutput(const std::filesystem::path& path, const std::filesystem::path& scratchFolder,
-               std::uint32_t rowsPerSheet = kSheetRows);
+    explicit XlsxOutput(WorkbookSink& sink, const XlsxSettings& settings = {});
     ~XlsxOutput() override;
     XlsxOutput(const XlsxOutput&) = delete;
     XlsxOutput& operator=(const XlsxOutput&) = delete;
@@ -42,20 +50,27 @@ public:
 
 private:
     void startSheet();
-    void setWidths();
+    void endSheet();
+    void beginRow(std::string& xml);
+    // `column` gets its reference when it does not follow the cell before.
+    void beginCell(std::string& xml, std::size_t column);
+    void textCell(std::string& xml, std::size_t column, const UnicodeText& text, bool bold);
+    void endRow();
 
-    std::string path_;
-    std::string scratch_;
-    std::uint32_t rowsPerSheet_;
-    lxw_workbook* workbook_ = nullptr;
-    lxw_worksheet* sheet_ = nullptr;
-    lxw_format* bold_ = nullptr;
-    std::vector<ColumnTitle> titles_;
+    ZipWriter zip_;
+    XlsxSettings settings_;
+    std::unique_ptr<DeflateStream> stream_;
+    std::uint64_t startOffset_ = 0;  // of the sheet's reserved start
+    std::size_t startSize_ = 0;      // its reserved length (XML)
+    std::vector<std::string> titles_;
     std::vector<std::size_t> widths_;  // of the current sheet's columns, in characters
-    std::uint32_t nextRow_ = 0;
+    std::uint32_t rowsInSheet_ = 0;
+    std::size_t nextColumn_ = 0;
     std::size_t sheets_ = 0;
     bool failed_ = false;
-    std::string text_;
+    bool finished_ = false;
+    std::string scratch_;
+    UnicodeText text_;
 };
 
 }  // namespace strovik
