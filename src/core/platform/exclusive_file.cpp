@@ -10,6 +10,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -41,6 +42,10 @@ bool writeAllAt(FileHandle handle, std::uint64_t offset, std::string_view bytes)
     const bool written = writeAll(handle, bytes);
     return ::_lseeki64(handle, end, SEEK_SET) == end && written;
 }
+
+FileIdentity identityOf(FileHandle) { return {}; }
+
+bool stillTheFile(const std::filesystem::path&, const FileIdentity&) { return true; }
 
 bool truncateToStart(FileHandle handle) { return ::_chsize_s(handle, 0) == 0 && ::_lseeki64(handle, 0, SEEK_SET) == 0; }
 
@@ -78,6 +83,20 @@ bool writeAllAt(FileHandle handle, std::uint64_t offset, std::string_view bytes)
         offset += static_cast<std::uint64_t>(written);
     }
     return true;
+}
+
+FileIdentity identityOf(FileHandle handle) {
+    struct stat status {};
+    if (::fstat(handle, &status) != 0) return {};
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), true};
+}
+
+bool stillTheFile(const std::filesystem::path& path, const FileIdentity& identity) {
+    if (!identity.known) return true;
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           static_cast<std::uint64_t>(status.st_dev) == identity.device &&
+           static_cast<std::uint64_t>(status.st_ino) == identity.inode;
 }
 
 bool truncateToStart(FileHandle handle) { return ::ftruncate(handle, 0) == 0 && ::lseek(handle, 0, SEEK_SET) == 0; }

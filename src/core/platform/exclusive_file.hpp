@@ -26,6 +26,17 @@ enum class CreateResult { Created, NameTaken, Failed };
 // write() goes stays as it was. False on an error.
 [[nodiscard]] bool writeAllAt(FileHandle handle, std::uint64_t offset, std::string_view bytes);
 
+// What tells one file from another on its volume (where the platform says).
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool known = false;
+};
+FileIdentity identityOf(FileHandle handle);
+// False when `path` is not that very file any more (another file or a link
+// put there in its place); true where identities are not known.
+bool stillTheFile(const std::filesystem::path& path, const FileIdentity& identity);
+
 // Empties the file and writes from its start again.
 [[nodiscard]] bool truncateToStart(FileHandle handle);
 

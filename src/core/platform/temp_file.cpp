@@ -44,6 +44,7 @@ TempFile::TempFile(const std::filesystem::path& folder) {
         if (result == CreateResult::NameTaken) continue;
         if (result == CreateResult::Created) {
             path_ = std::move(candidate);
+            identity_ = identityOf(handle_);
             cleanupSlot_ = registerForCleanup(path_);
         }
         return;
@@ -80,7 +81,7 @@ bool TempFile::close() {
 
 bool TempFile::commit(const std::filesystem::path& finalPath) {
     if (!closed_ || failed_ || committed_) return false;
-    if (!replaceFile(path_, finalPath)) {
+    if (!stillTheFile(path_, identity_) || !replaceFile(path_, finalPath)) {
         discard();
         return false;
     }

@@ -40,7 +40,8 @@ public:
     [[nodiscard]] bool close();
     // After a successful close: renames it over `finalPath` (a link or
     // pipe standing there is replaced, not followed). False when that
-    // failed; the file is then removed.
+    // failed, or when its temporary name no longer names the file written
+    // (something else put in its place): the name is then removed.
     [[nodiscard]] bool commit(const std::filesystem::path& finalPath);
 
 private:
@@ -48,6 +49,7 @@ private:
 
     std::filesystem::path path_;
     FileHandle handle_ = kNoFile;
+    FileIdentity identity_;
     int cleanupSlot_ = -1;
     bool failed_ = false;
     bool closed_ = false;
