@@ -6,12 +6,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev libxlsxwriter-dev
+  libcli11-dev zlib1g-dev
   qt6-base-dev qt6-tools-dev libqt6uitools6 libqt6opengl6-dev libgl-dev imagemagick
   libqcustomplot-dev libqcustomplot2.1-qt6 qt6-svg-dev qt6-charts-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-utils fonts-dejavu-core openbox xdotool
-  hyperfine time python3
+  hyperfine time python3 python3-openpyxl libreoffice-calc-nogui
   dpkg-dev file desktop-file-utils appstream librsvg2-bin groff-base xdotool
   g++-mingw-w64-x86-64-posix wine wine64
 )

@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Validator(
             [](std::string& name) -> std::string {
                 if (name == "xlsx" && !strovik::kXlsxAvailable)
-                    return "xlsx is not available: this strovik-cli was built without libxlsxwriter";
+                    return "xlsx is not available: this strovik-cli was built without zlib";
                 if (!strovik::outputFormatNamed(name)) return name + " is not one of csv, csv-eu, xlsx";
                 return {};
             },

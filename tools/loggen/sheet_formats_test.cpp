@@ -120,11 +120,11 @@ struct Outputs {
     std::vector<ColumnTitle> titles;
 };
 
-LogStatus readRows(const std::string& log, int model, RowConsumer& rows) {
+LogStatus readRows(const std::string& log, int model, RowConsumer& rows, const std::string& userVin = kUserVin) {
     LogState state;
     state.logSelectedBike = model;
     std::istringstream in(log);
-    return readLogRows(state, in, kUserVin, rows);
+    return readLogRows(state, in, userVin, rows);
 }
 
 Outputs convertAll(const std::string& log, int model, std::uint8_t columns, LogOutcome expected,
@@ -324,6 +324,102 @@ TEST(XlsxOutput, ALogOfMoreRowsThanASheetHoldsGoesOnInASecondSheet) {
     EXPECT_EQ(counted, "sheet\tRows\tfrozen\nrows\t" + std::to_string(kSheetRows) +
                            "\nsheet\tRows (part 2)\tfrozen\nrows\t" + std::to_string(secondSheetRows) + "\n");
 }
+
+// ---- Read back by the programs that open workbooks -------------------------
+
+// A Python that has openpyxl, or nothing.
+std::optional<std::string> pythonWithOpenpyxl() {
+    for (const char* python : {"python3", "/usr/bin/python3"})
+        if (std::system((std::string(python) + " -c 'import openpyxl' 2>/dev/null").c_str()) == 0) return python;
+    return std::nullopt;
+}
+
+bool haveLibreOffice() { return std::system("libreoffice --version > /dev/null 2>&1") == 0; }
+
+// The CSV and the workbook of `logs` converted one after another into one
+// file each, as a batch is; both written to `folder`.
+void writeCsvAndWorkbook(const std::vector<std::string>& logs, int model, std::uint8_t columns,
+                         const std::string& userVin, const std::filesystem::path& folder) {
+    StringSink sink;
+    CsvFile csv(sink);
+    writeCompleteRowHeader(csv, model, columns);
+    CsvRowWriter csvRows(csv);
+    for (const std::string& log : logs) (void)readRows(log, model, csvRows, userVin);
+    ASSERT_TRUE(csv.out.finish());
+    std::ofstream(folder / "rows.csv", std::ios::binary) << sink.data;
+    ASSERT_TRUE(writeWorkbook(folder / "rows.xlsx", {}, [&](XlsxOutput& xlsx) {
+        xlsx.titles(columnTitles(model, columns));
+        SheetRowWriter xlsxRows(xlsx, columns);
+        for (const std::string& log : logs) (void)readRows(log, model, xlsxRows, userVin);
+    }));
+}
+
+// xlsx_readback.py's verdict: empty when every cell equals the CSV's.
+std::string readBack(const std::string& python, const char* reader, const std::filesystem::path& folder) {
+    const std::filesystem::path verdict = folder / (std::string(reader) + ".txt");
+    const std::string command = python + " '" + STROVIK_XLSX_READBACK + "' " + reader + " '" +
+                                (folder / "rows.xlsx").string() + "' '" + (folder / "rows.csv").string() + "' > '" +
+                                verdict.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(verdict);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return status == 0 ? said : "exit status " + std::to_string(status) + ": " + said;
+}
+
+struct ReadBackCase {
+    const char* name;
+    FormatCase log;
+    bool hostile;
+    int logs;  // more than 1: a batch
+    bool libreOffice;
+};
+
+void PrintTo(const ReadBackCase& c, std::ostream* os) { *os << c.name; }
+
+class WorkbookReadBack : public ::testing::TestWithParam<ReadBackCase> {};
+
+TEST_P(WorkbookReadBack, EveryCellEqualsTheCsvs) {
+    const ReadBackCase& c = GetParam();
+    const std::optional<std::string> python = pythonWithOpenpyxl();
+    if (!python) GTEST_SKIP() << "no Python with openpyxl (Debian: python3-openpyxl)";
+    std::string vin = kUserVin;
+    std::vector<std::string> logs;
+    for (int n = 0; n < c.logs; ++n) {
+        FormatCase log = c.log;
+        std::string bytes = generatedLog(log, 60 + 30 * n);
+        if (c.hostile) {
+            for (std::size_t at = bytes.find(",\"K"); at != std::string::npos; at = bytes.find(",\"K", at + 3))
+                bytes.replace(at, 3, "\xFF\x01\x9D");
+        }
+        logs.push_back(std::move(bytes));
+    }
+    // Texts no UTF-8 workbook could hold as bytes: every byte 0x80-0xFF,
+    // control characters, markup, a text that looks like an escape, white
+    // space at the end; as the VIN of every row and in the customer code.
+    if (c.hostile) {
+        vin.clear();
+        for (int b = 0x80; b <= 0xFF; ++b) vin.push_back(static_cast<char>(b));
+        vin += "\x01\x02\x1F\x7F\r\n\t<&>\"_x0041_, ";
+    }
+    testing::TempFolder folder;
+    writeCsvAndWorkbook(logs, c.log.model, c.log.headerColumns, vin, folder.path());
+    EXPECT_EQ(readBack(*python, "openpyxl", folder.path()), "");
+    if (!c.libreOffice) return;
+    if (!haveLibreOffice()) GTEST_SKIP() << "no LibreOffice (Debian: libreoffice-calc-nogui)";
+    EXPECT_EQ(readBack(*python, "libreoffice", folder.path()), "");
+}
+
+const ReadBackCase kReadBackCases[] = {
+    {"Model0Ride", {"", 0, RideKind::Drive, 6, 7}, false, 1, false},
+    {"Model0ChargeTruncated", {"", 0, RideKind::Charge, 0, 0, DamageKind::Truncate}, false, 1, false},
+    {"Model1RideUnknownTag", {"", 1, RideKind::Drive, 2, 2, DamageKind::UnknownTag}, false, 1, false},
+    {"Model2ChargeBadMarker", {"", 2, RideKind::Charge, 3, 7, DamageKind::BadMarker}, false, 1, false},
+    {"Model2RideHostileTexts", {"", 2, RideKind::Drive, 7, 7}, true, 1, true},
+    {"Model2BatchOfThreeHostile", {"", 2, RideKind::Drive, 7, 7}, true, 3, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Readers, WorkbookReadBack, ::testing::ValuesIn(kReadBackCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace strovik::loggen

@@ -15,6 +15,7 @@ difference and exits 1; exits 0 when every cell is equal."""
 import csv
 import io
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -38,11 +39,20 @@ def number(text):
     return value if value == value and value not in (float("inf"), float("-inf")) else None
 
 
+def unescaped(cell):
+    # openpyxl hands a text over with the format's escapes of the characters
+    # XML cannot hold (_x0001_, and _x005F_ for a "_" that starts such a
+    # pattern) as they stand; a spreadsheet shows the characters.
+    if not isinstance(cell, str):
+        return cell
+    return re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), cell)
+
+
 def openpyxl_sheets(path):
     import openpyxl
     book = openpyxl.load_workbook(path, read_only=True)
     for sheet in book.worksheets:
-        yield sheet.title, [list(row) for row in sheet.iter_rows(values_only=True)]
+        yield sheet.title, [[unescaped(cell) for cell in row] for row in sheet.iter_rows(values_only=True)]
 
 
 def libreoffice_sheets(path):
@@ -58,6 +68,10 @@ def libreoffice_sheets(path):
 
 
 def equal(cell, expected, title_row, reader):
+    if reader == "libreoffice" and isinstance(cell, str):
+        # Calc keeps a line break in a cell as one LF, whatever it was
+        # written as: a CR LF or a lone CR of the CSV shows so.
+        expected = expected.replace("\r\n", "\n").replace("\r", "\n")
     if expected == "":
         return cell is None or cell == ""
     value = number(expected) if not title_row else None

@@ -11,7 +11,7 @@ namespace strovik {
 
 enum class OutputFormat : std::uint8_t { Csv = 0, CsvEu = 1, Xlsx = 2 };
 
-// A build without libxlsxwriter writes no .xlsx.
+// A build without zlib writes no .xlsx.
 #ifdef STROVIK_NO_XLSX
 inline constexpr bool kXlsxAvailable = false;
 #else
