@@ -16,18 +16,24 @@ constexpr std::size_t kWindow = std::size_t{1} << 15;
 DeflateSettings DeflateSettings::forThisMachine() {
     DeflateSettings settings;
     const unsigned cores = std::thread::hardware_concurrency();
-    settings.workers = cores <= 1 ? 0 : std::min(cores - 1, 3u);
+    settings.workers = cores <= 1 ? 0 : std::min(cores, 4u);
     return settings;
 }
 
+// Chunks are used again and again, their buffers kept: fresh ones would
+// cost more in zeroed pages than their compression.
 struct DeflateStream::Chunk {
     std::string text;
     std::string window;  // the text before it, as its dictionary
     bool last = false;
-    std::string compressed;
+    std::unique_ptr<char[]> compressed;  // not zeroed: deflate writes it
+    std::size_t capacity = 0;
+    std::size_t compressedSize = 0;
     std::uint32_t crc = 0;
     bool ok = false;
     bool done = false;
+
+    std::string_view output() const { return {compressed.get(), compressedSize}; }
 };
 
 // A zlib stream kept for many chunks (setting one up costs more than a
@@ -57,15 +63,19 @@ private:
 
     bool run(Chunk& chunk) {
         // Room for the worst case and the flush's empty block: one call does it.
-        chunk.compressed.resize(deflateBound(&stream_, static_cast<uLong>(chunk.text.size())) + 16);
+        const std::size_t room = deflateBound(&stream_, static_cast<uLong>(chunk.text.size())) + 16;
+        if (chunk.capacity < room) {
+            chunk.compressed.reset(new char[room]);
+            chunk.capacity = room;
+        }
         stream_.next_in = reinterpret_cast<Bytef*>(chunk.text.data());
         stream_.avail_in = static_cast<uInt>(chunk.text.size());
-        stream_.next_out = reinterpret_cast<Bytef*>(chunk.compressed.data());
-        stream_.avail_out = static_cast<uInt>(chunk.compressed.size());
+        stream_.next_out = reinterpret_cast<Bytef*>(chunk.compressed.get());
+        stream_.avail_out = static_cast<uInt>(room);
         const int result = deflate(&stream_, chunk.last ? Z_FINISH : Z_SYNC_FLUSH);
         const bool complete = chunk.last ? result == Z_STREAM_END
                                          : (result == Z_OK && stream_.avail_in == 0 && stream_.avail_out > 0);
-        chunk.compressed.resize(chunk.compressed.size() - stream_.avail_out);
+        chunk.compressedSize = room - stream_.avail_out;
         return complete;
     }
 
@@ -114,19 +124,29 @@ void DeflateStream::work() {
 
 void DeflateStream::writeOut(Chunk& chunk) {
     if (failed_) return;
-    if (!chunk.ok || !out_.write(chunk.compressed)) {
+    if (!chunk.ok || !out_.write(chunk.output())) {
         failed_ = true;
         return;
     }
     crc_ = static_cast<std::uint32_t>(crc32_combine(crc_, chunk.crc, static_cast<z_off_t>(chunk.text.size())));
     textSize_ += chunk.text.size();
-    compressedSize_ += chunk.compressed.size();
+    compressedSize_ += chunk.compressedSize;
+}
+
+std::unique_ptr<DeflateStream::Chunk> DeflateStream::takeChunk() {
+    if (spare_.empty()) return std::make_unique<Chunk>();
+    std::unique_ptr<Chunk> chunk = std::move(spare_.back());
+    spare_.pop_back();
+    chunk->text.clear();
+    chunk->done = false;
+    chunk->ok = false;
+    return chunk;
 }
 
 void DeflateStream::handOver(bool last) {
-    auto chunk = std::make_unique<Chunk>();
+    std::unique_ptr<Chunk> chunk = takeChunk();
     chunk->last = last;
-    chunk->window = std::move(window_);
+    chunk->window.swap(window_);
     chunk->text.swap(text_);
     text_.reserve(chunkSize_ + chunkSize_ / 4);
     // The next chunk's dictionary: this one's end, with what came before
@@ -142,6 +162,7 @@ void DeflateStream::handOver(bool last) {
     if (own_) {
         own_->compress(*chunk);
         writeOut(*chunk);
+        spare_.push_back(std::move(chunk));
         return;
     }
     std::unique_lock lock(mutex_);
@@ -151,6 +172,7 @@ void DeflateStream::handOver(bool last) {
         lock.unlock();
         writeOut(oldest);
         lock.lock();
+        spare_.push_back(std::move(inFlight_.front()));
         inFlight_.pop_front();
     }
     queued_.push_back(chunk.get());
@@ -170,6 +192,7 @@ bool DeflateStream::finish() {
         lock.unlock();
         writeOut(oldest);
         lock.lock();
+        spare_.push_back(std::move(inFlight_.front()));
         inFlight_.pop_front();
     }
     return !failed_;

@@ -26,16 +26,18 @@
 namespace strovik {
 
 struct DeflateSettings {
-    // zlib's level: 1 is its fastest that still compresses well; a sheet's
-    // XML is so repetitive that higher levels gain little (see
+    // zlib's level. On a sheet's XML, which repeats itself at every row,
+    // 3 is both faster and smaller than 1 and 2 (its longer matches leave
+    // fewer symbols to code) and about twice as fast as 6 (measured in
     // docs/performance.md).
-    int level = 1;
+    int level = 3;
     // Threads compressing besides the writer; 0 compresses on the writer's.
     unsigned workers = 0;
-    std::size_t chunkSize = std::size_t{1} << 17;
+    std::size_t chunkSize = std::size_t{1} << 18;
 
-    // One worker per further core, up to three: the writer's own thread
-    // formats the rows meanwhile.
+    // One worker per core, up to four: compressing takes several times the
+    // work of formatting the rows, and the writer's thread waits while the
+    // workers are all busy.
     static DeflateSettings forThisMachine();
 };
 
@@ -67,6 +69,7 @@ public:
     class Compressor;
 
 private:
+    std::unique_ptr<Chunk> takeChunk();
     void handOver(bool last);
     void writeOut(Chunk& chunk);
     void work();
@@ -86,6 +89,7 @@ private:
     std::size_t inFlightLimit_ = 0;
     std::deque<std::unique_ptr<Chunk>> inFlight_;  // in stream order
     std::deque<Chunk*> queued_;                    // not yet taken by a worker
+    std::vector<std::unique_ptr<Chunk>> spare_;    // written out, to be used again (the writer's)
     std::mutex mutex_;
     std::condition_variable queuedOrStopping_;
     std::condition_variable compressed_;
