@@ -47,10 +47,10 @@ const std::vector<ColumnTitle> kTitles = {
 // `rows` rows of three cells, some text hostile, some cells empty.
 void addRows(XlsxOutput& xlsx, int rows) {
     for (int r = 0; r < rows; ++r) {
-        const std::string speed = "  " + std::to_string(r % 97) + "." + std::to_string(r % 10);
+        const std::string speed = r % 5 == 0 ? "nan" : "  " + std::to_string(r % 97) + "." + std::to_string(r % 10);
         const std::vector<Cell> cells = {
             {0, r % 3 == 0 ? "\xFF\xFE\x01<VIN>_x0041_" : "", CellKind::Text},
-            {1, r % 5 == 0 ? "nan" : speed, CellKind::Number},
+            {1, speed, CellKind::Number},
             {2, r % 2 == 0 ? "Drive" : "\"Charge, \"\"fast\"\"\"", CellKind::Text},
         };
         xlsx.row(cells);
