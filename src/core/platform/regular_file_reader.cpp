@@ -1,5 +1,6 @@
 #include "core/platform/regular_file_reader.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <ios>
 
@@ -24,9 +25,11 @@ FileHandle openForReading(const std::filesystem::path& path) {
     return ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
-bool isRegular(FileHandle handle) {
+bool isRegular(FileHandle handle, std::uint64_t& size) {
     struct _stat64 info {};
-    return ::_fstat64(handle, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG;
+    if (::_fstat64(handle, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) return false;
+    size = static_cast<std::uint64_t>(info.st_size);
+    return true;
 }
 
 // Windows has no named pipes among the files of a folder: nothing to undo.
@@ -49,9 +52,11 @@ FileHandle openForReading(const std::filesystem::path& path) {
     return handle;
 }
 
-bool isRegular(FileHandle handle) {
+bool isRegular(FileHandle handle, std::uint64_t& size) {
     struct stat info {};
-    return ::fstat(handle, &info) == 0 && S_ISREG(info.st_mode);
+    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    size = static_cast<std::uint64_t>(info.st_size);
+    return true;
 }
 
 bool blockingFromNowOn(FileHandle handle) {
@@ -71,7 +76,11 @@ void closeReading(FileHandle handle) { ::close(handle); }
 
 #endif
 
+std::atomic<BeforeOpenHook> beforeOpen{nullptr};
+
 }  // namespace
+
+void setBeforeOpenHook(BeforeOpenHook hook) { beforeOpen.store(hook); }
 
 RegularFileReader::~RegularFileReader() {
     if (handle_ != kNoFile) closeReading(handle_);
@@ -79,12 +88,14 @@ RegularFileReader::~RegularFileReader() {
 
 bool RegularFileReader::open(const std::filesystem::path& path) {
     if (handle_ != kNoFile) closeReading(handle_);
+    size_ = 0;
+    if (const BeforeOpenHook hook = beforeOpen.load()) hook(path);
     handle_ = openForReading(path);
     if (handle_ < 0) {
         handle_ = kNoFile;
         return false;
     }
-    if (!isRegular(handle_) || !blockingFromNowOn(handle_)) {
+    if (!isRegular(handle_, size_) || !blockingFromNowOn(handle_)) {
         closeReading(handle_);
         handle_ = kNoFile;
         return false;

@@ -6,6 +6,7 @@
 // file is checked, and only then read.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <streambuf>
 #include <vector>
@@ -27,6 +28,9 @@ public:
     // names (links followed) is not a plain file.
     [[nodiscard]] bool open(const std::filesystem::path& path);
 
+    // The size the open file had when it was checked.
+    std::uint64_t size() const { return size_; }
+
 protected:
     // A read error throws, which a std::istream turns into badbit: an
     // error must not pass for the end of the file.
@@ -35,7 +39,15 @@ protected:
 
 private:
     FileHandle handle_ = kNoFile;
+    std::uint64_t size_ = 0;
     std::vector<char> buffer_;
 };
+
+// Called with the name of every file about to be opened for reading, just
+// before the open. Tests put something else under that name at that very
+// moment (a pipe, say), which a race would hit only now and then. None by
+// default; set only while no reading runs.
+using BeforeOpenHook = void (*)(const std::filesystem::path& path);
+void setBeforeOpenHook(BeforeOpenHook hook);
 
 }  // namespace strovik::platform

@@ -3,19 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <deque>
-#include <fstream>
 #include <istream>
 #include <memory>
 #include <optional>
 #include <streambuf>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "core/csv/row_cells.hpp"
 #include "core/log/log_session.hpp"
 #include "core/log/log_state.hpp"
+#include "core/platform/regular_file_reader.hpp"
 #include "core/ride/column_records.hpp"
 
 namespace strovik::ride {
@@ -92,17 +91,13 @@ private:
     mutable std::deque<Unquoted> unquoted_;
 };
 
-// The log file as a stream that counts what it gave and ends early when
-// asked to stop.
-class WatchedFile final : public std::streambuf {
+// The log as a stream that counts what it gave and ends early when asked
+// to stop. An error of the source passes through to the stream reading it,
+// which takes it for damage, never for the log's end.
+class WatchedSource final : public std::streambuf {
 public:
-    WatchedFile(const std::filesystem::path& path, const ReadControl& control) : control_(control) {
-        file_.open(path, std::ios::binary);
-        std::error_code error;
-        total_ = std::filesystem::file_size(path, error);
-        if (error) total_ = 0;
-    }
-    bool isOpen() const { return file_.is_open(); }
+    WatchedSource(std::streambuf& source, std::uint64_t total, const ReadControl& control)
+        : source_(source), control_(control), total_(total) {}
     bool stopped() const { return stopped_; }
 
 protected:
@@ -111,8 +106,7 @@ protected:
             stopped_ = true;
             return traits_type::eof();
         }
-        file_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-        const std::streamsize got = file_.gcount();
+        const std::streamsize got = source_.sgetn(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
         if (got <= 0) return traits_type::eof();
         done_ += static_cast<std::uint64_t>(got);
         if (control_.progress) control_.progress(done_, total_);
@@ -121,38 +115,27 @@ protected:
     }
 
 private:
+    std::streambuf& source_;
     const ReadControl& control_;
-    std::ifstream file_;
     std::array<char, 1 << 16> buffer_{};
     std::uint64_t done_ = 0;
     std::uint64_t total_ = 0;
     bool stopped_ = false;
 };
 
-}  // namespace
-
-std::vector<ColumnInfo> csvColumns(int model, std::uint8_t moduleColumns) {
-    std::vector<ColumnInfo> columns;
-    for (const ColumnTitle& title : columnTitles(model, moduleColumns))
-        columns.push_back({title.text, title.kind == strovik::CellKind::Number ? CellKind::Number : CellKind::Text,
-                           columnRecords(title.group, title.text)});
-    return columns;
-}
-
-LogEnd readLogRows(const LogToRead& log, std::span<RowConsumer* const> consumers, const ReadControl& control) {
+// Every consumer hears the header, then the rows, then how the log ended;
+// no source: the log could not be opened.
+LogEnd readFrom(const LogToRead& log, std::streambuf* source, std::uint64_t size,
+                std::span<RowConsumer* const> consumers, const ReadControl& control) {
     const std::vector<ColumnInfo> columns = csvColumns(log.model, log.moduleColumns);
-    // Every consumer hears the header; the cells it reads are made as it
-    // asks for them.
+    // The cells a consumer reads are made as it asks for them.
     for (RowConsumer* c : consumers) (void)c->begin(columns);
-
     auto finish = [&](LogEnd how) {
         for (RowConsumer* c : consumers) c->end(how);
         return how;
     };
-    std::error_code typeError;
-    if (!std::filesystem::is_regular_file(log.path, typeError)) return finish(LogEnd::Unreadable);
-    WatchedFile file(log.path, control);
-    if (!file.isOpen()) return finish(LogEnd::Unreadable);
+    if (source == nullptr) return finish(LogEnd::Unreadable);
+    WatchedSource file(*source, size, control);
     std::istream in(&file);
 
     CellsOfRows rows(consumers, log.moduleColumns);
@@ -164,6 +147,29 @@ LogEnd readLogRows(const LogToRead& log, std::span<RowConsumer* const> consumers
     if (status == LogOutcome::CannotOpen) return finish(LogEnd::Unreadable);
     if (status == LogOutcome::Damaged) return finish(LogEnd::Damaged);
     return finish(LogEnd::Complete);
+}
+
+}  // namespace
+
+std::vector<ColumnInfo> csvColumns(int model, std::uint8_t moduleColumns) {
+    std::vector<ColumnInfo> columns;
+    for (const ColumnTitle& title : columnTitles(model, moduleColumns))
+        columns.push_back({title.text, title.kind == strovik::CellKind::Number ? CellKind::Number : CellKind::Text,
+                           columnRecords(title.group, title.text)});
+    return columns;
+}
+
+LogEnd readLogRows(const LogToRead& log, std::streambuf& source, std::uint64_t size,
+                   std::span<RowConsumer* const> consumers, const ReadControl& control) {
+    return readFrom(log, &source, size, consumers, control);
+}
+
+LogEnd readLogRows(const LogToRead& log, std::span<RowConsumer* const> consumers, const ReadControl& control) {
+    // Opened as the conversion opens a log: a name that stands for anything
+    // but a plain file (a pipe put there since the scan) is refused at once.
+    platform::RegularFileReader file;
+    const bool open = file.open(log.path);
+    return readFrom(log, open ? &file : nullptr, file.size(), consumers, control);
 }
 
 }  // namespace strovik::ride

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <streambuf>
 
 #include "core/ride/row_cells.hpp"
 
@@ -28,7 +29,14 @@ struct ReadControl {
 
 // Reads the log to its end (or its damage) and feeds every consumer; each
 // gets begin, its rows and end, in that order. Returns how the log ended.
+// The log is opened as the conversion opens it: only a plain file is read.
 LogEnd readLogRows(const LogToRead& log, std::span<RowConsumer* const> consumers, const ReadControl& control = {});
+
+// The same over a log already open as `source` (log.path is not used), of
+// `size` bytes. A read error of the source (it throws) is damage: the rows
+// end where it struck.
+LogEnd readLogRows(const LogToRead& log, std::streambuf& source, std::uint64_t size,
+                   std::span<RowConsumer* const> consumers, const ReadControl& control = {});
 
 // The titles and kinds of a CSV of this model and module-monitor count.
 std::vector<ColumnInfo> csvColumns(int model, std::uint8_t moduleColumns);
