@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "cli/cli_port.hpp"
+#include "cli/cli_texts.hpp"
 #include "cli/list_text.hpp"
+#include "cli/named_log.hpp"
 #include "core/app/app_state.hpp"
 #include "core/app/conversion_run.hpp"
 #include "core/app/folder_scan.hpp"
 #include "core/app/messages.hpp"
+#include "core/app/name_case.hpp"
 #include "core/app/path_text.hpp"
 #include "core/app/run_progress.hpp"
 #include "core/app/selection.hpp"
@@ -17,13 +20,6 @@
 namespace strovik::cli {
 
 namespace {
-
-// Which logs of the folder a command is about.
-struct LogChoice {
-    const std::vector<std::string>& names;  // empty: every log file
-    const std::string& kind;                // all, drive or charge
-    const std::optional<std::string>& minSizeKilobytes;
-};
 
 // The scan as the folder command does it, answered with `folder`; false
 // (after saying why) when there is no folder to list.
@@ -41,30 +37,34 @@ bool scan(AppState& state, CliPort& port, const std::filesystem::path& folder, s
     return false;
 }
 
-bool holdsName(const std::vector<std::string>& names, const std::string& name) {
-    return std::any_of(names.begin(), names.end(),
-                       [&](const std::string& held) { return sameNameIgnoringCase(held, name); });
-}
-
-// Checks the logs to convert. Sets logsLeftOut when one the user meant
-// could not be catalogued (unreadable at the scan, beyond the file limit);
-// false (after saying why) when a name given is not in the folder at all.
-bool select(AppState& state, const LogChoice& args, std::ostream& errors, bool& logsLeftOut) {
+// Checks the logs chosen. Sets logsLeftOut (after saying why, unless the
+// scan did) when one the user named could not be catalogued: unreadable,
+// no plain file, beyond the file limit. False (after saying why) when a
+// name given is not in the folder at all.
+bool select(AppState& state, const std::filesystem::path& folder, const LogChoice& args, texts::Doing doing,
+            std::ostream& errors, bool& logsLeftOut) {
     if (args.names.empty()) {
         selectAll(state);
         logsLeftOut = !state.logsNotOpened.empty() || !state.logsBeyondLimit.empty();
     } else {
         bool allThere = true;
         for (const std::string& name : selectByNames(state, args.names)) {
-            if (holdsName(state.logsBeyondLimit, name)) {
-                errors << "Log file " << name << " lies beyond the limit of " << kMaxLogFiles
-                       << " log files; it was not converted\n";
-                logsLeftOut = true;
-            } else if (holdsName(state.logsNotOpened, name)) {
-                logsLeftOut = true;  // the scan has said so
-            } else {
-                errors << "No log file " << name << " in the folder\n";
-                allThere = false;
+            switch (findNamedLog(state, folder, name).found) {
+                case NamedLog::Found::BeyondLimit:
+                    errors << texts::logBeyondLimit(name, doing);
+                    logsLeftOut = true;
+                    break;
+                case NamedLog::Found::NotOpened:
+                    // An empty log the scan has named; a pipe it passed over.
+                    if (std::none_of(state.logsNotOpened.begin(), state.logsNotOpened.end(),
+                                     [&](const std::string& held) { return sameNameIgnoringCase(held, name); }))
+                        errors << (doing == texts::Doing::Converting ? lines::logNotOpened(name)
+                                                                     : texts::logNotRead(name));
+                    logsLeftOut = true;
+                    break;
+                default:
+                    errors << texts::noLogFileInFolder(name);
+                    allThere = false;
             }
         }
         if (!allThere) return false;
@@ -77,8 +77,17 @@ bool select(AppState& state, const LogChoice& args, std::ostream& errors, bool& 
 
 // The scan, then the logs chosen checked; false when either failed (said why).
 bool scanAndSelect(AppState& state, CliPort& port, const std::filesystem::path& folder, const LogChoice& choice,
-                   std::ostream& errors, bool& logsLeftOut) {
-    return scan(state, port, folder, errors) && select(state, choice, errors, logsLeftOut);
+                   texts::Doing doing, std::ostream& errors, bool& logsLeftOut) {
+    return scan(state, port, folder, errors) && select(state, folder, choice, doing, errors, logsLeftOut);
+}
+
+// Every log named was left out by the scan (and said so): nothing to read.
+bool allNamedLeftOut(const AppState& state, const LogChoice& choice, bool logsLeftOut) {
+    return !choice.names.empty() && logsLeftOut && checkedCount(state) == 0 &&
+           std::none_of(state.fileNameList.begin(), state.fileNameList.end(), [&](const LogFileEntry& entry) {
+               return std::any_of(choice.names.begin(), choice.names.end(),
+                                  [&](const std::string& name) { return sameNameIgnoringCase(entry.fileName, name); });
+           });
 }
 
 }  // namespace
@@ -104,14 +113,11 @@ CommandOutcome convertCommand(const ConvertArguments& args, std::ostream& out, s
     CliPort port(errors, args.showProgress);
     CommandOutcome outcome;
     bool logsLeftOut = false;
-    if (!scanAndSelect(state, port, args.folder, {args.names, args.kind, args.minSizeKilobytes}, errors, logsLeftOut)) {
+    if (!scanAndSelect(state, port, args.folder, args.choice, texts::Doing::Converting, errors, logsLeftOut)) {
         outcome.usageError = true;
         return outcome;
     }
-    // Every log named was left out by the scan: nothing to run, and said so.
-    if (!args.names.empty() && logsLeftOut && checkedCount(state) == 0 &&
-        std::none_of(state.fileNameList.begin(), state.fileNameList.end(),
-                     [&](const LogFileEntry& entry) { return holdsName(args.names, entry.fileName); })) {
+    if (allNamedLeftOut(state, args.choice, logsLeftOut)) {
         outcome.logsNotWhole = true;
         return outcome;
     }
@@ -160,7 +166,17 @@ CommandOutcome summaryCommand(const SummaryArguments& args, std::ostream& out, s
     CliPort port(errors, args.showProgress);
     CommandOutcome outcome;
     bool logsLeftOut = false;
-    if (!scanAndSelect(state, port, args.folder, {args.names, args.kind, args.minSizeKilobytes}, errors, logsLeftOut)) {
+    if (!scanAndSelect(state, port, args.folder, args.choice, texts::Doing::Reading, errors, logsLeftOut)) {
+        outcome.usageError = true;
+        return outcome;
+    }
+    if (allNamedLeftOut(state, args.choice, logsLeftOut)) {
+        outcome.logsNotWhole = true;
+        return outcome;
+    }
+    // Nothing chosen is a usage error, as for a conversion, and said as it.
+    if (checkedCount(state) == 0) {
+        port.messagePopup(popups::kNoFileSelected.title, popups::kNoFileSelected.text);
         outcome.usageError = true;
         return outcome;
     }

@@ -18,16 +18,21 @@ namespace strovik::cli {
 // (names escaped, see escapedForList).
 CommandOutcome listCommand(const std::filesystem::path& folder, std::ostream& out, std::ostream& errors);
 
+// Which logs of the folder a command is about.
+struct LogChoice {
+    std::vector<std::string> names;  // empty: every log file
+    std::string kind = "all";        // all, drive or charge
+    std::optional<std::string> minSizeKilobytes;
+};
+
 struct ConvertArguments {
     std::filesystem::path folder;
     std::filesystem::path outputFolder;
-    std::vector<std::string> names;  // empty: every log file
+    LogChoice choice;
     bool batch = false;
     std::string vin;
     std::uint8_t naming = 0;
     OutputFormat format = OutputFormat::Csv;
-    std::string kind = "all";  // all, drive or charge
-    std::optional<std::string> minSizeKilobytes;
     unsigned jobs = 1;
     bool showProgress = false;
 };
@@ -37,9 +42,7 @@ CommandOutcome convertCommand(const ConvertArguments& args, std::ostream& out, s
 
 struct SummaryArguments {
     std::filesystem::path folder;
-    std::vector<std::string> names;  // empty: every log file
-    std::string kind = "all";        // all, drive or charge
-    std::optional<std::string> minSizeKilobytes;
+    LogChoice choice;
     std::optional<std::filesystem::path> outputFile;  // standard output when not given
     unsigned jobs = 1;
     bool showProgress = false;

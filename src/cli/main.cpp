@@ -4,16 +4,19 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <charconv>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <iostream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/exit_code.hpp"
+#include "cli/options.hpp"
 #include "cli/terminal.hpp"
 #ifdef STROVIK_CLI_PLOT
 #include "cli/plot_command.hpp"
@@ -25,22 +28,184 @@
 
 namespace {
 
-// --jobs N: a whole number of at least 1; larger than the run takes is
-// the run's largest. Nothing when the text is not such a number.
-std::optional<unsigned> jobsValue(const std::string& text) {
-    unsigned long long value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (stop != end || text.empty() || (error != std::errc() && error != std::errc::result_out_of_range))
-        return std::nullopt;
-    if (error == std::errc() && value == 0) return std::nullopt;
-    return error == std::errc() && value < strovik::kMostJobs ? static_cast<unsigned>(value) : strovik::kMostJobs;
+using namespace strovik::cli;
+
+// What a chosen subcommand is run with.
+struct RunContext {
+    std::ostream& out;
+    std::ostream& errors;
+    bool showProgress;  // standard error is an open terminal
+};
+
+// A subcommand as its set-up made it: its options, and what runs once it
+// was chosen and its options were read.
+struct Subcommand {
+    CLI::App* command;
+    std::function<CommandOutcome(const RunContext&)> run;
+};
+
+// Paths are taken as UTF-8 text and made paths after parsing, so that
+// names beyond ASCII survive on Windows too.
+
+Subcommand setUpList(CLI::App& app) {
+    auto folder = std::make_shared<std::string>();
+    CLI::App* list = app.add_subcommand(
+        "list",
+        "Print the log files of FOLDER sorted by date and time, one per line: label, TAB, file name, "
+        "TAB, module-monitor column count. Control characters in names are shown escaped (\\t, \\n, "
+        "\\xHH; a backslash as \\\\). Problems with single files go to standard error.");
+    list->add_option("FOLDER", *folder, "Folder holding the log files")->required();
+    return {list, [folder](const RunContext& run) {
+                return listCommand(strovik::pathFromText(*folder), run.out, run.errors);
+            }};
 }
+
+std::string defaultJobs() {
+    return std::to_string(std::clamp(std::thread::hardware_concurrency(), 1u, strovik::kMostJobs));
+}
+
+// --jobs, once read: nothing (after saying why) when it is no job count.
+std::optional<unsigned> jobsGiven(const std::string& jobs, std::ostream& errors) {
+    const std::optional<unsigned> count = jobsValue(jobs);
+    if (!count) errors << "--jobs must be at least 1\n";
+    return count;
+}
+
+Subcommand setUpConvert(CLI::App& app) {
+    struct Options {
+        ConvertArguments args;
+        std::string folder;
+        std::string outputFolder;
+        int naming = 0;
+        std::string format = "csv";
+        std::string jobs = defaultJobs();
+    };
+    auto o = std::make_shared<Options>();
+    CLI::App* conv = app.add_subcommand(
+        "convert",
+        "Convert the log files of FOLDER (all, or only the NAMEs given, matched ignoring case) into CSV files "
+        "in --out. Prints the name of every CSV file written; problems go to standard error. Each CSV file is "
+        "written under a temporary name (.strovik-*.tmp) and takes its own name only when complete.");
+    conv->add_option("FOLDER", o->folder, "Folder holding the log files")->required();
+    addLogChoice(*conv, o->args.choice, "Log file names to convert (default: all)");
+    conv->add_option("--out", o->outputFolder, "Folder for the CSV files; created when missing")->required();
+    conv->add_flag("--batch", o->args.batch, "Write all logs into one file \"VIN<vin> BATCH.csv\"");
+    conv->add_option("--vin", o->args.vin,
+                     "VIN for logs without a valid one of their own, and for the batch file name (default: empty)");
+    conv->add_option("--naming", o->naming,
+                     "Per-log file names: 0 = \"<date> <time>.csv\", 1 = \"<VIN> <D|C> <date> <time>.csv\", "
+                     "2 = \"VIN<VIN> <DRV|CHG>  <date> <time> Complete.csv\"")
+        ->check(plainNumber(0, 2))
+        ->default_val(0);
+    conv->add_option("--format", o->format,
+                     "csv = the CSV; csv-eu = for spreadsheets with a decimal comma: \";\" between cells, a comma "
+                     "in every number, CR LF line ends; xlsx = an Excel workbook named like the CSV with \".xlsx\" "
+                     "(header bold and frozen, numbers as numbers; beyond 1048576 rows a sheet goes on in "
+                     "\"Rows (part 2)\", ...)")
+        ->check(CLI::Validator(
+            [](std::string& name) -> std::string {
+                if (name == "xlsx" && !strovik::kXlsxAvailable)
+                    return "xlsx is not available: this strovik-cli was built without zlib";
+                if (!strovik::outputFormatNamed(name)) return name + " is not one of csv, csv-eu, xlsx";
+                return {};
+            },
+            "{csv,csv-eu,xlsx}"))
+        ->default_val("csv");
+    addJobs(*conv, o->jobs,
+            "Threads (default: number of cores; at most " + std::to_string(strovik::kMostJobs) +
+                ", and no more than logs to convert): several logs are converted at once, a single log is "
+                "shared among them; the output is the same for any value");
+    return {conv, [o](const RunContext& run) {
+                CommandOutcome outcome;
+                const std::optional<unsigned> jobs = jobsGiven(o->jobs, run.errors);
+                if (!jobs) {
+                    outcome.usageError = true;
+                    return outcome;
+                }
+                ConvertArguments& args = o->args;
+                args.folder = strovik::pathFromText(o->folder);
+                args.outputFolder = strovik::pathFromText(o->outputFolder);
+                args.jobs = *jobs;
+                args.naming = static_cast<std::uint8_t>(o->naming);
+                args.format = strovik::outputFormatNamed(o->format).value_or(strovik::OutputFormat::Csv);
+                args.showProgress = run.showProgress;
+                return convertCommand(args, run.out, run.errors);
+            }};
+}
+
+Subcommand setUpSummary(CLI::App& app) {
+    struct Options {
+        SummaryArguments args;
+        std::string folder;
+        std::optional<std::string> file;
+        std::string jobs = defaultJobs();
+    };
+    auto o = std::make_shared<Options>();
+    CLI::App* summary = app.add_subcommand(
+        "summary",
+        "Print the ride book of FOLDER (all logs, or only the NAMEs given, matched ignoring case): one CSV line "
+        "per log in list order with its summary (start, end, duration, distance, top speed, energy, state of "
+        "charge, the hottest temperatures, the lowest cell, the largest imbalance, faults), its VIN, model and "
+        "whether it was read whole. Each log is read with the vehicle model a conversion of the whole folder "
+        "gives it. Problems go to standard error.");
+    summary->add_option("FOLDER", o->folder, "Folder holding the log files")->required();
+    addLogChoice(*summary, o->args.choice, "Log file names (default: all)");
+    summary->add_option("--out", o->file,
+                        "CSV file to write (default: standard output); written under a temporary name "
+                        "(.strovik-*.tmp) that takes this name only when complete");
+    addJobs(*summary, o->jobs,
+            "Logs read at once (default: number of cores; at most " + std::to_string(strovik::kMostJobs) +
+                "); the output is the same for any value");
+    return {summary, [o](const RunContext& run) {
+                CommandOutcome outcome;
+                const std::optional<unsigned> jobs = jobsGiven(o->jobs, run.errors);
+                if (!jobs) {
+                    outcome.usageError = true;
+                    return outcome;
+                }
+                SummaryArguments& args = o->args;
+                args.folder = strovik::pathFromText(o->folder);
+                if (o->file) args.outputFile = strovik::pathFromText(*o->file);
+                args.jobs = *jobs;
+                args.showProgress = run.showProgress;
+                return summaryCommand(args, run.out, run.errors);
+            }};
+}
+
+#ifdef STROVIK_CLI_PLOT
+Subcommand setUpPlot(CLI::App& app) {
+    auto args = std::make_shared<PlotArguments>();
+    CLI::App* plot = app.add_subcommand(
+        "plot",
+        "Draw the ride (or charge) of LOG as stacked plots over clock time, its faults shaded, into a PNG "
+        "or SVG picture. LOG is read as converting its whole folder would read it. Prints the picture's "
+        "name; problems go to standard error.");
+    plot->add_option("LOG", args->log,
+                     "The log file: the file of exactly this name, else the only one whose name differs from it in "
+                     "case alone")
+        ->required();
+    plot->add_option("--out", args->out,
+                     "Picture to write: FILE.png or FILE.svg; written under a temporary name (.strovik-*.tmp) that "
+                     "takes this name only when complete")
+        ->required();
+    const std::string most = std::to_string(kMostPictureSide);
+    plot->add_option("--columns", args->columns,
+                     "CSV column titles to plot, joined by \",\", one plot each, a title given twice drawn once; "
+                     "no more than fit in a picture " +
+                         most + " pixels high (default: the set that suits a ride or a charge)");
+    plot->add_option("--width", args->width, "Picture width in pixels")
+        ->check(plainNumber(kLeastPictureSide, kMostPictureSide))
+        ->default_val(1600);
+    plot->add_option("--height", args->height,
+                     "Picture height in pixels (default: as the plots need, at most " + most + ")")
+        ->check(plainNumber(kLeastPictureSide, kMostPictureSide));
+    return {plot, [args](const RunContext& run) { return plotCommand(*args, run.out, run.errors); }};
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace strovik::cli;
     namespace platform = strovik::platform;
 
     // Before anything is opened: see standard_streams.hpp.
@@ -56,146 +221,20 @@ int main(int argc, char** argv) {
     CLI::App app{"Turns the binary log files of an electric motorcycle (*.LOG, *.DRV, *.CHG) into CSV files."};
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("strovik-cli ") + STROVIK_VERSION, "Print the version and exit");
-    app.footer(
-        "Exit codes:\n"
-        "  0  every log was converted (summary: read whole)\n"
-        "  1  an output file could not be opened or written (or --out could not be created), or standard output "
-        "or standard error could not be written\n"
-        "  2  usage error, the log folder cannot be read, or no log file is selected\n"
-        "  3  a log was damaged (its CSV ends at the damage), could not be read, lay beyond the limit of 2048 "
-        "log files, or was left out of a batch\n"
-        "  130, 143  stopped by Ctrl-C or a termination request (files not yet complete are removed)");
+    app.footer(std::string(kExitCodeHelp));
 
-    // Paths are taken as UTF-8 text and made paths after parsing, so that
-    // names beyond ASCII survive on Windows too.
-    std::string listFolder;
-    CLI::App* list = app.add_subcommand(
-        "list",
-        "Print the log files of FOLDER sorted by date and time, one per line: label, TAB, file name, "
-        "TAB, module-monitor column count. Control characters in names are shown escaped (\\t, \\n, "
-        "\\xHH; a backslash as \\\\). Problems with single files go to standard error.");
-    list->add_option("FOLDER", listFolder, "Folder holding the log files")->required();
-
-    ConvertArguments convert;
-    std::string convertFolder;
-    std::string outputFolder;
-    int naming = 0;
-    CLI::App* conv = app.add_subcommand(
-        "convert",
-        "Convert the log files of FOLDER (all, or only the NAMEs given, matched ignoring case) into CSV files "
-        "in --out. Prints the name of every CSV file written; problems go to standard error. Each CSV file is "
-        "written under a temporary name (.strovik-*.tmp) and takes its own name only when complete.");
-    conv->add_option("FOLDER", convertFolder, "Folder holding the log files")->required();
-    conv->add_option("NAME", convert.names, "Log file names to convert (default: all)");
-    conv->add_option("--out", outputFolder, "Folder for the CSV files; created when missing")->required();
-    conv->add_flag("--batch", convert.batch, "Write all logs into one file \"VIN<vin> BATCH.csv\"");
-    conv->add_option("--vin", convert.vin,
-                     "VIN for logs without a valid one of their own, and for the batch file name (default: empty)");
-    conv->add_option("--naming", naming,
-                     "Per-log file names: 0 = \"<date> <time>.csv\", 1 = \"<VIN> <D|C> <date> <time>.csv\", "
-                     "2 = \"VIN<VIN> <DRV|CHG>  <date> <time> Complete.csv\"")
-        ->check(CLI::Range(0, 2))
-        ->default_val(0);
-    std::string format = "csv";
-    conv->add_option("--format", format,
-                     "csv = the CSV; csv-eu = for spreadsheets with a decimal comma: \";\" between cells, a comma "
-                     "in every number, CR LF line ends; xlsx = an Excel workbook named like the CSV with \".xlsx\" "
-                     "(header bold and frozen, numbers as numbers; beyond 1048576 rows a sheet goes on in "
-                     "\"Rows (part 2)\", ...)")
-        ->check(CLI::Validator(
-            [](std::string& name) -> std::string {
-                if (name == "xlsx" && !strovik::kXlsxAvailable)
-                    return "xlsx is not available: this strovik-cli was built without zlib";
-                if (!strovik::outputFormatNamed(name)) return name + " is not one of csv, csv-eu, xlsx";
-                return {};
-            },
-            "{csv,csv-eu,xlsx}"))
-        ->default_val("csv");
-    conv->add_option("--kind", convert.kind, "Only drive logs, only charge logs, or all")
-        ->check(CLI::IsMember({"all", "drive", "charge"}))
-        ->default_val("all");
-    conv->add_option("--min-size", convert.minSizeKilobytes,
-                     "Leave out logs of KB x 1000 bytes or less (read like the window's size field)");
-    std::string jobs = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
-    conv->add_option("--jobs", jobs,
-                     "Threads (default: number of cores; at most " + std::to_string(strovik::kMostJobs) +
-                         ", and no more than logs to convert): several logs are converted at once, a single log is "
-                         "shared among them; the output is the same for any value")
-        ->type_name("N");
-
-    SummaryArguments summaryArgs;
-    std::string summaryFolder;
-    std::optional<std::string> summaryFile;
-    CLI::App* summary = app.add_subcommand(
-        "summary",
-        "Print the ride book of FOLDER (all logs, or only the NAMEs given, matched ignoring case): one CSV line "
-        "per log in list order with its summary (start, end, duration, distance, top speed, energy, state of "
-        "charge, the hottest temperatures, the lowest cell, the largest imbalance, faults), its VIN, model and "
-        "whether it was read whole. Each log is read with the vehicle model a conversion of the whole folder "
-        "gives it. Problems go to standard error.");
-    summary->add_option("FOLDER", summaryFolder, "Folder holding the log files")->required();
-    summary->add_option("NAME", summaryArgs.names, "Log file names (default: all)");
-    summary->add_option("--kind", summaryArgs.kind, "Only drive logs, only charge logs, or all")
-        ->check(CLI::IsMember({"all", "drive", "charge"}))
-        ->default_val("all");
-    summary->add_option("--min-size", summaryArgs.minSizeKilobytes,
-                        "Leave out logs of KB x 1000 bytes or less (read like the window's size field)");
-    summary->add_option("--out", summaryFile,
-                        "CSV file to write (default: standard output); written under a temporary name "
-                        "(.strovik-*.tmp) that takes this name only when complete");
-    summary
-        ->add_option("--jobs", jobs,
-                     "Logs read at once (default: number of cores; at most " + std::to_string(strovik::kMostJobs) +
-                         "); the output is the same for any value")
-        ->type_name("N");
-
+    std::vector<Subcommand> subcommands = {setUpList(app), setUpConvert(app), setUpSummary(app)};
 #ifdef STROVIK_CLI_PLOT
-    PlotArguments plotArgs;
-    CLI::App* plot = app.add_subcommand(
-        "plot",
-        "Draw the ride (or charge) of LOG as stacked plots over clock time, its faults shaded, into a PNG "
-        "or SVG picture. LOG is read as converting its whole folder would read it. Prints the picture's "
-        "name; problems go to standard error.");
-    plot->add_option("LOG", plotArgs.log, "The log file")->required();
-    plot->add_option("--out", plotArgs.out, "Picture to write: FILE.png or FILE.svg")->required();
-    plot->add_option("--columns", plotArgs.columns,
-                     "CSV column titles to plot, joined by \",\", one plot each (default: the set that suits a "
-                     "ride or a charge)");
-    plot->add_option("--width", plotArgs.width, "Picture width in pixels")
-        ->check(CLI::Range(200, 20000))
-        ->default_val(1600);
-    plot->add_option("--height", plotArgs.height, "Picture height in pixels (default: as the plots need)")
-        ->check(CLI::Range(200, 20000));
+    subcommands.push_back(setUpPlot(app));
 #endif
 
     CommandOutcome outcome;
     Utf8Arguments arguments(argc, argv);
     try {
         app.parse(arguments.argc(), arguments.argv());
-        if (*list) {
-            outcome = listCommand(strovik::pathFromText(listFolder), out, errors);
-#ifdef STROVIK_CLI_PLOT
-        } else if (*plot) {
-            outcome = plotCommand(plotArgs, out, errors);
-#endif
-        } else if (const std::optional<unsigned> jobCount = jobsValue(jobs); !jobCount) {
-            errors << "--jobs must be at least 1\n";
-            outcome.usageError = true;
-        } else if (*summary) {
-            summaryArgs.folder = strovik::pathFromText(summaryFolder);
-            if (summaryFile) summaryArgs.outputFile = strovik::pathFromText(*summaryFile);
-            summaryArgs.jobs = *jobCount;
-            summaryArgs.showProgress = !closed.error && standardErrorIsTerminal();
-            outcome = summaryCommand(summaryArgs, out, errors);
-        } else {
-            convert.folder = strovik::pathFromText(convertFolder);
-            convert.outputFolder = strovik::pathFromText(outputFolder);
-            convert.jobs = *jobCount;
-            convert.naming = static_cast<std::uint8_t>(naming);
-            convert.format = strovik::outputFormatNamed(format).value_or(strovik::OutputFormat::Csv);
-            convert.showProgress = !closed.error && standardErrorIsTerminal();
-            outcome = convertCommand(convert, out, errors);
-        }
+        const RunContext run{out, errors, !closed.error && standardErrorIsTerminal()};
+        for (const Subcommand& subcommand : subcommands)
+            if (*subcommand.command) outcome = subcommand.run(run);
     } catch (const CLI::ParseError& e) {
         outcome.usageError = app.exit(e, out, errors) != 0;
     }

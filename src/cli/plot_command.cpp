@@ -1,17 +1,22 @@
 #include "cli/plot_command.hpp"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <sstream>
 
 #include <QApplication>
+#include <QBuffer>
 #include <qcustomplot.h>
 
 #include "cli/cli_port.hpp"
+#include "cli/cli_texts.hpp"
 #include "cli/commands.hpp"
+#include "cli/named_log.hpp"
 #include "core/app/folder_scan.hpp"
 #include "core/app/messages.hpp"
-#include "core/app/selection.hpp"
+#include "core/app/path_text.hpp"
+#include "core/platform/temp_file.hpp"
 #include "core/ride/ride_reader.hpp"
 #include "plot/ride_plot.hpp"
 
@@ -19,10 +24,11 @@ namespace strovik::cli {
 
 namespace {
 
-// The plots asked for on the command line, one column each; a title that
-// is not a numeric column of the log's CSV is named in `unknown`.
-ride::PlotStack chosenPlots(const std::string& list, const std::vector<ride::ColumnInfo>& columns,
-                            std::string& unknown) {
+// The plots asked for on the command line, one column each, a title given
+// again dropped (and said so); a title that is not a numeric column of the
+// log's CSV is named in `unknown`.
+ride::PlotStack chosenPlots(const std::string& list, const std::vector<ride::ColumnInfo>& columns, std::string& unknown,
+                            std::ostream& errors) {
     ride::PlotStack plots;
     std::size_t start = 0;
     for (;;) {  // titles hold no comma
@@ -33,26 +39,81 @@ ride::PlotStack chosenPlots(const std::string& list, const std::vector<ride::Col
             unknown = title;
             return {};
         }
-        plots.push_back({title});
+        const bool repeated = std::any_of(plots.begin(), plots.end(),
+                                          [&](const auto& p) { return p.front() == title; });
+        if (repeated) errors << texts::columnRepeated(title);
+        if (!repeated) plots.push_back({title});
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
     return plots;
 }
 
+// The most plots a picture of the largest height holds at their height.
+std::size_t mostPlots() {
+    std::size_t plots = 1;
+    while (plot::defaultImageHeight(plots + 1) <= kMostPictureSide) ++plots;
+    return plots;
+}
+
+// The picture drawn into memory, then written as every output is: under a
+// temporary name in its folder, renamed over `out` (a link or pipe there
+// is replaced, never written through). Empty, or what went wrong.
+std::string writePicture(QCustomPlot& widget, const std::filesystem::path& out, int width, int height) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QString error = plot::drawImage(widget, buffer, plot::isSvgPath(QString::fromStdString(pathText(out))), width,
+                                          height);
+    if (!error.isEmpty()) return error.toStdString();
+    const std::filesystem::path folder = out.parent_path().empty() ? std::filesystem::path(".") : out.parent_path();
+    platform::TempFile file(folder);
+    if (!file.isOpen()) return std::string(texts::kCannotCreateBeside);
+    const bool written = file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!(file.close() && written && file.commit(out))) return std::string(texts::kCannotWriteOrRename);
+    return {};
+}
+
+// The log LOG names, as the catalogue of its folder holds it; nothing
+// (after saying why, and how the command ends) when there is none to draw.
+std::optional<std::size_t> namedLog(const AppState& state, const std::filesystem::path& folder, const std::string& name,
+                                    std::ostream& errors, CommandOutcome& outcome) {
+    const NamedLog named = findNamedLog(state, folder, name);
+    switch (named.found) {
+        case NamedLog::Found::Entry:
+            return named.index;
+        case NamedLog::Found::Ambiguous:
+            errors << texts::nameOfSeveralLogs(name, named.candidates);
+            outcome.usageError = true;
+            break;
+        case NamedLog::Found::BeyondLimit:
+            errors << texts::logBeyondLimit(name, texts::Doing::Reading);
+            outcome.logsNotWhole = true;
+            break;
+        case NamedLog::Found::NotOpened:
+            errors << plotTexts::logNotOpened(name);
+            outcome.logsNotWhole = true;
+            break;
+        case NamedLog::Found::Absent:
+            errors << plotTexts::noLogFile(name, pathText(folder));
+            outcome.usageError = true;
+            break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::ostream& errors) {
     CommandOutcome outcome;
-    const QString outPath = QString::fromStdString(args.out.string());
-    if (!plot::isImagePath(outPath)) {
+    if (!plot::isImagePath(QString::fromStdString(pathText(args.out)))) {
         errors << plotTexts::outNotAPicture();
         outcome.usageError = true;
         return outcome;
     }
     std::filesystem::path folder = args.log.parent_path();
     if (folder.empty()) folder = ".";
-    const std::string name = args.log.filename().string();
+    const std::string name = pathText(args.log.filename());
 
     // The folder as a conversion of all of it sees it; what the scan says
     // of the other logs is not this command's business.
@@ -61,25 +122,19 @@ CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::os
     CliPort port(scanMessages, false);
     port.logFolder = folder;
     if (scanLogFolder(state, folder, port) != ScanOutcome::Scanned) {
-        errors << plotTexts::cannotReadFolder(folder.string());
+        errors << plotTexts::cannotReadFolder(pathText(folder));
         outcome.usageError = true;
         return outcome;
     }
-    const std::string names[] = {name};
-    if (!selectByNames(state, names).empty()) {
-        errors << plotTexts::noLogFile(name, folder.string());
-        outcome.usageError = true;
-        return outcome;
-    }
-    std::size_t index = 0;
-    while (!state.fileNameList[index].checked) ++index;
-    const ride::RideLog log = ride::rideLogOf(state, index);
+    const std::optional<std::size_t> index = namedLog(state, folder, name, errors, outcome);
+    if (!index) return outcome;
+    const ride::RideLog log = ride::rideLogOf(state, *index);
 
     const std::vector<ride::ColumnInfo> columns = ride::csvColumns(log.read.model, log.read.moduleColumns);
     ride::PlotStack plots;
     if (args.columns) {
         std::string unknown;
-        plots = chosenPlots(*args.columns, columns, unknown);
+        plots = chosenPlots(*args.columns, columns, unknown, errors);
         if (plots.empty()) {
             errors << plotTexts::noNumericColumn(unknown, log.fileName);
             outcome.usageError = true;
@@ -88,7 +143,23 @@ CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::os
     } else {
         plots = ride::defaultPlots(log.kind, columns);
     }
+    if (plots.size() > mostPlots()) {
+        errors << texts::tooManyPlots(plots.size(), mostPlots(), kMostPictureSide);
+        outcome.usageError = true;
+        return outcome;
+    }
     const ride::RideData ride = ride::readRide(log.read, ride::plottedTitles(plots), ride::SummaryFigures::Heading);
+    // Nothing to draw: no picture, and said why.
+    if (ride.summary.end == ride::LogEnd::Unreadable) {
+        errors << plotTexts::logNotOpened(log.fileName);
+        outcome.logsNotWhole = true;
+        return outcome;
+    }
+    if (ride.summary.rows == 0 && ride.summary.end != ride::LogEnd::Damaged) {
+        errors << texts::logWithoutRows(log.fileName);
+        outcome.logsNotWhole = true;
+        return outcome;
+    }
 
     // Drawn without a display. What Qt itself would say about its set-up
     // (no runtime folder, say) is not this command's output.
@@ -108,19 +179,14 @@ CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::os
     widget.setViewport(QRect(0, 0, width, height));  // never shown, so no resize event sets it
     plot::RidePlot picture(widget);
     picture.show(plots, ride.series, ride.episodes, plot::rideHeading(log.fileName, ride.summary));
-    const QString error = plot::saveImage(widget, outPath, width, height);
-    if (!error.isEmpty()) {
-        errors << plotTexts::cannotWrite(args.out.string(), error.toStdString());
+    if (const std::string error = writePicture(widget, args.out, width, height); !error.empty()) {
+        errors << plotTexts::cannotWrite(pathText(args.out), error);
         outcome.outputError = true;
         return outcome;
     }
-    out << args.out.string() << "\n";
+    out << pathText(args.out) << "\n";
     if (ride.summary.end == ride::LogEnd::Damaged) {
         errors << plotTexts::logDamaged(log.fileName);
-        outcome.logsNotWhole = true;
-    }
-    if (ride.summary.end == ride::LogEnd::Unreadable) {
-        errors << plotTexts::logNotOpened(log.fileName);
         outcome.logsNotWhole = true;
     }
     return outcome;

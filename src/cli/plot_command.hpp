@@ -10,6 +10,11 @@
 
 namespace strovik::cli {
 
+// Either side of a picture, given or derived, in pixels. The largest keeps
+// a picture's memory to about 400 MB while it is drawn.
+inline constexpr int kLeastPictureSide = 200;
+inline constexpr int kMostPictureSide = 10000;
+
 struct PlotArguments {
     std::filesystem::path log;
     std::filesystem::path out;           // .png or .svg
@@ -19,10 +24,13 @@ struct PlotArguments {
 };
 
 // Reads the log as a conversion of its whole folder would (the model it
-// inherits there included) and writes the picture; prints its name. A
-// usage error: no such log or column, a name that is no picture's; an
+// inherits there included) and writes the picture under a temporary name
+// in its folder, renamed over `out` when whole; prints its name. A usage
+// error: no such log or column, a log name that matches several only
+// ignoring case, more plots than fit, a name that is no picture's; an
 // output error: the picture could not be written; not whole: the log is
-// damaged (drawn up to the damage) or has nothing to read.
+// damaged (drawn up to the damage), has no rows, is empty or could not be
+// opened, or lies beyond the file limit (nothing drawn).
 CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::ostream& errors);
 
 }  // namespace strovik::cli

@@ -463,14 +463,14 @@ std::vector<std::string> RidePlot::faultsAt(double axisTime) const {
     return faults;
 }
 
+bool isSvgPath(const QString& path) { return path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive); }
+
 bool isImagePath(const QString& path) {
     return path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) ||
            path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
 }
 
-QString saveImage(QCustomPlot& plot, const QString& path, int width, int height) {
-    if (!isImagePath(path)) return fromText(plotTexts::kNotAPictureName);
-    QSaveFile file(path);  // a temporary beside it, renamed into place on commit
+QString drawImage(QCustomPlot& plot, QIODevice& device, bool svg, int width, int height) {
     // Laid out (and the faults shaded) at the picture's size, then as it was.
     const QRect viewport = plot.viewport();
     const QRect picture(0, 0, width, height);
@@ -483,15 +483,14 @@ QString saveImage(QCustomPlot& plot, const QString& path, int width, int height)
         plot.setViewport(viewport);
         plot.replot();
     });
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setSize(QSize(width, height));
-        svg.setViewBox(QRect(0, 0, width, height));
-        svg.setTitle(QStringLiteral("Strovik ride"));
+    if (svg) {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&device);
+        generator.setSize(QSize(width, height));
+        generator.setViewBox(QRect(0, 0, width, height));
+        generator.setTitle(QStringLiteral("Strovik ride"));
         QCPPainter painter;
-        if (!painter.begin(&svg)) return fromText(plotTexts::kCannotDraw);
+        if (!painter.begin(&generator)) return fromText(plotTexts::kCannotDraw);
         plot.toPainter(&painter, width, height);
         painter.end();
     } else {
@@ -499,8 +498,17 @@ QString saveImage(QCustomPlot& plot, const QString& path, int width, int height)
         // Light compression: a plot is mostly flat colour, so the file grows
         // little while encoding takes a fraction of the time.
         constexpr int kLightCompression = 80;
-        if (!pixmap.save(&file, "PNG", kLightCompression)) return fromText(plotTexts::kCannotEncode);
+        if (!pixmap.save(&device, "PNG", kLightCompression)) return fromText(plotTexts::kCannotEncode);
     }
+    return {};
+}
+
+QString saveImage(QCustomPlot& plot, const QString& path, int width, int height) {
+    if (!isImagePath(path)) return fromText(plotTexts::kNotAPictureName);
+    QSaveFile file(path);  // a temporary beside it, renamed into place on commit
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    const QString error = drawImage(plot, file, isSvgPath(path), width, height);
+    if (!error.isEmpty()) return error;
     if (!file.commit()) return file.errorString();
     return {};
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <QIODevice>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSharedPointer>
@@ -124,6 +125,12 @@ QString saveImage(QCustomPlot& plot, const QString& path, int width, int height)
 
 // True when the path names a picture saveImage can write.
 bool isImagePath(const QString& path);
+// True when that picture is an SVG one (else PNG).
+bool isSvgPath(const QString& path);
+
+// Draws the picture, PNG or SVG, into an open device. Returns an empty
+// string, or what went wrong.
+QString drawImage(QCustomPlot& plot, QIODevice& device, bool svg, int width, int height);
 
 }  // namespace strovik::plot
 
