@@ -30,6 +30,7 @@ namespace {
 ride::PlotStack chosenPlots(const std::string& list, const std::vector<ride::ColumnInfo>& columns, std::string& unknown,
                             std::ostream& errors) {
     ride::PlotStack plots;
+    std::vector<std::string> repeated;  // said once each
     std::size_t start = 0;
     for (;;) {  // titles hold no comma
         const std::size_t comma = list.find(',', start);
@@ -39,10 +40,13 @@ ride::PlotStack chosenPlots(const std::string& list, const std::vector<ride::Col
             unknown = title;
             return {};
         }
-        const bool repeated = std::any_of(plots.begin(), plots.end(),
-                                          [&](const auto& p) { return p.front() == title; });
-        if (repeated) errors << texts::columnRepeated(title);
-        if (!repeated) plots.push_back({title});
+        const auto same = [&](const std::vector<std::string>& p) { return p.front() == title; };
+        if (std::none_of(plots.begin(), plots.end(), same)) {
+            plots.push_back({title});
+        } else if (std::find(repeated.begin(), repeated.end(), title) == repeated.end()) {
+            repeated.push_back(title);
+            errors << texts::columnRepeated(title);
+        }
         if (comma == std::string::npos) break;
         start = comma + 1;
     }

@@ -1,0 +1,100 @@
+// The commands run in the test's own process, where what a log's name
+// stands for can be changed at the very moment it is opened.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "cli/commands.hpp"
+#include "core/platform/regular_file_reader.hpp"
+#include "testing/file_times.hpp"
+#include "testing/odd_files.hpp"
+#include "testing/sample_logs.hpp"
+#include "testing/temp_folder.hpp"
+
+namespace strovik::cli {
+namespace {
+
+using testing::SampleLog;
+using testing::TempFolder;
+
+#ifndef _WIN32
+
+// What the hook does: count the openings of one log and, at the one
+// chosen, put a pipe under its name. A writer waits on the pipe; it gets
+// through only once a reader opens the pipe, which no one must.
+struct PipeSwap {
+    static inline std::filesystem::path target;
+    static inline int openings = 0;
+    static inline int swapAt = 0;  // 0: count only
+    static inline std::atomic<bool> pipeOpenedByReader{false};
+    static inline std::thread writer;
+
+    static void beforeOpen(const std::filesystem::path& path) {
+        if (path != target || ++openings != swapAt) return;
+        std::filesystem::remove(path);
+        ASSERT_TRUE(testing::makeFifo(path));
+        writer = std::thread([p = path] {
+            const int fd = ::open(p.c_str(), O_WRONLY);  // waits for a reader
+            pipeOpenedByReader = true;
+            if (fd >= 0) ::close(fd);
+        });
+    }
+};
+
+CommandOutcome summaryOf(const std::filesystem::path& folder, std::string& errors) {
+    SummaryArguments args;
+    args.folder = folder;
+    args.jobs = 1;
+    std::ostringstream out;
+    std::ostringstream err;
+    const CommandOutcome outcome = summaryCommand(args, out, err);
+    errors = err.str();
+    return outcome;
+}
+
+// A log swapped for a pipe between the scan and the reading of its rows
+// is refused at once, not waited on for ever.
+TEST(RideCommands, PipeUnderALogsNameAtItsReadingIsRefusedWithoutWaiting) {
+    TempFolder folder;
+    testing::writeSampleLog(folder / "00000001.DRV", SampleLog().ofModel(0));
+    testing::setModificationTime(folder / "00000001.DRV", {2012, 5, 3, 10, 0, 0});
+    PipeSwap::target = folder / "00000001.DRV";
+    platform::setBeforeOpenHook(&PipeSwap::beforeOpen);
+
+    // How often the log is opened when nothing is swapped: the reading of
+    // its rows is the last of these.
+    std::string errors;
+    EXPECT_EQ(summaryOf(folder.path(), errors).logsNotWhole, false) << errors;
+    const int openings = PipeSwap::openings;
+    ASSERT_GE(openings, 2);  // the scan's, the reading's
+
+    PipeSwap::openings = 0;
+    PipeSwap::swapAt = openings;
+    const CommandOutcome swapped = summaryOf(folder.path(), errors);
+    platform::setBeforeOpenHook(nullptr);
+    const bool openedByReader = PipeSwap::pipeOpenedByReader;
+    // Let the writer go: open the pipe's other end without waiting.
+    const int release = ::open(PipeSwap::target.c_str(), O_RDONLY | O_NONBLOCK);
+    PipeSwap::writer.join();
+    if (release >= 0) ::close(release);
+
+    EXPECT_FALSE(openedByReader) << "the pipe was opened for reading";
+    EXPECT_TRUE(swapped.logsNotWhole);
+    EXPECT_FALSE(swapped.usageError);
+    EXPECT_EQ(errors, "File 00000001.DRV could not be opened or is empty; its summary is empty.\n");
+}
+
+#endif
+
+}  // namespace
+}  // namespace strovik::cli
