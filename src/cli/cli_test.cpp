@@ -24,8 +24,10 @@
 #include <thread>
 #endif
 
+#include "core/ride/log_row_source.hpp"
 #include "testing/csv_reader.hpp"
 #include "testing/file_times.hpp"
+#include "testing/log_builder.hpp"
 #include "testing/sample_logs.hpp"
 #include "testing/scratch_mount.hpp"
 #include "testing/odd_files.hpp"
@@ -712,6 +714,20 @@ TEST_F(CliTest, LogsTheScanLeftOutGiveExitThree) {
     const ToolRun onlyBeyond = run("convert --out " + quoted(named.path().string()) + " " + folder + " 00002049.LOG");
     EXPECT_EQ(onlyBeyond.exitCode, 3);
     EXPECT_EQ(onlyBeyond.out, "");
+    // Commands that only read say so: nothing of it was converted, as
+    // nothing was meant to be.
+    const ToolRun summaryBeyond = run("summary " + folder + " 00002050.LOG");
+    EXPECT_EQ(summaryBeyond.exitCode, 3);
+    EXPECT_EQ(summaryBeyond.out, "");
+    EXPECT_EQ(summaryBeyond.err,
+              limitPopUp + "Log file 00002050.LOG lies beyond the limit of 2048 log files; it was not read\n");
+#ifdef STROVIK_CLI_PLOT
+    const ToolRun plotBeyond = run("plot " + quoted((logs / "00002050.LOG").string()) + " --out " +
+                                   quoted((root / "beyond.png").string()));
+    EXPECT_EQ(plotBeyond.exitCode, 3);
+    EXPECT_EQ(plotBeyond.err, "Log file 00002050.LOG lies beyond the limit of 2048 log files; it was not read\n");
+    EXPECT_FALSE(std::filesystem::exists(root / "beyond.png"));
+#endif
 
     // Unreadable at the scan: empty, in a folder within the limit.
     for (int i = 3; i <= 2050; ++i) {
@@ -941,6 +957,203 @@ TEST_F(CliTest, PlotDrawsALogsRideAsPngOrSvg) {
     }
     EXPECT_FALSE(std::filesystem::exists(root / "no.png"));
 }
+
+// The picture goes where every output goes: under a temporary name in its
+// folder, renamed over the name given. A link there is replaced, not
+// written through; a pipe there is replaced, not waited on.
+TEST_F(CliTest, PlotReplacesALinkOrPipeAtItsNameWithoutFollowingIt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "links and pipes of this kind are not made here";
 #endif
+    addLog("00000001.DRV", SampleLog().ofModel(2).withRows(10), {2012, 5, 3, 10, 0, 0});
+    const auto notes = root / "notes.txt";
+    std::ofstream(notes) << "my notes\n";
+    ASSERT_TRUE(strovik::testing::makeSymlink(notes, root / "link.png"));
+    ASSERT_TRUE(strovik::testing::makeFifo(root / "pipe.png"));
+    for (const char* name : {"link.png", "pipe.png"}) {
+        const auto picture = root / name;
+        const ToolRun r = run("plot " + quoted((logs / "00000001.DRV").string()) + " --out " +
+                              quoted(picture.string()));
+        EXPECT_EQ(r.exitCode, 0) << name << "\n" << r.err;
+        EXPECT_EQ(r.out, picture.string() + "\n");
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(picture))) << name;
+        EXPECT_EQ(pngSize(readFile(picture)).first, 1600) << name;
+    }
+    EXPECT_EQ(readFile(notes), "my notes\n");
+    EXPECT_EQ(leftovers(root.path()), std::vector<std::string>{});
+}
+
+// LOG names one file: the exact name first; another spelling only when it
+// is the only log that matches it ignoring case.
+TEST_F(CliTest, PlotTakesTheLogOfExactlyItsName) {
+    // Told apart in the picture by the clock time of their rows.
+    addLog("ABCDEFGH.DRV", SampleLog().ofModel(2).withRows(10).atHour(9), {2012, 5, 3, 10, 0, 0});
+    addLog("abcdefgh.DRV", SampleLog().ofModel(0).withRows(10).atHour(15), {2012, 5, 3, 11, 0, 0});
+    if (folderContents(logs).size() != 2) GTEST_SKIP() << "this file system ignores case";
+    struct Case {
+        std::string log;
+        int exitCode;
+        std::string drawn;  // the start time of the log drawn, as the picture's heading shows it
+        std::string err;
+    };
+    for (const Case& c : {
+             Case{"ABCDEFGH.DRV", 0, "09:22:10", ""},
+             Case{"abcdefgh.DRV", 0, "15:22:10", ""},
+             Case{"AbCdEfGh.DRV", 2, "",
+                  "Log file AbCdEfGh.DRV is ambiguous: it matches ABCDEFGH.DRV and abcdefgh.DRV ignoring case; "
+                  "give the exact name\n"},
+         }) {
+        const auto svg = root / "ride.svg";
+        std::filesystem::remove(svg);
+        const ToolRun r = run("plot " + quoted((logs / c.log).string()) + " --out " + quoted(svg.string()));
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.log;
+        EXPECT_EQ(r.err, c.err) << c.log;
+        if (c.drawn.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(svg)) << c.log;
+            continue;
+        }
+        const std::string picture = readFile(svg);
+        const std::string other = c.drawn == "09:22:10" ? "15:22:10" : "09:22:10";
+        EXPECT_NE(picture.find(c.drawn), std::string::npos) << c.log;
+        EXPECT_EQ(picture.find(other), std::string::npos) << c.log;
+    }
+}
+
+// A log with nothing to draw gives no picture and exit 3 with its reason,
+// as the other commands end for a log they could not read whole.
+TEST_F(CliTest, PlotOfALogWithNothingToDrawExitsThree) {
+    addLog("00000001.DRV", SampleLog().ofModel(0).withRows(2), {2012, 5, 3, 10, 0, 0});
+    {
+        strovik::testing::LogBuilder preambleOnly;  // a capabilities record, the firmware, no rows
+        const strovik::testing::RecordTime t{12, 5, 3, 11, 0, 0};
+        preambleOnly.capabilities(0x20, 0, 0x00, t).firmware(0, t);
+        std::ofstream(logs / "00000002.DRV", std::ios::binary) << preambleOnly.bytes();
+    }
+    std::ofstream(logs / "00000003.DRV").close();  // 0 bytes
+    const bool pipe = strovik::testing::makeFifo(logs / "00000004.DRV");
+    struct Case {
+        std::string log;
+        std::string err;
+    };
+    std::vector<Case> cases{
+        {"00000002.DRV", "File 00000002.DRV has no rows; nothing of it was drawn.\n"},
+        {"00000003.DRV", "File 00000003.DRV could not be opened or is empty; nothing of it was drawn.\n"},
+    };
+    if (pipe)
+        cases.push_back(
+            {"00000004.DRV", "File 00000004.DRV could not be opened or is empty; nothing of it was drawn.\n"});
+    for (const Case& c : cases) {
+        const auto png = root / "nothing.png";
+        const ToolRun r = run("plot " + quoted((logs / c.log).string()) + " --out " + quoted(png.string()));
+        EXPECT_EQ(r.exitCode, 3) << c.log;
+        EXPECT_EQ(r.err, c.err) << c.log;
+        EXPECT_EQ(r.out, "") << c.log;
+        EXPECT_FALSE(std::filesystem::exists(png)) << c.log;
+    }
+    // The others read a pipe named as a log no more: exit 3, and said so.
+    if (pipe) {
+        const ToolRun summary = run("summary " + quoted(logs.string()) + " 00000004.DRV");
+        EXPECT_EQ(summary.exitCode, 3);
+        EXPECT_EQ(
+            summary.err,
+            "Error opening file 00000003.DRV\nFile 00000004.DRV could not be opened or is empty; it was not read\n");
+    }
+}
+
+// The picture's size stays in its range: a column given again is drawn
+// once, and more plots than the largest height holds are refused.
+TEST_F(CliTest, PlotSizeStaysWithinItsRange) {
+    addLog("00000001.DRV", SampleLog().ofModel(2).withRows(10), {2012, 5, 3, 10, 0, 0});
+    const std::string log = quoted((logs / "00000001.DRV").string());
+    const auto png = root / "ride.png";
+    const ToolRun repeated = run("plot " + log + " --out " + quoted(png.string()) + " --columns " +
+                                 quoted("Speed (MPH),Trip Miles,Speed (MPH),Speed (MPH),Trip Miles"));
+    EXPECT_EQ(repeated.exitCode, 0) << repeated.err;
+    EXPECT_EQ(repeated.err,
+              "Column \"Speed (MPH)\" is given more than once; it is drawn once\n"
+              "Column \"Trip Miles\" is given more than once; it is drawn once\n");
+    EXPECT_EQ(pngSize(readFile(png)), std::make_pair(1600, 40 + 170 * 2));
+
+    std::string many;
+    int titles = 0;
+    for (const strovik::ride::ColumnInfo& column : strovik::ride::csvColumns(2, 7)) {
+        if (column.kind != strovik::ride::CellKind::Number || titles == 59) continue;
+        many += (titles++ == 0 ? "" : ",") + column.title;
+    }
+    ASSERT_EQ(titles, 59);
+    const std::string& columns = many;
+    const auto tooTall = root / "too-tall.png";
+    const ToolRun refused = run("plot " + log + " --out " + quoted(tooTall.string()) + " --columns " + quoted(columns));
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err,
+              "--columns: 59 plots do not fit in a picture; at most 58 fit in its largest height of 10000 pixels\n");
+    EXPECT_FALSE(std::filesystem::exists(tooTall));
+}
+#endif
+
+// Nothing chosen is the same usage error for every command that reads a
+// folder's logs, whatever left the choice empty.
+TEST_F(CliTest, NothingSelectedIsAUsageErrorForEveryCommand) {
+    addLog("00000001.DRV", SampleLog().ofModel(0).withRows(2), {2012, 5, 3, 10, 0, 0});
+    TempFolder empty;
+    TempFolder out;
+    const std::string rides = quoted(logs.string());
+    for (const std::string& choice :
+         {quoted(empty.path().string()), "--kind charge " + rides, "--min-size 1000000 " + rides}) {
+        for (const std::string& command :
+             {std::string("summary "), "convert --out " + quoted(out.path().string()) + " "}) {
+            const ToolRun r = run(command + choice);
+            EXPECT_EQ(r.exitCode, 2) << command << choice;
+            EXPECT_EQ(r.out, "") << command << choice;
+            EXPECT_EQ(r.err, "No file Selected: Please select at least one file from the list.\n") << command << choice;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+}
+
+// Every numeric option takes plain decimal digits within its range, and
+// nothing else; a refusal names the option.
+TEST_F(CliTest, NumbersAreReadStrictly) {
+    addLog("00000001.DRV", SampleLog().ofModel(0).withRows(2), {2012, 5, 3, 10, 0, 0});
+    TempFolder out;
+    const std::string folder = " " + quoted(logs.string());
+    const std::string convert = "convert --out " + quoted(out.path().string()) + folder;
+    struct Case {
+        std::string command;  // the option and its value follow
+        std::string option;
+        std::string value;
+    };
+    std::vector<Case> cases;
+    for (const char* value : {"abc", "1e9", "0x10", "nan", "-1", "+5", " 5", "5.5", "", "99999999999999999999"}) {
+        cases.push_back({"summary" + folder, "--min-size", value});
+        cases.push_back({convert, "--min-size", value});
+    }
+    for (const char* value : {"1e1", "0x1", "-0", "3"}) cases.push_back({convert, "--naming", value});
+    for (const char* value : {"+2", " 2", "2 "}) cases.push_back({"summary" + folder, "--jobs", value});
+#ifdef STROVIK_CLI_PLOT
+    const std::string plot = "plot " + quoted((logs / "00000001.DRV").string()) + " --out " +
+                             quoted((root / "no.png").string());
+    for (const char* value : {"0x400", "1e3", "1024.0", "-300", "199", "10001", ""}) {
+        cases.push_back({plot, "--width", value});
+        cases.push_back({plot, "--height", value});
+    }
+#endif
+    for (const Case& c : cases) {
+        const ToolRun r = run(c.command + " " + c.option + " " + quoted(c.value));
+        EXPECT_EQ(r.exitCode, 2) << c.option << " '" << c.value << "'";
+        EXPECT_NE(r.err.find(c.option), std::string::npos) << c.option << " '" << c.value << "'\n" << r.err;
+        EXPECT_EQ(r.out, "") << c.option << " '" << c.value << "'";
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+    // Leading zeros are decimal ones, never an octal prefix.
+    EXPECT_EQ(run("summary --min-size 000" + folder).exitCode, 0);
+#ifdef STROVIK_CLI_PLOT
+    const auto png = root / "zeros.png";
+    const ToolRun zeros = run("plot " + quoted((logs / "00000001.DRV").string()) + " --out " + quoted(png.string()) +
+                              " --width 0900 --height 0300");
+    EXPECT_EQ(zeros.exitCode, 0) << zeros.err;
+    EXPECT_EQ(pngSize(readFile(png)), std::make_pair(900, 300));
+#endif
+}
 
 }  // namespace

@@ -95,7 +95,7 @@ Subcommand setUpConvert(CLI::App& app) {
     conv->add_option("--naming", o->naming,
                      "Per-log file names: 0 = \"<date> <time>.csv\", 1 = \"<VIN> <D|C> <date> <time>.csv\", "
                      "2 = \"VIN<VIN> <DRV|CHG>  <date> <time> Complete.csv\"")
-        ->check(plainNumber(0, 2))
+        ->transform(plainNumber(0, 2))
         ->default_val(0);
     conv->add_option("--format", o->format,
                      "csv = the CSV; csv-eu = for spreadsheets with a decimal comma: \";\" between cells, a comma "
@@ -194,11 +194,11 @@ Subcommand setUpPlot(CLI::App& app) {
                      "no more than fit in a picture " +
                          most + " pixels high (default: the set that suits a ride or a charge)");
     plot->add_option("--width", args->width, "Picture width in pixels")
-        ->check(plainNumber(kLeastPictureSide, kMostPictureSide))
+        ->transform(plainNumber(kLeastPictureSide, kMostPictureSide))
         ->default_val(1600);
     plot->add_option("--height", args->height,
                      "Picture height in pixels (default: as the plots need, at most " + most + ")")
-        ->check(plainNumber(kLeastPictureSide, kMostPictureSide));
+        ->transform(plainNumber(kLeastPictureSide, kMostPictureSide));
     return {plot, [args](const RunContext& run) { return plotCommand(*args, run.out, run.errors); }};
 }
 #endif

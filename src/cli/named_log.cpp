@@ -38,15 +38,16 @@ NamedLog::Found leftOut(const AppState& state, const std::string& name) {
 NamedLog findNamedLog(const AppState& state, const std::filesystem::path& folder, const std::string& name) {
     NamedLog named;
     const std::vector<LogFileEntry>& logs = state.fileNameList;
+    // The catalogue's names are upper-cased; its disk names are as written.
     for (std::size_t i = 0; i < logs.size(); ++i)
-        if (logs[i].fileName == name) return {NamedLog::Found::Entry, i, {}};
+        if (pathText(logs[i].diskName) == name) return {NamedLog::Found::Entry, i, {}};
     // The very name, not catalogued: a pipe, an empty log, one past the
     // limit; never another spelling of it.
     if (folderHoldsExactly(folder, name)) return {leftOut(state, name), 0, {}};
     for (std::size_t i = 0; i < logs.size(); ++i) {
         if (!sameNameIgnoringCase(logs[i].fileName, name)) continue;
         named.index = i;
-        named.candidates.push_back(logs[i].fileName);
+        named.candidates.push_back(pathText(logs[i].diskName));
     }
     if (named.candidates.size() == 1) named.found = NamedLog::Found::Entry;
     if (named.candidates.size() > 1) named.found = NamedLog::Found::Ambiguous;

@@ -40,7 +40,7 @@ void addLogChoice(CLI::App& command, LogChoice& choice, const std::string& names
         .add_option("--min-size", choice.minSizeKilobytes,
                     "Leave out logs of KB x 1000 bytes or less (a whole number of kilobytes, 0 to " +
                         std::to_string(kMostMinSize) + ")")
-        ->check(plainNumber(0, kMostMinSize))
+        ->transform(plainNumber(0, kMostMinSize))
         ->type_name("KB");
 }
 
