@@ -75,12 +75,6 @@ bool select(AppState& state, const std::filesystem::path& folder, const LogChoic
     return true;
 }
 
-// The scan, then the logs chosen checked; false when either failed (said why).
-bool scanAndSelect(AppState& state, CliPort& port, const std::filesystem::path& folder, const LogChoice& choice,
-                   texts::Doing doing, std::ostream& errors, bool& logsLeftOut) {
-    return scan(state, port, folder, errors) && select(state, folder, choice, doing, errors, logsLeftOut);
-}
-
 // Every log named was left out by the scan (and said so): nothing to read.
 bool allNamedLeftOut(const AppState& state, const LogChoice& choice, bool logsLeftOut) {
     return !choice.names.empty() && logsLeftOut && checkedCount(state) == 0 &&
@@ -88,6 +82,23 @@ bool allNamedLeftOut(const AppState& state, const LogChoice& choice, bool logsLe
                return std::any_of(choice.names.begin(), choice.names.end(),
                                   [&](const std::string& name) { return sameNameIgnoringCase(entry.fileName, name); });
            });
+}
+
+// The scan, then the logs chosen checked. An outcome when the command
+// ends there (said why): a usage error, or every log named left out.
+std::optional<CommandOutcome> chooseLogs(AppState& state, CliPort& port, const std::filesystem::path& folder,
+                                         const LogChoice& choice, texts::Doing doing, std::ostream& errors,
+                                         bool& logsLeftOut) {
+    CommandOutcome ended;
+    if (!scan(state, port, folder, errors) || !select(state, folder, choice, doing, errors, logsLeftOut)) {
+        ended.usageError = true;
+        return ended;
+    }
+    if (allNamedLeftOut(state, choice, logsLeftOut)) {
+        ended.logsNotWhole = true;
+        return ended;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -113,14 +124,9 @@ CommandOutcome convertCommand(const ConvertArguments& args, std::ostream& out, s
     CliPort port(errors, args.showProgress);
     CommandOutcome outcome;
     bool logsLeftOut = false;
-    if (!scanAndSelect(state, port, args.folder, args.choice, texts::Doing::Converting, errors, logsLeftOut)) {
-        outcome.usageError = true;
-        return outcome;
-    }
-    if (allNamedLeftOut(state, args.choice, logsLeftOut)) {
-        outcome.logsNotWhole = true;
-        return outcome;
-    }
+    if (std::optional<CommandOutcome> ended = chooseLogs(state, port, args.folder, args.choice,
+                                                         texts::Doing::Converting, errors, logsLeftOut))
+        return *ended;
 
     port.outputFolder = args.outputFolder;
     const RunResult result = processFiles(
@@ -166,14 +172,9 @@ CommandOutcome summaryCommand(const SummaryArguments& args, std::ostream& out, s
     CliPort port(errors, args.showProgress);
     CommandOutcome outcome;
     bool logsLeftOut = false;
-    if (!scanAndSelect(state, port, args.folder, args.choice, texts::Doing::Reading, errors, logsLeftOut)) {
-        outcome.usageError = true;
-        return outcome;
-    }
-    if (allNamedLeftOut(state, args.choice, logsLeftOut)) {
-        outcome.logsNotWhole = true;
-        return outcome;
-    }
+    if (std::optional<CommandOutcome> ended = chooseLogs(state, port, args.folder, args.choice, texts::Doing::Reading,
+                                                         errors, logsLeftOut))
+        return *ended;
     // Nothing chosen is a usage error, as for a conversion, and said as it.
     if (checkedCount(state) == 0) {
         port.messagePopup(popups::kNoFileSelected.title, popups::kNoFileSelected.text);

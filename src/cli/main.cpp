@@ -64,11 +64,16 @@ std::string defaultJobs() {
     return std::to_string(std::clamp(std::thread::hardware_concurrency(), 1u, strovik::kMostJobs));
 }
 
-// --jobs, once read: nothing (after saying why) when it is no job count.
-std::optional<unsigned> jobsGiven(const std::string& jobs, std::ostream& errors) {
+// Runs a command with --jobs read; a usage error (said why) when it is no
+// job count.
+CommandOutcome withJobs(const std::string& jobs, std::ostream& errors,
+                        const std::function<CommandOutcome(unsigned)>& command) {
     const std::optional<unsigned> count = jobsValue(jobs);
-    if (!count) errors << "--jobs must be at least 1\n";
-    return count;
+    if (count) return command(*count);
+    errors << "--jobs must be at least 1\n";
+    CommandOutcome outcome;
+    outcome.usageError = true;
+    return outcome;
 }
 
 Subcommand setUpConvert(CLI::App& app) {
@@ -116,20 +121,16 @@ Subcommand setUpConvert(CLI::App& app) {
                 ", and no more than logs to convert): several logs are converted at once, a single log is "
                 "shared among them; the output is the same for any value");
     return {conv, [o](const RunContext& run) {
-                CommandOutcome outcome;
-                const std::optional<unsigned> jobs = jobsGiven(o->jobs, run.errors);
-                if (!jobs) {
-                    outcome.usageError = true;
-                    return outcome;
-                }
-                ConvertArguments& args = o->args;
-                args.folder = strovik::pathFromText(o->folder);
-                args.outputFolder = strovik::pathFromText(o->outputFolder);
-                args.jobs = *jobs;
-                args.naming = static_cast<std::uint8_t>(o->naming);
-                args.format = strovik::outputFormatNamed(o->format).value_or(strovik::OutputFormat::Csv);
-                args.showProgress = run.showProgress;
-                return convertCommand(args, run.out, run.errors);
+                return withJobs(o->jobs, run.errors, [&](unsigned jobs) {
+                    ConvertArguments& args = o->args;
+                    args.folder = strovik::pathFromText(o->folder);
+                    args.outputFolder = strovik::pathFromText(o->outputFolder);
+                    args.jobs = jobs;
+                    args.naming = static_cast<std::uint8_t>(o->naming);
+                    args.format = strovik::outputFormatNamed(o->format).value_or(strovik::OutputFormat::Csv);
+                    args.showProgress = run.showProgress;
+                    return convertCommand(args, run.out, run.errors);
+                });
             }};
 }
 
@@ -157,18 +158,14 @@ Subcommand setUpSummary(CLI::App& app) {
             "Logs read at once (default: number of cores; at most " + std::to_string(strovik::kMostJobs) +
                 "); the output is the same for any value");
     return {summary, [o](const RunContext& run) {
-                CommandOutcome outcome;
-                const std::optional<unsigned> jobs = jobsGiven(o->jobs, run.errors);
-                if (!jobs) {
-                    outcome.usageError = true;
-                    return outcome;
-                }
-                SummaryArguments& args = o->args;
-                args.folder = strovik::pathFromText(o->folder);
-                if (o->file) args.outputFile = strovik::pathFromText(*o->file);
-                args.jobs = *jobs;
-                args.showProgress = run.showProgress;
-                return summaryCommand(args, run.out, run.errors);
+                return withJobs(o->jobs, run.errors, [&](unsigned jobs) {
+                    SummaryArguments& args = o->args;
+                    args.folder = strovik::pathFromText(o->folder);
+                    if (o->file) args.outputFile = strovik::pathFromText(*o->file);
+                    args.jobs = jobs;
+                    args.showProgress = run.showProgress;
+                    return summaryCommand(args, run.out, run.errors);
+                });
             }};
 }
 
