@@ -192,10 +192,12 @@ Subcommand setUpPlot(CLI::App& app) {
                          most + " pixels high (default: the set that suits a ride or a charge)");
     plot->add_option("--width", args->width, "Picture width in pixels")
         ->transform(plainNumber(kLeastPictureSide, kMostPictureSide))
+        ->type_name("PIXELS")
         ->default_val(1600);
     plot->add_option("--height", args->height,
                      "Picture height in pixels (default: as the plots need, at most " + most + ")")
-        ->transform(plainNumber(kLeastPictureSide, kMostPictureSide));
+        ->transform(plainNumber(kLeastPictureSide, kMostPictureSide))
+        ->type_name("PIXELS");
     return {plot, [args](const RunContext& run) { return plotCommand(*args, run.out, run.errors); }};
 }
 #endif

@@ -28,7 +28,7 @@ CLI::Validator plainNumber(std::uint64_t least, std::uint64_t most) {
             text = std::to_string(value);
             return {};
         },
-        "UINT:" + range);
+        std::to_string(least) + ".." + std::to_string(most));
 }
 
 void addLogChoice(CLI::App& command, LogChoice& choice, const std::string& namesHelp) {
