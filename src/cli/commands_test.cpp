@@ -85,7 +85,7 @@ TEST(RideCommands, PipeUnderALogsNameAtItsReadingIsRefusedWithoutWaiting) {
     const bool openedByReader = PipeSwap::pipeOpenedByReader;
     // Let the writer go: open the pipe's other end without waiting.
     const int release = ::open(PipeSwap::target.c_str(), O_RDONLY | O_NONBLOCK);
-    PipeSwap::writer.join();
+    if (PipeSwap::writer.joinable()) PipeSwap::writer.join();
     if (release >= 0) ::close(release);
 
     EXPECT_FALSE(openedByReader) << "the pipe was opened for reading";
