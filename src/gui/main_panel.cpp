@@ -407,7 +407,6 @@ void MainPanel::runConversion(bool batchMode) {
     converting_ = false;
     bookFiller_->hold(false);
 
-    state_.logSelectedBike = work.logSelectedBike;
     status_->finished(result, batchMode, options.format);
     if (!failure.isEmpty()) dialogs_.showMessage(window_.get(), tr("Conversion Error"), failure);
 }

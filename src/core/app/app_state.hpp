@@ -1,8 +1,8 @@
 #pragma once
 // What the application knows between commands: the chosen log folder, the
-// file catalogue with its check marks, and the values that carry over from
-// one log read to the next. Front ends hold one AppState and pass it to
-// every command; nothing of it is global.
+// file catalogue with its check marks (and the vehicle model of each log),
+// and the module-monitor columns met since start-up. Front ends hold one
+// AppState and pass it to every command; nothing of it is global.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,9 +36,6 @@ struct AppState {
     // The largest moduleColumns of any file catalogued since start-up; it
     // only grows, a new scan does not lower it. Batch headers use it.
     std::uint8_t highestModuleNumberReported = 0;
-    // The vehicle model of the last log read (scan or conversion). A log
-    // without a capabilities record is read with it.
-    int logSelectedBike = 0;
 };
 
 // "%d File(s)" for the file count field.

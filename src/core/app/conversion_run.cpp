@@ -36,19 +36,13 @@ namespace strovik {
 
 namespace {
 
-// What reading a log's preamble (VIN mode) tells: the model it is read
-// with from there on and its own VIN (empty when it has none).
-struct Preamble {
-    int model = 0;
+// The log's own VIN (empty when it has none), from its preamble.
+std::string ownVin(LogState& log, const LogFileEntry& entry, const std::filesystem::path& logPath) {
+    log.logSelectedBike = entry.logSelectedBike;
     std::string vin;
-};
-
-Preamble readPreamble(LogState& log, const std::filesystem::path& logPath) {
-    Preamble preamble;
     // A log that cannot be read has no VIN; its conversion reports why.
-    (void)readLogVin(log, logPath, preamble.vin);
-    preamble.model = log.logSelectedBike;
-    return preamble;
+    (void)readLogVin(log, logPath, vin);
+    return vin;
 }
 
 // One run's view of the messages it adds and the report it keeps.
@@ -140,7 +134,7 @@ private:
 struct PlannedFile {
     std::string fileName;  // upper-cased, for messages
     std::filesystem::path logPath;
-    int model = 0;  // the model the log is read with (after its own preamble)
+    int model = 0;  // the model the log is read with
     std::uint8_t moduleColumns = 0;
     std::string outputName;
     std::uint64_t logSize = 0;
@@ -215,27 +209,26 @@ std::string unusedName(const std::string& name, const std::vector<PlannedFile>& 
     }
 }
 
-// Reads every checked log's preamble in list order: the model each is read
-// with (a log without a capabilities record takes the one before it) and
-// the VIN its name uses. This fixes everything a log's conversion depends
-// on, so that the logs can then be converted in any order or at once.
+// Reads every checked log's preamble for the VIN its name uses. With the
+// model the scan gave each log, this fixes everything a log's conversion
+// depends on, so that the logs can then be converted in any order or at
+// once.
 std::vector<PlannedFile> planSingleRun(const AppState& state, const std::vector<std::size_t>& checked,
                                        const ConversionOptions& options) {
     std::vector<PlannedFile> plan;
     auto log = std::make_unique<LogState>();
-    log->logSelectedBike = state.logSelectedBike;
     for (std::size_t index : checked) {
         const LogFileEntry& entry = state.fileNameList[index];
         PlannedFile file;
         file.fileName = entry.fileName;
         file.logPath = state.exportFilePathName / entry.diskName;
-        const Preamble preamble = readPreamble(*log, file.logPath);
-        file.model = preamble.model;
+        file.model = entry.logSelectedBike;
         file.moduleColumns = entry.moduleColumns;
         file.logSize = logSize(file.logPath);
         file.outputName = unusedName(
             withFormatExtension(
-                singleOutputName(entry.label(), chooseVin(preamble.vin, options.vinText), options.naming),
+                singleOutputName(entry.label(), chooseVin(ownVin(*log, entry, file.logPath), options.vinText),
+                                 options.naming),
                 options.format),
             plan);
         plan.push_back(std::move(file));
@@ -432,22 +425,22 @@ bool reportOutcome(Report& report, const PlannedFile& file, const FileOutcome& o
 }
 
 // Converts one file after another on the calling thread, each by
-// `writersPerFile` threads; returns the count of files started.
-std::size_t convertInTurn(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
-                          const ConversionOptions& options, unsigned writersPerFile, UiPort& port, RunProgress& run,
-                          Report& report) {
+// `writersPerFile` threads.
+void convertInTurn(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
+                   const ConversionOptions& options, unsigned writersPerFile, UiPort& port, RunProgress& run,
+                   Report& report) {
     const std::size_t count = plan.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (!port.conversionProgress(i, count, plan[i].fileName)) {
             report.cancelled(i, count);
-            return i;
+            return;
         }
         const std::filesystem::path finalPath = outputFolder / pathFromText(plan[i].outputName);
         std::optional<platform::TempFile> output;
         if (nameCanTakeAFile(finalPath)) output.emplace(outputFolder);
         if (!output || !output->isOpen()) {
             reportOutcome(report, plan[i], FileOutcome{});
-            return i + 1;
+            return;
         }
         report.outputOpened(plan[i].outputName);
         const FileOutcome converted = SingleConversion(plan[i], *output, options.format, run)
@@ -455,11 +448,10 @@ std::size_t convertInTurn(const std::vector<PlannedFile>& plan, const std::files
         if (converted.cancelled) {
             report.abandoned(plan[i].outputName, false);
             report.cancelled(i, count);
-            return i + 1;
+            return;
         }
-        if (!reportOutcome(report, plan[i], placeOutput(*output, finalPath, converted))) return i + 1;
+        if (!reportOutcome(report, plan[i], placeOutput(*output, finalPath, converted))) return;
     }
-    return count;
 }
 
 // Converts up to `jobs` files at once. Workers take the files in list
@@ -562,13 +554,16 @@ private:
     std::vector<std::jthread> workers_;
 };
 
-std::size_t convertAtOnce(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
-                          const ConversionOptions& options, unsigned jobs, UiPort& port, RunProgress& progress,
-                          Report& report) {
+void convertAtOnce(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
+                   const ConversionOptions& options, unsigned jobs, UiPort& port, RunProgress& progress,
+                   Report& report) {
     const std::size_t count = plan.size();
     ParallelRun run(plan, outputFolder, options.vinText, options.format, jobs, options.threadLimit, progress);
     // Not one thread to be had: the calling thread does it all.
-    if (!run.working()) return convertInTurn(plan, outputFolder, options, 1, port, progress, report);
+    if (!run.working()) {
+        convertInTurn(plan, outputFolder, options, 1, port, progress, report);
+        return;
+    }
     std::optional<std::size_t> cancelledAt;
     std::size_t started = count;
     for (std::size_t i = 0; i < count; ++i) {
@@ -584,15 +579,14 @@ std::size_t convertAtOnce(const std::vector<PlannedFile>& plan, const std::files
         if (outcome.cancelled) {
             report.abandoned(plan[i].outputName, false);
             report.cancelled(i, count);
-            return i + 1;
+            return;
         }
-        if (!reportOutcome(report, plan[i], outcome)) return i + 1;
+        if (!reportOutcome(report, plan[i], outcome)) return;
     }
     if (cancelledAt) report.cancelled(started, count);
-    return started;
 }
 
-RunResult runSingle(AppState& state, UiPort& port, const ConversionOptions& options,
+RunResult runSingle(const AppState& state, UiPort& port, const ConversionOptions& options,
                     const std::filesystem::path& outputFolder, const std::vector<std::size_t>& checked) {
     RunResult result;
     result.status = RunStatus::Completed;
@@ -607,12 +601,12 @@ RunResult runSingle(AppState& state, UiPort& port, const ConversionOptions& opti
     std::uint64_t runSize = 0;
     for (const PlannedFile& file : plan) runSize += file.logSize;
     RunProgress progress(port, runSize);
-    const std::size_t started = jobs <= 1
-                                    ? convertInTurn(plan, outputFolder, options, writersPerFile, port, progress, report)
-                                    : convertAtOnce(plan, outputFolder, options, jobs, port, progress, report);
+    if (jobs <= 1) {
+        convertInTurn(plan, outputFolder, options, writersPerFile, port, progress, report);
+    } else {
+        convertAtOnce(plan, outputFolder, options, jobs, port, progress, report);
+    }
     port.conversionProgress(plan.size(), plan.size(), {});
-    // The model carried on is that of the last log read in list order.
-    if (started > 0) state.logSelectedBike = plan[started - 1].model;
     return result;
 }
 
@@ -676,7 +670,7 @@ private:
     std::uint8_t moduleColumns_ = 0;
 };
 
-RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& options,
+RunResult runBatch(const AppState& state, UiPort& port, const ConversionOptions& options,
                    const std::filesystem::path& outputFolder, const std::vector<std::size_t>& checked) {
     RunResult result;
     result.status = RunStatus::Completed;
@@ -692,12 +686,11 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
     }
     BatchWriter writer(options.format, *output);
     auto log = std::make_unique<LogState>();
-    log->logSelectedBike = state.logSelectedBike;
 
     // The header follows the model of the first log, and only logs of that
     // model go in: rows of another model would not fit its columns.
     auto inputPath = [&](std::size_t index) { return state.exportFilePathName / state.fileNameList[index].diskName; };
-    const int headerModel = readPreamble(*log, inputPath(checked.front())).model;
+    const int headerModel = state.fileNameList[checked.front()].logSelectedBike;
     writer.header(headerModel, state.highestModuleNumberReported);
 
     const std::size_t count = checked.size();
@@ -713,13 +706,13 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
         }
         const std::filesystem::path logPath = inputPath(checked[i]);
         FileProgress fileProgress(progress, logSize(logPath), entry.fileName);
-        const int model = i == 0 ? headerModel : readPreamble(*log, logPath).model;
         FileReport file{.logName = entry.fileName, .outputName = outputName};
-        if (model != headerModel) {
-            report.leftOutOfBatch(std::move(file), model, headerModel);
+        if (entry.logSelectedBike != headerModel) {
+            report.leftOutOfBatch(std::move(file), entry.logSelectedBike, headerModel);
             fileProgress.finish();
             continue;
         }
+        log->logSelectedBike = entry.logSelectedBike;
         file.log = writer.convert(*log, logPath, options.vinText, file.rows, file.modulesBeyondColumns, fileProgress);
         fileProgress.finish();
         if (fileProgress.cutShort()) {
@@ -734,7 +727,6 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
         if (!writer.flush()) break;
     }
     port.conversionProgress(count, count, {});
-    state.logSelectedBike = log->logSelectedBike;
 
     // The logs in the batch share its fate.
     auto batchEnded = [&](OutputResult ended) {
@@ -759,7 +751,7 @@ RunResult runBatch(AppState& state, UiPort& port, const ConversionOptions& optio
 
 }  // namespace
 
-RunResult processFiles(AppState& state, UiPort& port, bool batchMode, const ConversionOptions& options) {
+RunResult processFiles(const AppState& state, UiPort& port, bool batchMode, const ConversionOptions& options) {
     RunResult refused;
     refused.status = RunStatus::Refused;
     if (state.exportFilePathName.empty()) {

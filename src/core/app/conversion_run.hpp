@@ -90,8 +90,9 @@ struct RunResult {
 };
 
 // Converts the checked entries. batchMode false: one CSV file per log,
-// named by options.naming; true: all into "VIN<vin> BATCH.csv". The model
-// carried in state.logSelectedBike is read and updated in list order.
-RunResult processFiles(AppState& state, UiPort& port, bool batchMode, const ConversionOptions& options);
+// named by options.naming; true: all into "VIN<vin> BATCH.csv". Each log is
+// read with the vehicle model its entry holds (see scanLogFolder), whichever
+// logs are checked.
+RunResult processFiles(const AppState& state, UiPort& port, bool batchMode, const ConversionOptions& options);
 
 }  // namespace strovik

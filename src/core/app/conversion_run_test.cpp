@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -17,6 +18,8 @@
 #include "core/csv/csv_file.hpp"
 #include "core/csv/csv_writer.hpp"
 #include "core/csv/output_buffer.hpp"
+#include "core/ride/ride_book.hpp"
+#include "core/ride/ride_reader.hpp"
 #include "testing/csv_reader.hpp"
 #include "testing/fake_ui_port.hpp"
 #include "testing/file_times.hpp"
@@ -92,7 +95,6 @@ protected:
     struct Reference {
         RunResult result;
         FakeUiPort port;
-        int modelAfter = 0;
     };
     Reference oneAtATime(ConversionOptions options, const std::filesystem::path& folder) {
         const AppState scanned = state;
@@ -101,7 +103,6 @@ protected:
         reference.port.folderAnswers = {folder};
         options.jobs = 1;
         reference.result = processFiles(state, reference.port, false, options);
-        reference.modelAfter = state.logSelectedBike;
         state = scanned;
         return reference;
     }
@@ -229,13 +230,11 @@ TEST_F(ConversionRunTest, UnsafeVinCharactersStayInsideTheOutputFolder) {
 }
 
 TEST_F(ConversionRunTest, BatchHeaderFollowsTheFirstLogAndOtherModelsAreLeftOut) {
-    // Scanned by name (A, B, C), so the model carried out of the scan is
-    // C's, 2; the list by time is A, C, B.
+    // The list (by time) is A, C, B.
     addLog("A0000001.DRV", SampleLog().ofModel(1).withVin(kVin), {2012, 5, 3, 10, 0, 0});
     addLog("B0000001.DRV", SampleLog().ofModel(1), {2012, 5, 3, 12, 0, 0});
     addLog("C0000001.DRV", SampleLog().ofModel(2), {2012, 5, 3, 11, 0, 0});
     scanAndSelectAll();
-    ASSERT_EQ(state.logSelectedBike, 2);
     ASSERT_EQ(state.highestModuleNumberReported, 7);
 
     port.messages = "from the scan\n";
@@ -253,7 +252,6 @@ TEST_F(ConversionRunTest, BatchHeaderFollowsTheFirstLogAndOtherModelsAreLeftOut)
     for (std::size_t i = 1; i <= 4; ++i) EXPECT_EQ(lines[i].substr(0, 18), std::string(kVin) + ",");
     for (std::size_t i = 5; i <= 8; ++i) EXPECT_EQ(lines[i].substr(0, 5), "USER,");
     EXPECT_EQ(folderContents(out).size(), 1u);
-    EXPECT_EQ(state.logSelectedBike, 1);  // B's, the last one read
 
     struct Expected {
         std::string logName;
@@ -295,33 +293,120 @@ TEST_F(ConversionRunTest, BatchEnergyTotalsRunOnAcrossLogs) {
 
 class JobsTest : public ConversionRunTest, public ::testing::WithParamInterface<unsigned> {};
 
-TEST_P(JobsTest, ModelCarriesOverFromTheLogReadBefore) {
-    // Scan order A, B, C: B has no capabilities record and takes A's model
-    // 2; the scan leaves C's model 1. The list (by time) is A, B, C.
+TEST_P(JobsTest, ModelCarriesOverFromTheLogRecordedBefore) {
+    // B has no capabilities record and takes A's model 2, whether A is
+    // converted with it or not.
     addLog("A0000001.LOG", SampleLog().ofModel(2), {2012, 5, 3, 10, 0, 0});
     addLog("B0000001.LOG", SampleLog().ofModel(2).withoutCapabilities(), {2012, 5, 3, 11, 0, 0});
     addLog("C0000001.LOG", SampleLog().ofModel(1), {2012, 5, 3, 12, 0, 0});
     FakeUiPort scanPort;
     scanLogFolder(state, logs, scanPort);
     ASSERT_EQ(state.fileNameList[1].moduleColumns, 7);
-    ASSERT_EQ(state.logSelectedBike, 1);
 
-    // B alone: read with the model the scan left, C's.
+    // B alone.
     state.fileNameList[1].checked = true;
     run(false, {.vinText = "", .naming = 0, .jobs = GetParam()});
     auto lines = csvLines(readFile(out / "2012-05-03 11-00-00.csv"));
-    EXPECT_EQ(lines[0], headerLine(1, 7));
-    EXPECT_EQ(lines.size(), 5u);  // read in step: with model 0 it would be damaged
-    EXPECT_EQ(state.logSelectedBike, 1);
+    EXPECT_EQ(lines[0], headerLine(2, 7));
+    EXPECT_EQ(lines.size(), 5u);  // read in step: with another model it would be damaged
 
-    // A then B: B is read with A's model.
+    // A then B.
     state.fileNameList[0].checked = true;
     run(false, {.vinText = "", .naming = 0, .jobs = GetParam()});
     lines = csvLines(readFile(out / "2012-05-03 11-00-00.csv"));
     EXPECT_EQ(lines[0], headerLine(2, 7));
     EXPECT_EQ(lines.size(), 5u);
     EXPECT_EQ(port.messages, "2012-05-03 10-00-00.csv\n2012-05-03 11-00-00.csv\n");
-    EXPECT_EQ(state.logSelectedBike, 2);
+}
+
+// Whichever logs a command reads, each is read with the model the whole
+// folder's conversion reads it with: a subset, one named log, logs of equal
+// times, and first logs without a capabilities record. Read with another
+// model, these logs would be damaged or end up with other rows.
+TEST_P(JobsTest, EveryChoiceOfLogsReadsEachWithTheModelOfTheWholeFolder) {
+    struct Log {
+        std::string name;
+        SampleLog log;
+        LocalDateTime when;
+        int model;
+    };
+    const LocalDateTime same{2012, 5, 3, 13, 0, 0};
+    const std::vector<Log> folder{
+        {"00000001.DRV", SampleLog().ofModel(0).withoutCapabilities(), {2012, 5, 3, 10, 0, 0}, 0},
+        {"00000002.CHG", SampleLog().ofModel(0).charge().withoutCapabilities(), {2012, 5, 3, 11, 0, 0}, 0},
+        {"00000003.DRV", SampleLog().ofModel(2).withVin(kVin), {2012, 5, 3, 12, 0, 0}, 2},
+        {"00000004.DRV", SampleLog().ofModel(2).withoutCapabilities().withRows(6), {2012, 5, 3, 12, 30, 0}, 2},
+        // Equal times, as a plain copy leaves them: the logger's numbering
+        // decides, not the list, which shows 00000006 first (its size text
+        // is the smaller).
+        {"00000005.CHG", SampleLog().ofModel(1).charge(), same, 1},
+        {"00000006.DRV", SampleLog().ofModel(1).withoutCapabilities().withRows(40), same, 1},
+    };
+    for (const Log& l : folder) addLog(l.name, l.log, l.when);
+    FakeUiPort scanPort;
+    scanLogFolder(state, logs, scanPort);
+    ASSERT_EQ(scanPort.messages, "");
+    ASSERT_EQ(state.fileNameList.size(), folder.size());
+    ASSERT_EQ(state.fileNameList[4].fileName, "00000006.DRV");
+    auto modelOf = [&](const std::string& name) {
+        return std::find_if(folder.begin(), folder.end(), [&](const Log& l) { return l.name == name; })->model;
+    };
+
+    // The whole folder, once, as the reference.
+    selectAll(state);
+    const Reference whole = oneAtATime({}, root / "whole");
+    ASSERT_EQ(whole.result.damagedLogs, 0u);
+    std::map<std::string, std::string> csvOf;
+    for (const FileReport& file : whole.result.files) {
+        csvOf[file.logName] = readFile(root / "whole" / file.outputName);
+        const std::uint8_t columns = modelOf(file.logName) == 2 ? 7 : modelOf(file.logName) == 1 ? 2 : 0;
+        EXPECT_EQ(csvLines(csvOf[file.logName]).front(), headerLine(modelOf(file.logName), columns)) << file.logName;
+    }
+    ASSERT_EQ(csvOf.size(), folder.size());
+
+    // The ride view, the plot and the ride book read each log likewise.
+    const std::vector<ride::BookLog> book = ride::planBook(state);
+    for (std::size_t i = 0; i < state.fileNameList.size(); ++i) {
+        const std::string& name = state.fileNameList[i].fileName;
+        EXPECT_EQ(state.fileNameList[i].logSelectedBike, modelOf(name)) << name;
+        EXPECT_EQ(ride::rideLogOf(state, i).read.model, modelOf(name)) << name;
+        EXPECT_EQ(book[i].read.model, modelOf(name)) << name;
+    }
+
+    struct Choice {
+        std::string what;
+        std::function<void(AppState&)> select;
+    };
+    std::vector<Choice> choices{{"drive logs", selectAllDrive}, {"charge logs", selectAllCharge}};
+    for (const Log& l : folder)
+        choices.push_back({l.name + " named", [name = l.name](AppState& s) {
+                               const std::string names[] = {name};
+                               EXPECT_TRUE(selectByNames(s, names).empty());
+                           }});
+    int n = 0;
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(choice.what);
+        choice.select(state);
+        const std::filesystem::path into = root / ("choice" + std::to_string(n++));
+        std::filesystem::create_directories(into);
+        const RunResult result = run(false, {.vinText = "", .naming = 0, .jobs = GetParam()}, into);
+        EXPECT_EQ(result.files.size(), checkedCount(state));
+        for (const FileReport& file : result.files)
+            EXPECT_EQ(readFile(into / file.outputName), csvOf[file.logName]) << file.logName;
+
+        // A batch of one log: its header has the log's own model, and every
+        // row of it goes in.
+        if (checkedCount(state) != 1) continue;
+        const std::string name = result.files.front().logName;
+        const std::filesystem::path batchInto = into / "batch";
+        std::filesystem::create_directories(batchInto);
+        const RunResult batch = run(true, {.vinText = "", .naming = 0, .jobs = GetParam()}, batchInto);
+        ASSERT_EQ(batch.files.size(), 1u);
+        EXPECT_EQ(batch.logsLeftOut, 0u);
+        const auto lines = csvLines(readFile(batchInto / "VIN BATCH.csv"));
+        EXPECT_EQ(lines.front(), headerLine(modelOf(name), 7));
+        EXPECT_EQ(lines.size(), csvLines(csvOf[name]).size());
+    }
 }
 
 TEST_P(JobsTest, OpenFailureStopsTheRunAndLeavesTheEarlierFilesComplete) {
@@ -339,7 +424,6 @@ TEST_P(JobsTest, OpenFailureStopsTheRunAndLeavesTheEarlierFilesComplete) {
     const auto files = folderContents(out);
     EXPECT_EQ(files.size(), 2u);  // the first CSV and the folder in the way
     EXPECT_EQ(csvLines(files.at("2012-05-03 10-00-00.csv")).size(), 5u);
-    EXPECT_EQ(state.logSelectedBike, 0);
 }
 
 // What stands at an output's name is replaced by the finished file, never
@@ -408,9 +492,8 @@ TEST_P(JobsTest, DamageUnreadableLogsAndMissingModuleColumnsAreReported) {
     // Header, the row before the battery record, and 5 rows: the cut record
     // still gives its row.
     EXPECT_EQ(csvLines(readFile(out / "2012-05-03 10-00-00.csv")).size(), 7u);
-    // Its preamble could not be read either, so the model stays that of
-    // the log read before it.
-    EXPECT_EQ(csvLines(readFile(out / "2012-05-03 12-00-00.csv")), std::vector<std::string>{headerLine(1, 0)});
+    // Its header still has the model the scan found in it.
+    EXPECT_EQ(csvLines(readFile(out / "2012-05-03 12-00-00.csv")), std::vector<std::string>{headerLine(0, 0)});
 
     // The same in the typed report, with where the damage starts: the header
     // of the cut drive-controller record.
@@ -455,7 +538,6 @@ TEST_P(JobsTest, ManyFilesGiveTheSameBytesAndMessagesAsOneAtATime) {
     EXPECT_EQ(port.messages, expected.port.messages);
     EXPECT_EQ(port.progress, expected.port.progress);
     EXPECT_EQ(folderContents(out), folderContents(root / "one"));
-    EXPECT_EQ(state.logSelectedBike, expected.modelAfter);
 }
 
 TEST_P(JobsTest, CancelLeavesOnlyCompleteFilesAndSaysSo) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -19,6 +20,8 @@ namespace {
 struct Candidate {
     std::string upperName;
     std::filesystem::path diskName;
+    // The clock's epoch when the file system cannot tell it.
+    std::filesystem::file_time_type modified{};
 };
 
 constexpr std::array<std::string_view, 3> kLogExtensions = {".LOG", ".DRV", ".CHG"};
@@ -30,10 +33,24 @@ bool endsLikeALog(std::string_view upperCasedName) {
     return false;
 }
 
+// The order the logs were recorded in, which is the order the vehicle model
+// is handed on in: by modification time to the second, as the list shows it
+// (a stick copied with plain cp gives many logs the same second, and the
+// fraction then tells only the order they were copied in), then by the
+// upper-cased name, since the logger numbers its logs.
+bool recordedBefore(const Candidate& a, const Candidate& b) {
+    using std::chrono::floor;
+    using std::chrono::seconds;
+    const auto secondA = floor<seconds>(a.modified);
+    const auto secondB = floor<seconds>(b.modified);
+    if (secondA != secondB) return secondA < secondB;
+    if (a.upperName != b.upperName) return a.upperName < b.upperName;
+    return a.diskName.native() < b.diskName.native();
+}
+
 // Regular files (symbolic links followed) whose names pass the filter, in
-// byte order of the upper-cased names, so that every platform scans (and
-// hands the carried-over model on) in the same order. Files that only end
-// like logs go to `misnamed`.
+// recorded order, whatever order the platform lists them in. Files that
+// only end like logs go to `misnamed`.
 bool listLogFiles(const std::filesystem::path& folder, std::vector<Candidate>& found,
                   std::vector<std::string>& misnamed) {
     std::error_code ec;
@@ -44,17 +61,17 @@ bool listLogFiles(const std::filesystem::path& folder, std::vector<Candidate>& f
         if (!it->is_regular_file(typeEc)) continue;
         const std::filesystem::path diskName = it->path().filename();
         std::string upper = upperCased(pathText(diskName));
-        if (isLogFileName(upper))
-            found.push_back({std::move(upper), diskName});
-        else if (endsLikeALog(upper))
+        if (isLogFileName(upper)) {
+            std::error_code timeEc;
+            const std::filesystem::file_time_type modified = it->last_write_time(timeEc);
+            found.push_back({std::move(upper), diskName, timeEc ? std::filesystem::file_time_type{} : modified});
+        } else if (endsLikeALog(upper)) {
             misnamed.push_back(pathText(diskName));
+        }
     }
     if (ec) return false;
     std::sort(misnamed.begin(), misnamed.end());
-    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
-        if (a.upperName != b.upperName) return a.upperName < b.upperName;
-        return a.diskName.native() < b.diskName.native();
-    });
+    std::sort(found.begin(), found.end(), recordedBefore);
     return true;
 }
 
@@ -120,14 +137,18 @@ ScanOutcome scanLogFolder(AppState& state, const std::filesystem::path& folder, 
         return ScanOutcome::FolderUnreadable;
     }
 
+    // The model walk: the logs in recorded order, from model 0. A log with
+    // a capabilities record sets the model; one without is read with the
+    // model so far. Record lengths follow the model, so the scan of a log
+    // needs it already: the scan is the walk, and each entry keeps the model
+    // it gave, for every later reader of the log.
     auto log = std::make_unique<LogState>();
-    log->logSelectedBike = state.logSelectedBike;
+    log->logSelectedBike = 0;
     for (std::size_t c = 0; c < candidates.size(); ++c) {
         const Candidate& file = candidates[c];
         const std::filesystem::path path = folder / file.diskName;
         LogKindAnswer answer;
         const LogStatus result = scanLogKind(*log, path, answer);
-        state.logSelectedBike = log->logSelectedBike;
 
         if (result == LogOutcome::CannotOpen) {
             port.appendMessage(lines::errorOpeningFile(file.upperName), MessageKind::Problem);
@@ -143,19 +164,19 @@ ScanOutcome scanLogFolder(AppState& state, const std::filesystem::path& folder, 
         if (!answer.decided) answer = logKindSoFar(*log);
 
         // The file was just read; should it vanish now, its label still
-        // gets a (zero) size and time rather than being dropped.
+        // gets a (zero) size rather than being dropped.
         std::error_code sizeEc;
-        std::error_code timeEc;
         const std::uintmax_t size = std::filesystem::file_size(path, sizeEc);
-        const std::filesystem::file_time_type modified = std::filesystem::last_write_time(path, timeEc);
 
         LogFileEntry entry;
         entry.kind = logKindOf(answer.logKind);
-        entry.modified = localModifiedTime(timeEc ? std::filesystem::file_time_type{} : modified);
+        // The time the walk went by, so that the label shows its order.
+        entry.modified = localModifiedTime(file.modified);
         entry.sizeBytes = sizeEc ? 0 : size;
         entry.fileName = file.upperName;
         entry.diskName = file.diskName;
         entry.moduleColumns = answer.moduleColumns;
+        entry.logSelectedBike = log->logSelectedBike;
         state.highestModuleNumberReported = std::max(state.highestModuleNumberReported, answer.moduleColumns);
         state.fileNameList.push_back(std::move(entry));
 

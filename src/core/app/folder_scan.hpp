@@ -23,11 +23,14 @@ enum class ScanOutcome : std::uint8_t {
 ScanOutcome chooseAndScanFolder(AppState& state, UiPort& port);
 
 // Scans `folder` as if it had been chosen: sets exportFilePathName, rebuilds
-// the catalogue (nothing checked), raises highestModuleNumberReported and
-// leaves the last scanned file's model in state.logSelectedBike. Problems
-// with single files become message lines (and are kept in the state's
-// logsNotOpened and logsDamagedAtScan); the 2048-file limit a pop-up, and
-// the names beyond it go to logsBeyondLimit.
+// the catalogue (nothing checked) and raises highestModuleNumberReported.
+// The logs are read in the order they were recorded (modification time to
+// the second, then upper-cased name), which decides each entry's vehicle
+// model: a log without a capabilities record takes the model of the log
+// before it, the first one model 0. Problems with single files become
+// message lines (and are kept in the state's logsNotOpened and
+// logsDamagedAtScan); the 2048-file limit a pop-up, and the names beyond it
+// (the logs recorded last) go to logsBeyondLimit.
 ScanOutcome scanLogFolder(AppState& state, const std::filesystem::path& folder, UiPort& port);
 
 // True for an upper-cased name of exactly 12 characters (UTF-8 code

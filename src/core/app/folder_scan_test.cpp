@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -312,32 +314,90 @@ TEST_F(FolderScanTest, EqualDateTimesSortBySizeTextThenKeepScanOrder) {
               (std::vector<std::string>{"Z0000001.CHG", "B0000002.DRV", "D0000001.DRV", "C0000001.CHG"}));
 }
 
-TEST_F(FolderScanTest, ModelCarriesOverInNameOrderNotListOrder) {
-    // Scan order is by name: A (model 1), B (no capabilities record: takes
-    // model 1), C (model 2), D (takes model 2). The list order, by time, is
-    // the reverse, which must not matter.
-    write("A0000001.LOG", SampleLog().ofModel(1), {2012, 1, 1, 4, 0, 0});
-    write("B0000001.LOG", SampleLog().ofModel(1).withoutCapabilities(), {2012, 1, 1, 3, 0, 0});
-    write("C0000001.LOG", SampleLog().ofModel(2), {2012, 1, 1, 2, 0, 0});
-    write("D0000001.LOG", SampleLog().ofModel(2).withoutCapabilities(), {2012, 1, 1, 1, 0, 0});
-    state.logSelectedBike = 0;
+// The vehicle model is handed on in the order the logs were recorded: by
+// modification time to the second, then by upper-cased name; a log without
+// a capabilities record takes the model of the log before it, the first one
+// model 0. Every log here is read in step only with the model it expects.
+TEST_F(FolderScanTest, ModelIsHandedOnInRecordedOrder) {
+    struct File {
+        std::string name;
+        SampleLog log;
+        LocalDateTime when;
+        int fraction = 0;  // milliseconds past the second
+        int model = 0;     // the model the scan must give it
+    };
+    const LocalDateTime same{2012, 1, 1, 5, 0, 0};
+    struct Case {
+        std::string what;
+        std::vector<File> files;
+    };
+    const std::vector<Case> cases{
+        {"by time, against the name order",
+         {{"D0000001.LOG", SampleLog().ofModel(2), {2012, 1, 1, 1, 0, 0}, 0, 2},
+          {"C0000001.LOG", SampleLog().ofModel(2).withoutCapabilities(), {2012, 1, 1, 2, 0, 0}, 0, 2},
+          {"B0000001.LOG", SampleLog().ofModel(1), {2012, 1, 1, 3, 0, 0}, 0, 1},
+          {"A0000001.LOG", SampleLog().ofModel(1).withoutCapabilities(), {2012, 1, 1, 4, 0, 0}, 0, 1}}},
+        {"equal times: by upper-cased name, whatever the sizes",
+         {{"00000001.CHG", SampleLog().ofModel(2).charge(), same, 0, 2},
+          {"00000002.drv", SampleLog().ofModel(2).withoutCapabilities().withRows(900), same, 0, 2},
+          {"00000003.DRV", SampleLog().ofModel(1).withRows(40), same, 0, 1},
+          {"00000004.DRV", SampleLog().ofModel(1).withoutCapabilities(), same, 0, 1}}},
+        {"a fraction of a second does not count",
+         {{"00000001.DRV", SampleLog().ofModel(0).withoutCapabilities(), same, 900, 0},
+          {"00000002.DRV", SampleLog().ofModel(2), same, 100, 2}}},
+        {"first logs without the record: model 0",
+         {{"00000001.DRV", SampleLog().ofModel(0).withoutCapabilities(), {2012, 1, 1, 1, 0, 0}, 0, 0},
+          {"00000002.CHG", SampleLog().ofModel(0).charge().withoutCapabilities(), {2012, 1, 1, 2, 0, 0}, 0, 0},
+          {"00000003.DRV", SampleLog().ofModel(1), {2012, 1, 1, 3, 0, 0}, 0, 1},
+          {"00000004.DRV", SampleLog().ofModel(1).withoutCapabilities(), {2012, 1, 1, 4, 0, 0}, 0, 1}}},
+    };
+    const std::uint8_t columnsOfModel[] = {0, 2, 7};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder logs;
+        for (const File& f : c.files) {
+            testing::writeSampleLog(logs / f.name, f.log);
+            std::filesystem::last_write_time(
+                logs / f.name, testing::fileTimeFromLocal(f.when) + std::chrono::milliseconds(f.fraction));
+        }
+        AppState scanned;
+        // What an earlier scan met must not reach this one.
+        write("00000009.DRV", SampleLog().ofModel(2), {});
+        scanLogFolder(scanned, folder.path(), port);
+        port.messages.clear();
 
-    scanLogFolder(state, folder.path(), port);
+        scanLogFolder(scanned, logs.path(), port);
 
-    ASSERT_EQ(fileNames(state),
-              (std::vector<std::string>{"D0000001.LOG", "C0000001.LOG", "B0000001.LOG", "A0000001.LOG"}));
-    EXPECT_EQ(state.fileNameList[0].moduleColumns, 7);
-    EXPECT_EQ(state.fileNameList[2].moduleColumns, 2);
-    EXPECT_EQ(port.messages, "");
-    EXPECT_EQ(state.logSelectedBike, 2);  // of D, the last one scanned
+        EXPECT_EQ(port.messages, "");  // every log read in step
+        ASSERT_EQ(scanned.fileNameList.size(), c.files.size());
+        for (const File& f : c.files) {
+            const auto entry = std::find_if(scanned.fileNameList.begin(), scanned.fileNameList.end(),
+                                            [&](const LogFileEntry& e) { return e.diskName == f.name; });
+            ASSERT_NE(entry, scanned.fileNameList.end()) << f.name;
+            EXPECT_EQ(entry->logSelectedBike, f.model) << f.name;
+            EXPECT_EQ(entry->moduleColumns, columnsOfModel[f.model]) << f.name;
+            EXPECT_EQ(entry->kind, f.log.drive ? LogKind::Drive : LogKind::Charge) << f.name;
+        }
+    }
 }
 
-TEST_F(FolderScanTest, FirstFileWithoutCapabilitiesTakesTheModelFromBeforeTheScan) {
-    write("A0000001.LOG", SampleLog().ofModel(1).withoutCapabilities(), {});
-    state.logSelectedBike = 1;
+TEST_F(FolderScanTest, LogsLeftOutOrDamagedBeforeTheirRecordLeaveTheModelAsItWas) {
+    // Empty (not listed), damaged inside the capabilities record (listed):
+    // neither gives a model, so the last log takes the first one's.
+    write("00000001.DRV", SampleLog().ofModel(1), {2012, 1, 1, 1, 0, 0});
+    writeBytes(folder / "00000002.DRV", "");
+    testing::setModificationTime(folder / "00000002.DRV", {2012, 1, 1, 2, 0, 0});
+    writeBytes(folder / "00000003.DRV", testing::sampleLogBytes(SampleLog().ofModel(2)).substr(0, 14));
+    testing::setModificationTime(folder / "00000003.DRV", {2012, 1, 1, 3, 0, 0});
+    write("00000004.DRV", SampleLog().ofModel(1).withoutCapabilities(), {2012, 1, 1, 4, 0, 0});
+
     scanLogFolder(state, folder.path(), port);
-    ASSERT_EQ(state.fileNameList.size(), 1u);
-    EXPECT_EQ(state.fileNameList[0].moduleColumns, 2);
+
+    ASSERT_EQ(fileNames(state), (std::vector<std::string>{"00000001.DRV", "00000003.DRV", "00000004.DRV"}));
+    EXPECT_EQ(state.fileNameList[1].logSelectedBike, 1);
+    EXPECT_EQ(state.fileNameList[2].logSelectedBike, 1);
+    EXPECT_EQ(state.fileNameList[2].moduleColumns, 2);
+    EXPECT_EQ(port.messages, "Error opening file 00000002.DRV\nFile 00000003.DRV corrupted, truncated.\n");
 }
 
 TEST_F(FolderScanTest, HighestModuleCountSurvivesARescan) {

@@ -44,6 +44,11 @@ struct LogFileEntry {
     std::filesystem::path diskName;
     // Module-monitor titles per attribute that this file's header needs.
     std::uint8_t moduleColumns = 0;
+    // The vehicle model this log is read with, decided once by the scan for
+    // every reader of it: its own capabilities record's, or, for a log
+    // without one, the model of the log recorded before it (0 for the
+    // first).
+    int logSelectedBike = 0;
     bool checked = false;
 
     // "DRV  " or "CHG  ", the modification date and time

@@ -32,7 +32,6 @@ std::vector<BookLog> planBook(const AppState& state, const BookControl* control)
     std::vector<BookLog> logs;
     logs.reserve(state.fileNameList.size());
     auto log = std::make_unique<LogState>();
-    log->logSelectedBike = state.logSelectedBike;
     for (const LogFileEntry& entry : state.fileNameList) {
         if (control != nullptr && control->stopped()) break;
         BookLog book;
@@ -40,12 +39,12 @@ std::vector<BookLog> planBook(const AppState& state, const BookControl* control)
         book.kind = entry.kind;
         book.read.path = state.exportFilePathName / entry.diskName;
         book.read.moduleColumns = entry.moduleColumns;
-        // A log that cannot be read has no VIN and leaves the model where
-        // it was; its reading says why.
+        book.read.model = entry.logSelectedBike;
+        // A log that cannot be read has no VIN; its reading says why.
+        log->logSelectedBike = entry.logSelectedBike;
         static_cast<void>(readLogVin(*log, book.read.path, book.vin));
         // The VIN its conversion uses: its own only when whole.
         if (!isWholeVin(book.vin)) book.vin.clear();
-        book.read.model = log->logSelectedBike;
         book.size = logSize(book.read.path);
         logs.push_back(std::move(book));
     }

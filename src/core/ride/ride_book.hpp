@@ -1,8 +1,8 @@
 #pragma once
 // The ride book: the summary of every log of a scanned folder, one line
 // each, read many logs at a time. Each log is read with the vehicle model
-// a conversion of the whole folder would read it with, so that its line
-// tells what that conversion's CSV of it shows.
+// every conversion reads it with, so that its line tells what a CSV of it
+// shows.
 
 #include <atomic>
 #include <cstddef>
@@ -45,11 +45,9 @@ struct BookLog {
     std::uint64_t size = 0;  // bytes, as a run's progress counts them
 };
 
-// Every catalogue entry in list order. One pass over the logs' preambles
-// fixes the model each is read with (a log without a capabilities record
-// takes the one before it, the first the model the state holds); nothing
-// beyond the preambles is read. Returns early, with the logs planned so
-// far, once `control` is stopped.
+// Every catalogue entry in list order, each with the model the scan gave
+// it and the VIN of its preamble; nothing beyond the preambles is read.
+// Returns early, with the logs planned so far, once `control` is stopped.
 std::vector<BookLog> planBook(const AppState& state, const BookControl* control = nullptr);
 
 // Reads the summary of every log, up to `jobs` logs at once (logs are

@@ -2,26 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <thread>
-
-#include "core/log/log_session.hpp"
-#include "core/log/log_state.hpp"
 
 namespace strovik::ride {
 
 RideLog rideLogOf(const AppState& state, std::size_t index) {
-    auto log = std::make_unique<LogState>();
-    log->logSelectedBike = state.logSelectedBike;
-    std::string unusedVin;
-    // As a conversion plans its run: a log that cannot be read leaves the
-    // model where it was, which is all that matters here.
-    for (std::size_t i = 0; i <= index && i < state.fileNameList.size(); ++i)
-        static_cast<void>(readLogVin(*log, state.exportFilePathName / state.fileNameList[i].diskName, unusedVin));
     const LogFileEntry& entry = state.fileNameList.at(index);
     RideLog ride;
     ride.read.path = state.exportFilePathName / entry.diskName;
-    ride.read.model = log->logSelectedBike;
+    ride.read.model = entry.logSelectedBike;
     ride.read.moduleColumns = entry.moduleColumns;
     ride.kind = entry.kind == LogKind::Drive ? RideKind::Ride : RideKind::Charge;
     ride.fileName = entry.fileName;

@@ -22,10 +22,9 @@ struct RideLog {
     std::string fileName;
 };
 
-// Catalogue entry `index` of a scanned folder as a conversion of the whole
-// folder would read it: with the vehicle model it inherits from the logs
-// before it (their preambles read in list order, from the model the state
-// holds), and the module-monitor columns of its own CSV.
+// Catalogue entry `index` of a scanned folder as every conversion reads it:
+// with the vehicle model the scan gave it, and the module-monitor columns
+// of its own CSV.
 RideLog rideLogOf(const AppState& state, std::size_t index);
 
 // Stacked plots, each a list of CSV titles drawn together.

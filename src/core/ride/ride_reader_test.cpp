@@ -255,7 +255,6 @@ protected:
         ASSERT_EQ(scanLogFolder(state(), logs(), port), ScanOutcome::Scanned);
         ASSERT_EQ(state().fileNameList.size(), folderLogs().size() + 2);
         // What the rides are checked against: the whole folder converted.
-        const int modelBefore = state().logSelectedBike;
         AppState converted = state();
         selectAll(converted);
         port.folderAnswers.push_back(folder_->path() / "csv");
@@ -266,7 +265,6 @@ protected:
         ASSERT_EQ(run.outputFiles.size(), state().fileNameList.size());
         for (const std::string& name : run.outputFiles)
             csvs().push_back(readCsv(readFile(folder_->path() / "csv" / name)));
-        state().logSelectedBike = modelBefore;
     }
     static void TearDownTestSuite() { folder_.reset(); }
 

@@ -258,7 +258,6 @@ void RideView::showLog(const AppState& state, std::size_t index) {
     AppState catalogue;
     catalogue.exportFilePathName = state.exportFilePathName;
     catalogue.fileNameList = state.fileNameList;
-    catalogue.logSelectedBike = state.logSelectedBike;
     heading_->setText(tr("Reading %1…").arg(fromPath(state.fileNameList[index].diskName)));
     heading_->show();
     // The values under the mouse were another log's.
