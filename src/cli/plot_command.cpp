@@ -182,7 +182,7 @@ CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::os
     widget.resize(width, height);
     widget.setViewport(QRect(0, 0, width, height));  // never shown, so no resize event sets it
     plot::RidePlot picture(widget);
-    picture.show(plots, ride.series, ride.episodes, plot::rideHeading(log.fileName, ride.summary));
+    picture.show(plots, ride.series, ride.episodes, plot::rideHeading(log.fileName, ride.summary, log.kind));
     if (const std::string error = writePicture(widget, args.out, width, height); !error.empty()) {
         errors << plotTexts::cannotWrite(pathText(args.out), error);
         outcome.outputError = true;

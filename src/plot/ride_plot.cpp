@@ -517,9 +517,14 @@ QString saveImage(QCustomPlot& plot, const QString& path, int width, int height)
 
 namespace strovik::plot {
 
-QString rideHeading(const std::string& fileName, const ride::RideSummary& s) {
-    std::string text = s.rows == 0 ? fileName + std::string(plotTexts::kHeadingNoRows)
-                                   : plotTexts::heading(fileName, s.start, s.endTime, s.distance, s.topSpeed, s.energy);
+QString rideHeading(const std::string& fileName, const ride::RideSummary& s, ride::RideKind kind) {
+    std::string text;
+    if (s.rows == 0)
+        text = fileName + std::string(plotTexts::kHeadingNoRows);
+    else if (kind == ride::RideKind::Charge)
+        text = plotTexts::chargeHeading(fileName, s.start, s.endTime, s.energyCharged, s.chargeAh);
+    else
+        text = plotTexts::heading(fileName, s.start, s.endTime, s.distance, s.topSpeed, s.energy);
     if (s.end == ride::LogEnd::Damaged) text += plotTexts::kHeadingDamaged;
     if (s.end == ride::LogEnd::Unreadable) text += plotTexts::kHeadingNotOpened;
     return QString::fromStdString(text);

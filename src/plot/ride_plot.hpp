@@ -138,7 +138,8 @@ namespace strovik::plot {
 
 // The line above the plots: the log's name, its time span and its main
 // figures (or what kept it from having any).
-QString rideHeading(const std::string& fileName, const ride::RideSummary& summary);
+QString rideHeading(const std::string& fileName, const ride::RideSummary& summary,
+                    ride::RideKind kind = ride::RideKind::Ride);
 
 // The picture's height when none is asked for: room for every plot.
 int defaultImageHeight(std::size_t plots);

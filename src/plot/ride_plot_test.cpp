@@ -108,6 +108,26 @@ private slots:
             QVERIFY(legend->outerRect().bottom() <= picture.rects()[i]->outerRect().top() + 1);
         }
     }
+
+    // A charge goes nowhere: its heading says what went into the battery.
+    void theHeadingSuitsTheKindOfLog() {
+        ride::RideSummary s;
+        s.rows = 12;
+        s.start = "2015-03-01 10:00:00";
+        s.endTime = "2015-03-01 11:00:00";
+        s.distance = "12.40";
+        s.topSpeed = "61.0";
+        s.energy = "1.512";
+        s.energyCharged = "3.205";
+        s.chargeAh = "29.80";
+        const QString ride = rideHeading("00000001.DRV", s, ride::RideKind::Ride);
+        QVERIFY2(ride.contains("12.40 mi") && ride.contains("1.512 kWh"), qPrintable(ride));
+        const QString charge = rideHeading("00000002.CHG", s, ride::RideKind::Charge);
+        QVERIFY2(charge.contains("charged 3.205 kWh") && charge.contains("29.80 Ah"), qPrintable(charge));
+        QVERIFY2(!charge.contains(" mi") && !charge.contains("MPH"), qPrintable(charge));
+        s.rows = 0;
+        QVERIFY(rideHeading("00000002.CHG", s, ride::RideKind::Charge).endsWith("no rows"));
+    }
 };
 
 int runRidePlotTests(int argc, char** argv) {

@@ -102,6 +102,11 @@ std::string heading(std::string_view name, std::string_view start, std::string_v
         {name, "   ", start, " \u2013 ", end, "   ", distance, " mi   top ", topSpeed, " MPH   ", energy, " kWh"});
 }
 
+std::string chargeHeading(std::string_view name, std::string_view start, std::string_view end,
+                          std::string_view energyCharged, std::string_view chargeAh) {
+    return joined({name, "   ", start, " \u2013 ", end, "   charged ", energyCharged, " kWh   ", chargeAh, " Ah"});
+}
+
 std::string outNotAPicture() { return joined({"--out: ", kNotAPictureName, "\n"}); }
 
 std::string cannotReadFolder(std::string_view folder) { return joined({"Cannot read the folder ", folder, "\n"}); }

@@ -76,6 +76,9 @@ inline constexpr std::string_view kCannotEncode = "cannot encode the picture";
 // The picture's heading: the log's name, then its figures or what it lacks.
 std::string heading(std::string_view name, std::string_view start, std::string_view end, std::string_view distance,
                     std::string_view topSpeed, std::string_view energy);
+// A charge's: what went into the battery instead of distance and speed.
+std::string chargeHeading(std::string_view name, std::string_view start, std::string_view end,
+                          std::string_view energyCharged, std::string_view chargeAh);
 inline constexpr std::string_view kHeadingNoRows = "   no rows";
 inline constexpr std::string_view kHeadingDamaged = "   (damaged)";
 inline constexpr std::string_view kHeadingNotOpened = "   (could not be opened or is empty)";

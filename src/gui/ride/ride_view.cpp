@@ -411,7 +411,8 @@ void RideView::showAll() {
 
 void RideView::redraw() {
     fitPlotHeight();
-    ridePlot_->show(plots_, data_->series, data_->episodes, plot::rideHeading(log_->fileName, data_->summary));
+    ridePlot_->show(plots_, data_->series, data_->episodes,
+                    plot::rideHeading(log_->fileName, data_->summary, log_->kind));
     shadeSelectedFaults();
     cursor_.clear();
     for (QCPAxisRect* rect : ridePlot_->rects()) {
