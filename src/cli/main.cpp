@@ -14,6 +14,7 @@
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/exit_code.hpp"
+#include "cli/health_command.hpp"
 #include "cli/terminal.hpp"
 #ifdef STROVIK_CLI_PLOT
 #include "cli/plot_command.hpp"
@@ -149,6 +150,9 @@ int main(int argc, char** argv) {
                          "); the output is the same for any value")
         ->type_name("N");
 
+    HealthOptions healthOptions{.folders = {}, .outputFile = {}, .pictureFile = {}, .jobs = jobs};
+    CLI::App* health = addHealthCommand(app, healthOptions);
+
 #ifdef STROVIK_CLI_PLOT
     PlotArguments plotArgs;
     CLI::App* plot = app.add_subcommand(
@@ -181,6 +185,9 @@ int main(int argc, char** argv) {
         } else if (const std::optional<unsigned> jobCount = jobsValue(jobs); !jobCount) {
             errors << "--jobs must be at least 1\n";
             outcome.usageError = true;
+        } else if (*health) {
+            outcome = healthCommand(
+                healthArguments(healthOptions, *jobCount, !closed.error && standardErrorIsTerminal()), out, errors);
         } else if (*summary) {
             summaryArgs.folder = strovik::pathFromText(summaryFolder);
             if (summaryFile) summaryArgs.outputFile = strovik::pathFromText(*summaryFile);

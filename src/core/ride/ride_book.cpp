@@ -52,10 +52,9 @@ std::vector<BookLog> planBook(const AppState& state, const BookControl* control)
     return logs;
 }
 
-void readSummaries(std::span<const BookLog> logs, unsigned jobs, const BookControl* control,
-                   const std::function<void(std::size_t, RideSummary&&)>& done, RunProgress* bytes) {
+void readEachLog(std::span<const BookLog> logs, unsigned jobs, const BookControl* control, RunProgress* bytes,
+                 const ReadOne& readOne) {
     std::atomic<std::size_t> next{0};
-    std::mutex handing;
     auto work = [&] {
         for (;;) {
             if (control != nullptr) {
@@ -75,15 +74,11 @@ void readSummaries(std::span<const BookLog> logs, unsigned jobs, const BookContr
                     if (logBytes) static_cast<void>(logBytes->bytesRead(read));
                 };
             }
-            RideSummaryBuilder builder(FaultEpisodeBuilder::kFaultsOnly);
-            RowConsumer* consumers[] = {&builder};
-            readLogRows(logs[i].read, consumers, reading);
-            if (builder.result().end == LogEnd::Stopped) return;
             // A log that ended at its damage counts whole.
-            if (logBytes) logBytes->finish();
-            RideSummary summary = builder.result();
-            const std::scoped_lock lock(handing);
-            done(i, std::move(summary));
+            const auto counted = [&logBytes] {
+                if (logBytes) logBytes->finish();
+            };
+            if (readOne(i, reading, counted) == LogEnd::Stopped) return;
         }
     };
     const std::size_t helpers = std::min<std::size_t>(std::max(jobs, 1u), logs.size()) - (logs.empty() ? 0 : 1);
@@ -96,6 +91,24 @@ void readSummaries(std::span<const BookLog> logs, unsigned jobs, const BookContr
         }
     }
     work();
+}
+
+void readSummaries(std::span<const BookLog> logs, unsigned jobs, const BookControl* control,
+                   const std::function<void(std::size_t, RideSummary&&)>& done, RunProgress* bytes) {
+    std::mutex handing;
+    readEachLog(logs, jobs, control, bytes,
+                [&](std::size_t i, const ReadControl& reading, const std::function<void()>& counted) {
+                    RideSummaryBuilder builder(FaultEpisodeBuilder::kFaultsOnly);
+                    RowConsumer* consumers[] = {&builder};
+                    readLogRows(logs[i].read, consumers, reading);
+                    if (builder.result().end == LogEnd::Stopped) return LogEnd::Stopped;
+                    counted();
+                    RideSummary summary = builder.result();
+                    const LogEnd end = summary.end;
+                    const std::scoped_lock lock(handing);
+                    done(i, std::move(summary));
+                    return end;
+                });
 }
 
 std::string_view resultText(LogEnd end) {
