@@ -15,6 +15,7 @@
 #include "core/platform/temp_file.hpp"
 #ifdef STROVIK_CLI_PLOT
 #include "plot/health_plot.hpp"
+#include "plot/ride_plot.hpp"
 #endif
 
 namespace strovik::cli {
@@ -123,6 +124,13 @@ HealthArguments healthArguments(const HealthOptions& options, unsigned jobs, boo
 
 CommandOutcome healthCommand(const HealthArguments& args, std::ostream& out, std::ostream& errors) {
     CommandOutcome outcome;
+#ifdef STROVIK_CLI_PLOT
+    if (args.pictureFile && !plot::isImagePath(QString::fromStdString(args.pictureFile->string()))) {
+        errors << plotTexts::outNotAPicture();
+        outcome.usageError = true;
+        return outcome;
+    }
+#endif
     std::vector<StickRead> sticks;
     for (const std::filesystem::path& folder : args.folders) {
         StickRead stick;
