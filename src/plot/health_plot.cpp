@@ -29,9 +29,13 @@ void HealthPlot::show(std::span<const health::NamedHealth> logs, const health::S
     plot_.plotLayout()->clear();
     graphs_.clear();
     plot_.plotLayout()->setRowSpacing(0);
-    auto* title = new QCPTextElement(&plot_, QString::fromStdString(stick.verdict),
-                                     QFont(QStringLiteral("DejaVu Sans"), 9, QFont::Bold));
-    title->setTextFlags(Qt::TextWordWrap | Qt::AlignLeft);
+    plot_.setAutoAddPlottableToLegend(false);
+    // One sentence of the verdict a line: a heading as wide as the picture
+    // would be cut at its edge.
+    QString verdict = QString::fromStdString(stick.verdict);
+    verdict.replace(QStringLiteral(". "), QStringLiteral(".\n"));
+    auto* title = new QCPTextElement(&plot_, verdict, QFont(QStringLiteral("DejaVu Sans"), 9, QFont::Bold));
+    title->setTextFlags(Qt::AlignLeft);
     plot_.plotLayout()->addElement(0, 0, title);
     auto* margins = new QCPMarginGroup(&plot_);
     QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
