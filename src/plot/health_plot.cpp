@@ -78,6 +78,20 @@ void HealthPlot::show(std::span<const health::NamedHealth> logs, const health::S
         legend->setBorderPen(Qt::NoPen);
         legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
         legend->setWrap(0);
+        // The trend first, so that it lies beneath the points: a click on a
+        // point near it finds the point.
+        if (trends[p] != nullptr && trends[p]->has_value() && origin) {
+            const health::Line& line = **trends[p];
+            QCPGraph* trend = plot_.addGraph(time, rect->axis(QCPAxis::atLeft));
+            trend->setName(QStringLiteral("Trend"));
+            trend->setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine));
+            trend->setSelectable(QCP::stNone);
+            const double first = *origin + kAxisEpochOffset;
+            const double last = first + stick.lastYears * kSecondsPerYear;
+            trend->addData(first, line.at(0.0));
+            trend->addData(last, line.at(stick.lastYears));
+            trend->addToLegend(legend);
+        }
         for (const Figure& figure : plots[p]) {
             QCPGraph* graph = plot_.addGraph(time, rect->axis(QCPAxis::atLeft));
             graph->setName(QString::fromUtf8(figure.title));
@@ -95,18 +109,6 @@ void HealthPlot::show(std::span<const health::NamedHealth> logs, const health::S
             }
             graph->data()->set(points, true);
             graphs_.push_back(std::move(drawn));
-        }
-        if (trends[p] != nullptr && trends[p]->has_value() && origin) {
-            const health::Line& line = **trends[p];
-            QCPGraph* trend = plot_.addGraph(time, rect->axis(QCPAxis::atLeft));
-            trend->setName(QStringLiteral("Trend"));
-            trend->setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine));
-            trend->setSelectable(QCP::stNone);
-            const double first = *origin + kAxisEpochOffset;
-            const double last = first + stick.lastYears * kSecondsPerYear;
-            trend->addData(first, line.at(0.0));
-            trend->addData(last, line.at(stick.lastYears));
-            trend->addToLegend(legend);
         }
         rect->axis(QCPAxis::atBottom)->rescale();
         rect->axis(QCPAxis::atLeft)->rescale();
