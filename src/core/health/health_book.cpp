@@ -5,8 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/csv/number_format.hpp"
-
 namespace strovik::health {
 
 void readHealth(std::span<const ride::BookLog> logs, unsigned jobs, const ride::BookControl* control,
@@ -35,14 +33,6 @@ std::string fixed(const std::optional<double>& value, int decimals) {
     return text;
 }
 
-void appendLine(std::string& out, std::span<const std::string> cells) {
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i > 0) out += ',';
-        appendCsvText(out, cells[i]);
-    }
-    out += kLineEnd;
-}
-
 }  // namespace
 
 std::string healthHeaderLine(bool withStick) {
@@ -68,7 +58,7 @@ std::string healthHeaderLine(bool withStick) {
                                        "Result"};
     if (withStick) titles.insert(titles.begin(), "Stick");
     std::string line;
-    appendLine(line, titles);
+    ride::appendCsvLine(line, titles);
     return line;
 }
 
@@ -97,7 +87,7 @@ std::string healthLine(const ride::BookLog& log, const LogHealth& h, std::string
     };
     if (withStick) cells.insert(cells.begin(), std::string(stick));
     std::string line;
-    appendLine(line, cells);
+    ride::appendCsvLine(line, cells);
     return line;
 }
 

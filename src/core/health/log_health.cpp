@@ -74,13 +74,16 @@ void HealthBuilder::take(const ride::RowCells& cells) {
     const double volts = numberIn(cells, volts_);
     if (!(volts > 0.0)) return;
     ++s.batteryRows;
-    // The pack's volts as its cells add up, to the millivolt: the pack
+    s.volts += volts;
+    // A ride's pack volts as its cells add up, to the millivolt: the pack
     // column steps by whole volts (by two on some models), too coarse for
-    // a resistance of some twenty milliohms.
-    if (cells_.empty()) {
-        s.volts += volts;
-    } else {
-        for (const std::size_t c : cells_) s.volts += numberIn(cells, c);
+    // a resistance of some twenty milliohms. Taken from the second's first
+    // row with battery data: the battery record comes about once a second,
+    // so its rows share it, and its dozens of cells are read once.
+    if (health_.kind == HealthKind::Ride && !cells_.empty() && s.batteryRows == 1) {
+        s.cellVolts = 0.0;
+        for (const std::size_t c : cells_) s.cellVolts += numberIn(cells, c);
+        s.cellCurrent = numberIn(cells, current_);
     }
     s.current += numberIn(cells, current_);
     if (power_ != kNoColumn) s.power += numberIn(cells, power_);
@@ -114,7 +117,11 @@ void HealthBuilder::close() {
     } else {
         const double discharge = -current;
         drawnAh_ += discharge / 3600.0;
-        fit_.add(discharge, drawnAh_, s.volts / n);
+        // The pair of one moment: the cells' sum with the current of the same row.
+        if (cells_.empty())
+            fit_.add(discharge, drawnAh_, s.volts / n);
+        else
+            fit_.add(-s.cellCurrent, drawnAh_, s.cellVolts);
         if (discharge >= kLoadAmps)
             health_.maxImbalanceMv = std::max(health_.maxImbalanceMv.value_or(s.imbalance / n), s.imbalance / n);
     }

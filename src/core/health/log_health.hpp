@@ -88,6 +88,8 @@ private:
         double maxTemp = -1e9;
         double minTemp = 1e9;
         double odometer = 0.0;
+        double cellVolts = 0.0;    // a ride: the cells' sum in the first battery row
+        double cellCurrent = 0.0;  // and the current of that row
     };
     void take(const ride::RowCells& cells);
     void close();

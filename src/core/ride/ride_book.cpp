@@ -125,17 +125,13 @@ std::string_view resultText(LogEnd end) {
     return "unreadable";
 }
 
-namespace {
-
-void appendLine(std::string& out, std::span<const std::string> cells) {
+void appendCsvLine(std::string& out, std::span<const std::string> cells) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0) out += ',';
         appendCsvText(out, cells[i]);
     }
     out += kLineEnd;
 }
-
-}  // namespace
 
 namespace {
 
@@ -176,7 +172,7 @@ std::string bookHeaderLine() {
     for (const BookColumn& c : kFigureColumns) titles.emplace_back(c.title);
     for (const char* title : {"Faults", "VIN", "Model", "Result"}) titles.emplace_back(title);
     std::string line;
-    appendLine(line, titles);
+    appendCsvLine(line, titles);
     return line;
 }
 
@@ -202,7 +198,7 @@ std::string bookLine(const BookLog& log, const RideSummary& summary) {
     cells.push_back(std::to_string(log.read.model));
     cells.emplace_back(resultText(s.end));
     std::string line;
-    appendLine(line, cells);
+    appendCsvLine(line, cells);
     return line;
 }
 

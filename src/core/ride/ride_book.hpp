@@ -75,6 +75,10 @@ void readEachLog(std::span<const BookLog> logs, unsigned jobs, const BookControl
 // "ok", "damaged" or "unreadable" (and "stopped" for a reading cut short).
 std::string_view resultText(LogEnd end);
 
+// Cells as one CSV line of a table made of figures: texts quoted as the
+// conversion quotes them, CR LF at the end.
+void appendCsvLine(std::string& out, std::span<const std::string> cells);
+
 // The table's header line and one log's line, CSV text ending in CR LF.
 std::string bookHeaderLine();
 std::string bookLine(const BookLog& log, const RideSummary& summary);

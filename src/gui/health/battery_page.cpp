@@ -3,15 +3,14 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
-#include "core/app/messages.hpp"
 #include "core/health/health_book.hpp"
+#include "gui/save_image.hpp"
 #include "plot/health_plot.hpp"
 #include "plot/ride_plot.hpp"
 
@@ -90,14 +89,7 @@ QString BatteryPage::saveImageTo(const QString& path) {
 }
 
 void BatteryPage::saveImage() {
-    QString path = chooseImagePath ? chooseImagePath(this) : QString();
-    if (path.isEmpty()) return;
-    if (!plot::isImagePath(path)) path += QStringLiteral(".png");
-    const QString error = saveImageTo(path);
-    if (!error.isEmpty())
-        QMessageBox::warning(
-            this, tr("Save Image"),
-            QString::fromStdString(plotTexts::cannotWrite(path.toStdString(), error.toStdString())).trimmed());
+    saveImageAsked(this, chooseImagePath, [this](const QString& path) { return saveImageTo(path); });
 }
 
 QTabWidget* placeBesideRideView(QWidget& rideView, BatteryPage& page) {
