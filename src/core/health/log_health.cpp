@@ -25,6 +25,7 @@ std::vector<std::size_t> HealthBuilder::begin(std::span<const ride::ColumnInfo> 
     maxTemp_ = ride::findColumn(columns, "Battery Max. Temperature (C)");
     minTemp_ = ride::findColumn(columns, "Battery Min. Temperature (C)");
     odometer_ = ride::findColumn(columns, " Odometer (miles)");
+    battery_ = current_ == kNoColumn ? ride::ColumnInfo{} : columns[current_];
     moduleSoc_.clear();
     for (int m = 1;; ++m) {
         const std::size_t c = ride::findColumn(columns, "Module " + std::to_string(m) + " SOC(%)");
@@ -56,79 +57,75 @@ void HealthBuilder::row(const ride::RowCells& cells) {
             health_.odometerMiles = ride::cellNumber(cells.cell(odometer_));
             firstOdometer_ = health_.odometerMiles.value_or(0.0);
         }
-        second_.stamp.assign(stamp);
-    } else if (stamp != second_.stamp) {
-        close();
-        second_ = {};
-        second_.stamp.assign(stamp);
     }
+    // A row stamped as the one before shares its second; only a new stamp is read.
+    if (stamp != stamp_ || !anyRow_) {
+        stamp_.assign(stamp);
+        second_ = ride::timestampSeconds(stamp).value_or(second_ + 1);
+    }
+    if (seconds_.row(second_)) close(seconds_.finished());
     take(cells);
 }
 
 void HealthBuilder::take(const ride::RowCells& cells) {
-    Second& s = second_;
-    ++s.rows;
-    if (odometer_ != kNoColumn) s.odometer += numberIn(cells, odometer_);
-    // A pack at 0 V is a battery record not yet arrived, not a measurement.
-    if (volts_ == kNoColumn || current_ == kNoColumn) return;
-    const double volts = numberIn(cells, volts_);
-    if (!(volts > 0.0)) return;
-    ++s.batteryRows;
-    s.volts += volts;
+    if (odometer_ != kNoColumn) seconds_.add(kOdometer, numberIn(cells, odometer_));
+    if (current_ == kNoColumn || !cells.holds(battery_)) return;
+    seconds_.add(kCurrent, numberIn(cells, current_));
+    if (power_ != kNoColumn) seconds_.add(kPower, numberIn(cells, power_));
+    if (soc_ != kNoColumn) seconds_.add(kSoc, numberIn(cells, soc_));
+    if (imbalance_ != kNoColumn) seconds_.add(kImbalance, numberIn(cells, imbalance_));
+    if (maxTemp_ != kNoColumn) seconds_.add(kMaxTemp, numberIn(cells, maxTemp_));
+    if (minTemp_ != kNoColumn) seconds_.add(kMinTemp, numberIn(cells, minTemp_));
+    if (health_.kind != HealthKind::Ride) return;
     // A ride's pack volts as its cells add up, to the millivolt: the pack
     // column steps by whole volts (by two on some models), too coarse for
-    // a resistance of some twenty milliohms. Taken from the second's first
-    // row with battery data: the battery record comes about once a second,
-    // so its rows share it, and its dozens of cells are read once.
-    if (health_.kind == HealthKind::Ride && !cells_.empty() && s.batteryRows == 1) {
-        s.cellVolts = 0.0;
-        for (const std::size_t c : cells_) s.cellVolts += numberIn(cells, c);
-        s.cellCurrent = numberIn(cells, current_);
+    // a resistance of some twenty milliohms. The dozens of cells are read
+    // only when a battery record may have changed them.
+    if (!anyBattery_ || (cells.recordsChanged() & battery_.needs) != 0) {
+        anyBattery_ = true;
+        if (cells_.empty()) {
+            packVolts_ = volts_ == kNoColumn ? 0.0 : numberIn(cells, volts_);
+        } else {
+            packVolts_ = 0.0;
+            for (const std::size_t c : cells_) packVolts_ += numberIn(cells, c);
+        }
     }
-    s.current += numberIn(cells, current_);
-    if (power_ != kNoColumn) s.power += numberIn(cells, power_);
-    if (soc_ != kNoColumn) s.soc += numberIn(cells, soc_);
-    if (imbalance_ != kNoColumn) s.imbalance += numberIn(cells, imbalance_);
-    if (maxTemp_ != kNoColumn) s.maxTemp = std::max(s.maxTemp, numberIn(cells, maxTemp_));
-    if (minTemp_ != kNoColumn) s.minTemp = std::min(s.minTemp, numberIn(cells, minTemp_));
+    seconds_.add(kPackVolts, packVolts_);
 }
 
-void HealthBuilder::close() {
-    const Second& s = second_;
-    if (s.rows == 0) return;
-    lastOdometer_ = s.odometer / s.rows;
-    if (s.batteryRows == 0) return;
-    const double n = s.batteryRows;
-    const double current = s.current / n;
-    const double soc = s.soc / n;
-    const double power = s.power / n;
+void HealthBuilder::close(const ride::SecondMeans::Second& second) {
+    const auto& q = second.quantities;
+    if (const auto odometer = q[kOdometer].mean()) lastOdometer_ = *odometer;
+    const std::optional<double> current = q[kCurrent].mean();
+    if (!current) return;
+    const double soc = q[kSoc].mean().value_or(0.0);
+    const double power = q[kPower].mean().value_or(0.0);
+    const double imbalance = q[kImbalance].mean().value_or(0.0);
     ++health_.batterySeconds;
     if (!health_.socStart) health_.socStart = soc;
     health_.socEnd = soc;
     netKWs_ += power;
     if (power < 0.0) chargedKWs_ -= power;
     if (health_.kind == HealthKind::Charge) {
-        if (current > 0.0) {
-            chargeAs_ += current;
-            health_.maxChargeTempC = std::max(health_.maxChargeTempC.value_or(s.maxTemp), s.maxTemp);
-            health_.minChargeTempC = std::min(health_.minChargeTempC.value_or(s.minTemp), s.minTemp);
+        if (*current > 0.0) {
+            chargeAs_ += *current;
+            if (const auto hot = q[kMaxTemp].mean())
+                health_.maxChargeTempC = std::max(health_.maxChargeTempC.value_or(*hot), *hot);
+            if (const auto cold = q[kMinTemp].mean())
+                health_.minChargeTempC = std::min(health_.minChargeTempC.value_or(*cold), *cold);
         }
-        health_.endImbalanceMv = s.imbalance / n;
-    } else {
-        const double discharge = -current;
-        drawnAh_ += discharge / 3600.0;
-        // The pair of one moment: the cells' sum with the current of the same row.
-        if (cells_.empty())
-            fit_.add(discharge, drawnAh_, s.volts / n);
-        else
-            fit_.add(-s.cellCurrent, drawnAh_, s.cellVolts);
-        if (discharge >= kLoadAmps)
-            health_.maxImbalanceMv = std::max(health_.maxImbalanceMv.value_or(s.imbalance / n), s.imbalance / n);
+        health_.endImbalanceMv = imbalance;
+        return;
     }
+    const double discharge = -*current;
+    drawnAh_ += discharge / 3600.0;
+    if (const auto volts = q[kPackVolts].mean()) fit_.add(discharge, drawnAh_, *volts);
+    if (discharge >= kLoadAmps)
+        health_.maxImbalanceMv = std::max(health_.maxImbalanceMv.value_or(imbalance), imbalance);
 }
 
 void HealthBuilder::lastRow(const ride::RowCells& cells) {
-    if (moduleSoc_.size() < 2 || volts_ == kNoColumn || !(numberIn(cells, volts_) > 0.0)) return;
+    if (moduleSoc_.size() < 2 || !cells.holds(battery_)) return;
     std::vector<double> socs;
     for (const std::size_t c : moduleSoc_) socs.push_back(numberIn(cells, c));
     const auto lowest = std::min_element(socs.begin(), socs.end());
@@ -145,7 +142,7 @@ void HealthBuilder::lastRow(const ride::RowCells& cells) {
 }
 
 void HealthBuilder::end(ride::LogEnd how) {
-    close();
+    if (seconds_.finish()) close(seconds_.finished());
     health_.end = how;
     if (!anyRow_) return;
     LogHealth& h = health_;

@@ -14,6 +14,7 @@
 
 #include "core/health/line_fit.hpp"
 #include "core/ride/row_cells.hpp"
+#include "core/ride/second_means.hpp"
 
 namespace strovik::health {
 
@@ -75,24 +76,20 @@ public:
     const LogHealth& result() const { return health_; }
 
 private:
-    // The values a second's rows share out, summed over its rows.
-    struct Second {
-        std::string stamp;
-        std::uint32_t rows = 0;
-        std::uint32_t batteryRows = 0;
-        double current = 0.0;  // battery current, positive while charging
-        double volts = 0.0;
-        double power = 0.0;  // kW, positive while the battery gives power
-        double soc = 0.0;
-        double imbalance = 0.0;
-        double maxTemp = -1e9;
-        double minTemp = 1e9;
-        double odometer = 0.0;
-        double cellVolts = 0.0;    // a ride: the cells' sum in the first battery row
-        double cellCurrent = 0.0;  // and the current of that row
+    // The quantities a second's rows share out (ride::SecondMeans).
+    enum Quantity : std::size_t {
+        kCurrent,
+        kPower,
+        kSoc,
+        kImbalance,
+        kMaxTemp,
+        kMinTemp,
+        kOdometer,
+        kPackVolts,
+        kCount
     };
     void take(const ride::RowCells& cells);
-    void close();
+    void close(const ride::SecondMeans::Second& second);
 
     LogHealth health_;
     std::size_t timestamp_ = kNoColumn;
@@ -106,8 +103,13 @@ private:
     std::size_t odometer_ = kNoColumn;
     std::vector<std::size_t> moduleSoc_;
     std::vector<std::size_t> cells_;  // every cell's volts, module by module
-    Second second_;
+    ride::ColumnInfo battery_;        // what a battery column needs
+    ride::SecondMeans seconds_{kCount};
+    std::string stamp_;  // of the row before, and its second
+    std::int64_t second_ = 0;
+    double packVolts_ = 0.0;  // the cells' sum of the last battery record
     bool anyRow_ = false;
+    bool anyBattery_ = false;
     double chargeAs_ = 0.0;  // ampere-seconds in
     double netKWs_ = 0.0;    // kilowatt-seconds out, less those back in
     double chargedKWs_ = 0.0;
