@@ -30,10 +30,14 @@ std::string verdictOf(const StickHealth& s) {
         v += "Capacity now " + fixed(*s.capacityNowPercent, 1) + " % of the first months' (" +
              fixed(s.capacity->at(0.0), 1) + " Ah then, " + fixed(s.capacity->at(s.lastYears), 1) +
              " Ah now), fading " + percent(*s.fadePerYear) + " a year.";
+    } else {
+        v += "The charges all start at one time: no capacity trend over time.";
     }
     if (s.resistance && s.risePerYear) {
         v += std::string(v.empty() ? "" : " ") + "Internal resistance " + fixed(s.resistance->at(s.lastYears), 1) +
              " mOhm now, rising " + percent(*s.risePerYear) + " a year.";
+    } else if (s.usableRides >= kLeastCharges) {
+        v += " The rides all start at one time: no resistance trend over time.";
     } else {
         v += std::string(v.empty() ? "" : " ") + "Too few rides with a resistance estimate for a trend.";
     }

@@ -168,5 +168,26 @@ TEST(StickVerdict, SaysWhatItCannotTell) {
     }
 }
 
+TEST(StickVerdict, LogsOfOneTimeGiveNoTrend) {
+    std::vector<NamedHealth> logs;
+    for (int i = 0; i < 4; ++i) {
+        LogHealth h;
+        h.kind = i % 2 == 0 ? HealthKind::Charge : HealthKind::Ride;
+        h.startSeconds = 1000;
+        if (h.kind == HealthKind::Charge)
+            h.capacityAh = 40.0 - i;
+        else
+            h.resistanceMohm = 20.0 + i;
+        logs.push_back({"0000000" + std::to_string(i) + ".LOG", h});
+        logs.push_back({"0000001" + std::to_string(i) + ".LOG", h});
+    }
+    const StickHealth s = stickHealth(logs);
+    EXPECT_EQ(s.usableCharges, 4u);
+    EXPECT_FALSE(s.capacity);
+    EXPECT_FALSE(s.fadePerYear);
+    EXPECT_NE(s.verdict.find("The charges all start at one time: no capacity trend"), std::string::npos) << s.verdict;
+    EXPECT_NE(s.verdict.find("The rides all start at one time: no resistance trend"), std::string::npos) << s.verdict;
+}
+
 }  // namespace
 }  // namespace strovik::health
