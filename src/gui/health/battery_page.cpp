@@ -22,7 +22,7 @@ BatteryPage::BatteryPage(QWidget* parent) : QWidget(parent) {
     verdict_ = new QLabel(tr("The health of the listed logs shows here once they are read."), this);
     verdict_->setWordWrap(true);
     verdict_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    save_ = new QPushButton(tr("Save Image"), this);
+    save_ = new QPushButton(tr("Save Ima&ge"), this);
     top->addWidget(verdict_, 1);
     top->addWidget(save_, 0, Qt::AlignTop);
     layout->addLayout(top);
@@ -101,8 +101,8 @@ QTabWidget* placeBesideRideView(QWidget& rideView, BatteryPage& page) {
     } else if (rideView.parentWidget() != nullptr && rideView.parentWidget()->layout() != nullptr) {
         rideView.parentWidget()->layout()->replaceWidget(&rideView, pages);
     }
-    pages->addTab(&rideView, QObject::tr("Ride"));
-    pages->addTab(&page, QObject::tr("Battery"));
+    pages->addTab(&rideView, QObject::tr("Rid&e"));
+    pages->addTab(&page, QObject::tr("Batter&y"));
     return pages;
 }
 

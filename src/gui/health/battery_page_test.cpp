@@ -63,7 +63,7 @@ private slots:
         QVERIFY(page != nullptr);
         auto* pages = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
         QVERIFY(pages != nullptr);
-        QCOMPARE(pages->tabText(1), QStringLiteral("Battery"));
+        QCOMPARE(pages->tabText(1), QStringLiteral("Batter&y"));
         QVERIFY(pages->widget(0)->isAncestorOf(panel_->rideView()));
 
         QSignalSpy shown(page, &BatteryPage::shown);
@@ -76,9 +76,12 @@ private slots:
                  qPrintable(page->verdict()->text()));
 
         pages->setCurrentWidget(page);
+        // Room for five plots whatever the offscreen screen gives the window.
+        page->setMinimumHeight(900);
         QCustomPlot* plot = page->plotWidget();
-        QTRY_VERIFY(plot->isVisible() && plot->width() > 200);
-        plot->replot();
+        QTRY_VERIFY(plot->isVisible() && plot->width() > 200 && plot->height() > 200);
+        QCoreApplication::processEvents();
+        plot->replot(QCustomPlot::rpImmediateRefresh);
         const auto graphNamed = [plot](const QString& name) -> QCPGraph* {
             for (int g = 0; g < plot->graphCount(); ++g)
                 if (plot->graph(g)->name() == name) return plot->graph(g);
