@@ -16,6 +16,7 @@
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/exit_code.hpp"
+#include "cli/health_command.hpp"
 #include "cli/options.hpp"
 #include "cli/terminal.hpp"
 #ifdef STROVIK_CLI_PLOT
@@ -169,6 +170,17 @@ Subcommand setUpSummary(CLI::App& app) {
             }};
 }
 
+Subcommand setUpHealth(CLI::App& app) {
+    auto options = std::make_shared<HealthOptions>();
+    options->jobs = defaultJobs();
+    CLI::App* health = addHealthCommand(app, *options);
+    return {health, [options](const RunContext& run) {
+                return withJobs(options->jobs, run.errors, [&](unsigned jobs) {
+                    return healthCommand(healthArguments(*options, jobs, run.showProgress), run.out, run.errors);
+                });
+            }};
+}
+
 #ifdef STROVIK_CLI_PLOT
 Subcommand setUpPlot(CLI::App& app) {
     auto args = std::make_shared<PlotArguments>();
@@ -222,7 +234,7 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("strovik-cli ") + STROVIK_VERSION, "Print the version and exit");
     app.footer(std::string(kExitCodeHelp));
 
-    std::vector<Subcommand> subcommands = {setUpList(app), setUpConvert(app), setUpSummary(app)};
+    std::vector<Subcommand> subcommands = {setUpList(app), setUpConvert(app), setUpSummary(app), setUpHealth(app)};
 #ifdef STROVIK_CLI_PLOT
     subcommands.push_back(setUpPlot(app));
 #endif

@@ -14,6 +14,7 @@ int runPanelPortTests(int argc, char** argv);
 int runRunStatusTests(int argc, char** argv);
 int runRideViewTests(int argc, char** argv);
 int runBookFillerTests(int argc, char** argv);
+int runBatteryPageTests(int argc, char** argv);
 }  // namespace strovik::gui
 namespace strovik::plot {
 int runRidePlotTests(int argc, char** argv);
@@ -38,5 +39,6 @@ int main(int argc, char* argv[]) {
     failures += strovik::gui::runRideViewTests(argc, argv);
     failures += strovik::gui::runBookFillerTests(argc, argv);
     failures += strovik::plot::runRidePlotTests(argc, argv);
+    failures += strovik::gui::runBatteryPageTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QStyle>
 #include <QThread>
 #include <QTreeWidget>
@@ -43,6 +44,7 @@
 #include "core/ride/ride_book.hpp"
 #include "gui/book/book_filler.hpp"
 #include "gui/busy_frame.hpp"
+#include "gui/health/battery_page.hpp"
 #include "gui/list_ticking.hpp"
 #include "gui/ride/ride_view.hpp"
 
@@ -153,6 +155,7 @@ MainPanel::MainPanel(std::unique_ptr<QWidget> window, DialogLayer& dialogs)
 MainPanel::~MainPanel() {
     // Its reading ends before the window whose rows it fills goes.
     if (bookFiller_ != nullptr) bookFiller_->stop();
+    if (batteryPage_ != nullptr) batteryPage_->stop();
     if (window_) window_->removeEventFilter(this);
 }
 
@@ -243,6 +246,7 @@ void MainPanel::setBusy(bool on) {
 int MainPanel::browseButtonCb() {
     const BusyFrame frame([this](bool on) { setBusy(on); });
     bookFiller_->stop();  // its logs are about to go
+    batteryPage_->stop();
     chooseAndScanFolder(state_, *port_);
     showCatalogue();
     return 0;
@@ -296,6 +300,14 @@ void MainPanel::attachRideView() {
         window_->layout()->addWidget(area);
     }
     connect(list_, &QTreeWidget::currentItemChanged, this, [this] { showSelectedRide(); });
+    // The battery's health beside the ride; a point clicked there shows its log's ride.
+    batteryPage_ = new BatteryPage;
+    QTabWidget* pages = placeBesideRideView(*area, *batteryPage_);
+    connect(batteryPage_, &BatteryPage::logChosen, this, [this, pages, area](int row) {
+        if (row >= 0 && static_cast<std::size_t>(row) < items_.size())
+            list_->setCurrentItem(items_[static_cast<std::size_t>(row)]);
+        pages->setCurrentWidget(area);
+    });
     orderTabs();
 }
 
@@ -352,6 +364,7 @@ void MainPanel::openFolder(const QString& folder) {
     if (busy_) return;
     const BusyFrame frame([this](bool on) { setBusy(on); });
     bookFiller_->stop();
+    batteryPage_->stop();
     scanLogFolder(state_, toPath(folder), *port_);
     showCatalogue();
 }
@@ -390,6 +403,7 @@ void MainPanel::runConversion(bool batchMode) {
     converting_ = true;
     // The ride book waits: the conversion has the cores to itself.
     bookFiller_->hold(true);
+    batteryPage_->hold(true);
     std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
             result = processFiles(work, *port_, batchMode, options);
@@ -406,6 +420,7 @@ void MainPanel::runConversion(bool batchMode) {
     worker->wait();
     converting_ = false;
     bookFiller_->hold(false);
+    batteryPage_->hold(false);
 
     status_->finished(result, batchMode, options.format);
     if (!failure.isEmpty()) dialogs_.showMessage(window_.get(), tr("Conversion Error"), failure);
@@ -494,6 +509,7 @@ void MainPanel::showCatalogue() {
     showTickedCount();
     // The list is complete; the figures follow as the logs are read.
     bookFiller_->start(state_, jobs_);
+    batteryPage_->start(state_, jobs_);
 }
 
 void MainPanel::showCheckMarks() {

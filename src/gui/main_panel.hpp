@@ -35,6 +35,7 @@ struct RideSummary;
 
 namespace strovik::gui {
 
+class BatteryPage;
 class BookFiller;
 class RideView;
 
@@ -73,6 +74,8 @@ public:
     RideView* rideView() const { return rideView_; }
     // Fills the list's summary columns after every scan.
     BookFiller* bookFiller() const { return bookFiller_; }
+    // How the listed stick's battery ages, beside the ride.
+    BatteryPage* batteryPage() const { return batteryPage_; }
 
     // The commands, found by these names from the panel file's buttons.
     // Each runs to its end and returns 0.
@@ -144,8 +147,9 @@ private:
     QLineEdit* fileCount_ = nullptr;
     QLabel* tickedCount_ = nullptr;
     QPushButton* cancel_ = nullptr;
-    RideView* rideView_ = nullptr;      // owned by the window
-    BookFiller* bookFiller_ = nullptr;  // owned by this panel
+    RideView* rideView_ = nullptr;        // owned by the window
+    BatteryPage* batteryPage_ = nullptr;  // owned by the window
+    BookFiller* bookFiller_ = nullptr;    // owned by this panel
     QLabel* bookProgress_ = nullptr;
     // The list's rows by catalogue index (owned by the list).
     std::vector<QTreeWidgetItem*> items_;

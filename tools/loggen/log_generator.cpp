@@ -56,7 +56,7 @@ GenerationSummary writeLog(const GeneratorOptions& o, RecordSink& sink, TruthRec
     const bool charging = o.kind == RideKind::Charge;
     const double startSoc = o.startSoc ? *o.startSoc / 100.0
                                        : (charging ? rng.uniform(0.15, 0.6) : rng.uniform(0.7, 0.98));
-    VehicleSim sim(o.model, o.kind, startSoc, rng);
+    VehicleSim sim(o.model, o.kind, startSoc, rng, o.ageing ? &*o.ageing : nullptr);
     FaultEpisodes episodes(o.kind, rng);
     const CapabilityChoice caps = capabilityChoiceOf(o);
     const int chargerEvery = chargerInterval(o);
@@ -134,6 +134,8 @@ GenerationSummary writeLog(const GeneratorOptions& o, RecordSink& sink, TruthRec
         if (truth != nullptr) truth->secondDone();
     }
     sink.finish(now);
+    summary.endOdometerMiles = sim.motor().odometerMiles;
+    summary.endDepthAh = sim.depthAh();
     summary.logicalBytes = sink.offset();
     summary.bytesWritten = sink.bytesWritten();
     summary.ok = !sink.failed();

@@ -51,6 +51,9 @@ struct GeneratorOptions {
     std::optional<double> startSoc;  // percent; else drawn from the seed
     std::uint64_t seed = 1;
 
+    // An aged pack carried on from the log before (see PackAgeing).
+    std::optional<PackAgeing> ageing;
+
     DamageKind damage = DamageKind::None;
     double damageAt = 0.5;  // fraction of the undamaged log where the damage sits
 };
@@ -72,6 +75,9 @@ struct GenerationSummary {
     std::uint64_t faultRecords = 0;
     std::uint64_t aimRecords = 0;
     std::uint64_t pmsRecords = 0;
+    // Where the simulation ended, for the log that follows it.
+    double endOdometerMiles = 0.0;
+    double endDepthAh = 0.0;
     bool ok = false;  // false when the stream failed
 };
 

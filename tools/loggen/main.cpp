@@ -2,15 +2,18 @@
 //
 //   strovik-loggen --model 2 --kind charge --duration 600 --modules 7 -o 00000009.CHG
 //   strovik-loggen --samples samples
+//   strovik-loggen --stick stick --months 18 --capacity-fade 0.08 --resistance-rise 0.3 --seed 5
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
 #include "log_generator.hpp"
 #include "sample_set.hpp"
+#include "stick.hpp"
 
 using namespace strovik::loggen;
 
@@ -48,7 +51,20 @@ int main(int argc, char** argv) {
     auto* times = app.add_option("--set-sample-times", sampleTimesDir,
                                  "Give the sample logs in this folder the times they were recorded at")
                       ->check(CLI::ExistingDirectory);
-    out->excludes(samples, times);
+    StickOptions stick;
+    std::string stickDir;
+    auto* stickOpt = app.add_option("--stick", stickDir,
+                                    "Write a stick of rides and charges of an ageing pack, and its truth.json, "
+                                    "into this folder (created when missing)");
+    app.add_option("--months", stick.months, "Stick: months of rides and charges")->check(CLI::Range(1, 120));
+    app.add_option("--capacity-fade", stick.capacityFade, "Stick: fraction of the capacity lost per year")
+        ->check(CLI::Range(0.0, 0.49));
+    app.add_option("--resistance-rise", stick.resistanceRise, "Stick: fraction of the resistance gained per year")
+        ->check(CLI::Range(0.0, 4.9));
+    app.add_option("--charges-per-month", stick.chargesPerMonth, "Stick: charges a month")->check(CLI::Range(1, 30));
+    app.add_option("--damaged-charge", stick.damagedCharge, "Stick: cut this charge (counted from 0) at half");
+    out->excludes(samples, times, stickOpt);
+    stickOpt->excludes(samples, times);
     samples->excludes(times);
     app.add_option("--model", model, "Vehicle model")->check(CLI::Range(0, 2));
     app.add_option("--kind", kindText, "drive or charge")->check(CLI::IsMember({"drive", "charge"}));
@@ -78,6 +94,19 @@ int main(int argc, char** argv) {
 
     if (!sampleTimesDir.empty()) {
         const std::string error = setSampleTimes(sampleTimesDir);
+        if (!error.empty()) {
+            std::cerr << error << '\n';
+            return 1;
+        }
+        return 0;
+    }
+    if (!stickDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(stickDir, ec);
+        stick.dir = stickDir;
+        stick.model = model;
+        stick.seed = seed;
+        const std::string error = ec ? "cannot create " + stickDir + ": " + ec.message() : writeStick(stick);
         if (!error.empty()) {
             std::cerr << error << '\n';
             return 1;

@@ -76,23 +76,28 @@ std::string writeSampleSet(const std::filesystem::path& dir) {
     return setSampleTimes(dir);
 }
 
+std::string setLogTime(const std::filesystem::path& path, const LogDateTime& start, double durationSeconds) {
+    std::tm local{};
+    local.tm_year = start.year - 1900;
+    local.tm_mon = start.month - 1;
+    local.tm_mday = start.day;
+    local.tm_hour = start.hour;
+    local.tm_min = start.minute;
+    local.tm_sec = start.second + static_cast<int>(std::lround(durationSeconds));
+    local.tm_isdst = -1;
+    const std::time_t end = std::mktime(&local);
+    if (end == static_cast<std::time_t>(-1)) return "cannot represent the end time of " + path.filename().string();
+    const auto modified = std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(end));
+    std::error_code ec;
+    std::filesystem::last_write_time(path, modified, ec);
+    if (ec) return "cannot set the time of " + path.string() + ": " + ec.message();
+    return {};
+}
+
 std::string setSampleTimes(const std::filesystem::path& dir) {
     for (const SampleLog& s : sampleSet()) {
-        const LogDateTime& start = s.options.start;
-        std::tm local{};
-        local.tm_year = start.year - 1900;
-        local.tm_mon = start.month - 1;
-        local.tm_mday = start.day;
-        local.tm_hour = start.hour;
-        local.tm_min = start.minute;
-        local.tm_sec = start.second + static_cast<int>(std::lround(s.options.durationSeconds));
-        local.tm_isdst = -1;
-        const std::time_t end = std::mktime(&local);
-        if (end == static_cast<std::time_t>(-1)) return "cannot represent the end time of " + s.fileName;
-        const auto modified = std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(end));
-        std::error_code ec;
-        std::filesystem::last_write_time(dir / s.fileName, modified, ec);
-        if (ec) return "cannot set the time of " + (dir / s.fileName).string() + ": " + ec.message();
+        const std::string error = setLogTime(dir / s.fileName, s.options.start, s.options.durationSeconds);
+        if (!error.empty()) return error;
     }
     return {};
 }

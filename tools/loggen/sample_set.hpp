@@ -29,4 +29,8 @@ std::string writeSampleSet(const std::filesystem::path& dir);
 // or what went wrong.
 std::string setSampleTimes(const std::filesystem::path& dir);
 
+// Gives the log at `path` the modification time (local) its ride or charge
+// ended at. Returns an empty text, or what went wrong.
+std::string setLogTime(const std::filesystem::path& path, const LogDateTime& start, double durationSeconds);
+
 }  // namespace strovik::loggen

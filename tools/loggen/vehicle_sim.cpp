@@ -30,6 +30,8 @@ double peakMotorWatts(int model) {
 
 }  // namespace
 
+double newCellOhms() { return kCellOhms; }
+
 PackLayout packLayout(int model) {
     switch (model) {
         case 1:
@@ -41,8 +43,13 @@ PackLayout packLayout(int model) {
     }
 }
 
-VehicleSim::VehicleSim(int model, RideKind kind, double startSoc, RandomSource& rng)
-    : model_(model), kind_(kind), layout_(packLayout(model)), rng_(rng), ambientC_(rng.uniform(4.0, 30.0)) {
+VehicleSim::VehicleSim(int model, RideKind kind, double startSoc, RandomSource& rng, const PackAgeing* ageing)
+    : model_(model),
+      kind_(kind),
+      layout_(packLayout(model)),
+      rng_(rng),
+      ambientC_(rng.uniform(4.0, 30.0)),
+      cellOhms_(kCellOhms * (ageing != nullptr ? ageing->resistanceFactor : 1.0)) {
     const int cells = layout_.modules * layout_.cellsPerModule;
     for (int c = 0; c < cells; ++c) cellSocSpread_[static_cast<std::size_t>(c)] = rng_.jitter(0.012);
     for (int m = 0; m < layout_.modules; ++m) {
@@ -56,6 +63,16 @@ VehicleSim::VehicleSim(int model, RideKind kind, double startSoc, RandomSource& 
     motor_.controllerTempC = ambientC_ + rng_.uniform(0.0, 2.0);
     motor_.motorTempC = ambientC_ + rng_.uniform(0.0, 2.0);
     motor_.odometerMiles = rng_.uniform(300.0, 18000.0);
+    if (ageing != nullptr) {
+        layout_.capacityAh *= ageing->capacityFactor;
+        for (int m = 0; m < layout_.modules; ++m) {
+            const auto i = static_cast<std::size_t>(m);
+            moduleCapacityFactor_[i] = ageing->moduleFactors[i];
+            pack_.moduleSoc[i] = clampTo(1.0 - ageing->depthAh / (layout_.capacityAh * moduleCapacityFactor_[i]), 0.0,
+                                         1.0);
+        }
+        motor_.odometerMiles = ageing->odometerMiles;
+    }
     pack_.insulationKohm = rng_.uniform(3500.0, 6500.0);
     if (kind_ == RideKind::Drive) {
         // A few seconds standing before the rider sets off.
@@ -76,6 +93,22 @@ double VehicleSim::minSoc() const {
     double soc = 1.0;
     for (int m = 0; m < layout_.modules; ++m) soc = std::min(soc, pack_.moduleSoc[static_cast<std::size_t>(m)]);
     return soc;
+}
+
+double VehicleSim::usableCapacityAh() const {
+    double weakest = moduleCapacityFactor_[0];
+    for (int m = 1; m < layout_.modules; ++m)
+        weakest = std::min(weakest, moduleCapacityFactor_[static_cast<std::size_t>(m)]);
+    return layout_.capacityAh * weakest;
+}
+
+double VehicleSim::depthAh() const {
+    double depth = 0.0;
+    for (int m = 0; m < layout_.modules; ++m) {
+        const auto i = static_cast<std::size_t>(m);
+        depth = std::max(depth, (1.0 - pack_.moduleSoc[i]) * layout_.capacityAh * moduleCapacityFactor_[i]);
+    }
+    return depth;
 }
 
 double VehicleSim::openCircuitVolts(double soc) const {
@@ -199,7 +232,7 @@ void VehicleSim::stepPack(double dt) {
         for (int c = 0; c < perModule; ++c) {
             const auto ci = static_cast<std::size_t>(m * perModule + c);
             const double volts = openCircuitVolts(pack_.moduleSoc[mi] + cellSocSpread_[ci]) +
-                                 pack_.packAmps * kCellOhms + rng_.jitter(0.0015);
+                                 pack_.packAmps * cellOhms_ + rng_.jitter(0.0015);
             pack_.cellVolts[ci] = volts;
             total += volts;
         }

@@ -27,6 +27,21 @@ inline constexpr std::uint8_t kStageMain = 0;
 inline constexpr std::uint8_t kStageEqualize = 4;
 inline constexpr std::uint8_t kStageFloat = 8;
 
+// A pack that has aged, and its state carried from the log before: when
+// given, it replaces the fresh pack drawn from the seed. The modules are
+// top-balanced (all full together), so after drawing the same charge each
+// stands at 1 - depth / its capacity and the weakest one is the lowest.
+struct PackAgeing {
+    double capacityFactor = 1.0;    // of every module's capacity when new
+    double resistanceFactor = 1.0;  // of every cell's resistance when new
+    std::array<double, 8> moduleFactors{1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    double depthAh = 0.0;  // charge drawn since the pack was last full
+    double odometerMiles = 0.0;
+};
+
+// Ohms of one cell of a new pack.
+double newCellOhms();
+
 struct MotorState {
     double speedMph = 0.0;
     double rpm = 0.0;
@@ -63,7 +78,7 @@ struct ChargerState {
 class VehicleSim {
 public:
     // startSoc in 0..1.
-    VehicleSim(int model, RideKind kind, double startSoc, RandomSource& rng);
+    VehicleSim(int model, RideKind kind, double startSoc, RandomSource& rng, const PackAgeing* ageing = nullptr);
 
     // Advances the model by dt seconds.
     void step(double dt);
@@ -78,6 +93,12 @@ public:
     double elapsedSeconds() const { return elapsed_; }
     double minSoc() const;
     double estimatedRangeMiles() const { return minSoc() * layout_.fullRangeMiles; }
+    // Ampere-hours the weakest module can give from full: what the pack
+    // can give, since it stops when that module is empty.
+    double usableCapacityAh() const;
+    // Charge drawn since full, as the weakest module counts it.
+    double depthAh() const;
+    double packOhms() const { return cellOhms_ * layout_.modules * layout_.cellsPerModule; }
 
 private:
     void stepDrive(double dt);
@@ -105,6 +126,7 @@ private:
     std::array<double, 28> cellSocSpread_{};
     std::array<double, 8> moduleCapacityFactor_{};
     std::array<double, 8> moduleHeatFactor_{};
+    double cellOhms_;
 };
 
 }  // namespace strovik::loggen

@@ -51,10 +51,9 @@ std::vector<BookLog> planBook(const AppState& state, const BookControl* control)
     return logs;
 }
 
-void readSummaries(std::span<const BookLog> logs, unsigned jobs, const BookControl* control,
-                   const std::function<void(std::size_t, RideSummary&&)>& done, RunProgress* bytes) {
+void readEachLog(std::span<const BookLog> logs, unsigned jobs, const BookControl* control, RunProgress* bytes,
+                 const ReadOne& readOne) {
     std::atomic<std::size_t> next{0};
-    std::mutex handing;
     auto work = [&] {
         for (;;) {
             if (control != nullptr) {
@@ -74,15 +73,11 @@ void readSummaries(std::span<const BookLog> logs, unsigned jobs, const BookContr
                     if (logBytes) static_cast<void>(logBytes->bytesRead(read));
                 };
             }
-            RideSummaryBuilder builder(FaultEpisodeBuilder::kFaultsOnly);
-            RowConsumer* consumers[] = {&builder};
-            readLogRows(logs[i].read, consumers, reading);
-            if (builder.result().end == LogEnd::Stopped) return;
             // A log that ended at its damage counts whole.
-            if (logBytes) logBytes->finish();
-            RideSummary summary = builder.result();
-            const std::scoped_lock lock(handing);
-            done(i, std::move(summary));
+            const auto counted = [&logBytes] {
+                if (logBytes) logBytes->finish();
+            };
+            if (readOne(i, reading, counted) == LogEnd::Stopped) return;
         }
     };
     const std::size_t helpers = std::min<std::size_t>(std::max(jobs, 1u), logs.size()) - (logs.empty() ? 0 : 1);
@@ -95,6 +90,24 @@ void readSummaries(std::span<const BookLog> logs, unsigned jobs, const BookContr
         }
     }
     work();
+}
+
+void readSummaries(std::span<const BookLog> logs, unsigned jobs, const BookControl* control,
+                   const std::function<void(std::size_t, RideSummary&&)>& done, RunProgress* bytes) {
+    std::mutex handing;
+    readEachLog(logs, jobs, control, bytes,
+                [&](std::size_t i, const ReadControl& reading, const std::function<void()>& counted) {
+                    RideSummaryBuilder builder(FaultEpisodeBuilder::kFaultsOnly);
+                    RowConsumer* consumers[] = {&builder};
+                    readLogRows(logs[i].read, consumers, reading);
+                    if (builder.result().end == LogEnd::Stopped) return LogEnd::Stopped;
+                    counted();
+                    RideSummary summary = builder.result();
+                    const LogEnd end = summary.end;
+                    const std::scoped_lock lock(handing);
+                    done(i, std::move(summary));
+                    return end;
+                });
 }
 
 std::string_view resultText(LogEnd end) {
@@ -111,17 +124,13 @@ std::string_view resultText(LogEnd end) {
     return "unreadable";
 }
 
-namespace {
-
-void appendLine(std::string& out, std::span<const std::string> cells) {
+void appendCsvLine(std::string& out, std::span<const std::string> cells) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0) out += ',';
         appendCsvText(out, cells[i]);
     }
     out += kLineEnd;
 }
-
-}  // namespace
 
 namespace {
 
@@ -162,7 +171,7 @@ std::string bookHeaderLine() {
     for (const BookColumn& c : kFigureColumns) titles.emplace_back(c.title);
     for (const char* title : {"Faults", "VIN", "Model", "Result"}) titles.emplace_back(title);
     std::string line;
-    appendLine(line, titles);
+    appendCsvLine(line, titles);
     return line;
 }
 
@@ -188,7 +197,7 @@ std::string bookLine(const BookLog& log, const RideSummary& summary) {
     cells.push_back(std::to_string(log.read.model));
     cells.emplace_back(resultText(s.end));
     std::string line;
-    appendLine(line, cells);
+    appendCsvLine(line, cells);
     return line;
 }
 

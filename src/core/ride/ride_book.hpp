@@ -61,8 +61,21 @@ void readSummaries(std::span<const BookLog> logs, unsigned jobs, const BookContr
                    const std::function<void(std::size_t index, RideSummary&& summary)>& done,
                    RunProgress* bytes = nullptr);
 
+// The logs read up to `jobs` at once as readSummaries reads them, each by
+// `readOne`: it reads log `index` under `reading` and returns how the log
+// ended; a log that was not stopped calls `counted` once read, before it
+// hands on what it found (one call at a time is the caller's business).
+using ReadOne =
+    std::function<LogEnd(std::size_t index, const ReadControl& reading, const std::function<void()>& counted)>;
+void readEachLog(std::span<const BookLog> logs, unsigned jobs, const BookControl* control, RunProgress* bytes,
+                 const ReadOne& readOne);
+
 // "ok", "damaged" or "unreadable" (and "stopped" for a reading cut short).
 std::string_view resultText(LogEnd end);
+
+// Cells as one CSV line of a table made of figures: texts quoted as the
+// conversion quotes them, CR LF at the end.
+void appendCsvLine(std::string& out, std::span<const std::string> cells);
 
 // The table's header line and one log's line, CSV text ending in CR LF.
 std::string bookHeaderLine();

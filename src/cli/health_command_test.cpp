@@ -1,0 +1,187 @@
+// Runs the built strovik-cli health as a process on generated sticks.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+#include "stick.hpp"
+#include "testing/csv_reader.hpp"
+#include "testing/temp_folder.hpp"
+
+namespace {
+
+using strovik::testing::TempFolder;
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
+
+struct HealthRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+class HealthCommandTest : public ::testing::Test {
+protected:
+    // A stick of two months, two charges a month; `damaged` charge cut.
+    std::filesystem::path stick(const std::string& name, std::uint64_t seed, int damaged = -1) {
+        const auto dir = root.path() / name;
+        std::filesystem::create_directories(dir);
+        strovik::loggen::StickOptions o;
+        o.dir = dir;
+        o.months = 2;
+        o.chargesPerMonth = 2;
+        o.seed = seed;
+        o.damagedCharge = damaged;
+        EXPECT_EQ(strovik::loggen::writeStick(o), "");
+        // The truth is not a log: the tool leaves it alone.
+        return dir;
+    }
+
+    HealthRun run(const std::string& arguments) {
+        const auto out = root.path() / "stdout.txt";
+        const auto err = root.path() / "stderr.txt";
+        std::string command = inQuotes(STROVIK_CLI_PATH) + " health " + arguments + " >" + inQuotes(out.string()) +
+                              " 2>" + inQuotes(err.string());
+#ifdef _WIN32
+        command = inQuotes(command);
+        const int code = std::system(command.c_str());
+#else
+        const int status = std::system(command.c_str());
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+        return {code, fileText(out), fileText(err)};
+    }
+
+    TempFolder root;
+};
+
+const std::string kHeader =
+    "File,Kind,Start,Odometer (mi),Capacity Estimate (Ah),Internal Resistance (mOhm),Sag at 100 A (V),"
+    "End Imbalance (mV),Max Imbalance (mV),Weakest Module,Efficiency (Wh/mi),Weakest Module Below Others (%),"
+    "Charge (Ah),Energy Charged (kWh),SOC Start (%),SOC End (%),Max Battery Temp Charging (C),"
+    "Min Battery Temp Charging (C),Distance (mi),Result\r\n";
+
+TEST_F(HealthCommandTest, OneLinePerLogAndTheVerdictOnStandardError) {
+    const auto good = stick("good", 3);
+    const HealthRun r = run(inQuotes(good.string()));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(r.out.starts_with(kHeader));
+    const strovik::testing::CsvTable table = strovik::testing::readCsv(r.out);
+    ASSERT_EQ(table.error, "");
+    std::size_t logs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(good))
+        if (entry.path().extension() != ".json") ++logs;
+    ASSERT_EQ(table.rows.size(), logs + 1);
+    for (std::size_t i = 1; i < table.rows.size(); ++i) {
+        const auto& cells = table.rows[i];
+        SCOPED_TRACE(cells[0]);
+        ASSERT_EQ(cells.size(), 20u);
+        EXPECT_EQ(cells[19], "ok");
+        // A charge has a capacity and no resistance, a ride the other way round.
+        EXPECT_EQ(cells[1] == "CHG", !cells[4].empty());
+        EXPECT_EQ(cells[1] == "DRV", !cells[5].empty());
+    }
+    EXPECT_NE(r.err.find("Capacity now"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("From 4 charges"), std::string::npos) << r.err;
+}
+
+TEST_F(HealthCommandTest, SeveralSticksAddAStickColumnAndExitAsSummary) {
+    const auto first = stick("first", 5);
+    const auto second = stick("second", 6, 1);
+    const auto folders = inQuotes(first.string()) + " " + inQuotes(second.string());
+    const HealthRun one = run("--jobs 1 " + folders);
+    const HealthRun three = run("--jobs 3 " + folders);
+    EXPECT_EQ(one.exitCode, 3);  // a damaged charge
+    EXPECT_EQ(three.out, one.out);
+    EXPECT_EQ(three.err, one.err);
+    ASSERT_TRUE(one.out.starts_with("Stick," + kHeader));
+    const strovik::testing::CsvTable table = strovik::testing::readCsv(one.out);
+    ASSERT_EQ(table.error, "");
+    std::size_t damaged = 0;
+    for (std::size_t i = 1; i < table.rows.size(); ++i) {
+        const auto& cells = table.rows[i];
+        EXPECT_TRUE(cells[0] == first.string() || cells[0] == second.string()) << cells[0];
+        if (cells[20] == "damaged") {
+            ++damaged;
+            EXPECT_EQ(cells[0], second.string());
+        }
+    }
+    EXPECT_EQ(damaged, 1u);
+    EXPECT_NE(one.err.find(second.string() + ": "), std::string::npos) << one.err;
+    EXPECT_NE(one.err.find("is damaged or truncated; its health figures cover the rows before the damage."),
+              std::string::npos);
+    EXPECT_NE(one.err.find("Left out: "), std::string::npos) << one.err;
+
+    // Into a file: whole, and nothing on standard output.
+    const auto file = root.path() / "table" / "health.csv";
+    std::filesystem::create_directories(file.parent_path());
+    const HealthRun toFile = run("--out " + inQuotes(file.string()) + " " + folders);
+    EXPECT_EQ(toFile.exitCode, 3);
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(fileText(file), one.out);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1);
+}
+
+TEST_F(HealthCommandTest, FailuresGiveTheExitCodesOfSummary) {
+    const auto good = stick("good", 7);
+    struct Case {
+        const char* what;
+        std::string arguments;
+        int exitCode;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"no such folder", inQuotes((root.path() / "missing").string()), 2, ""},
+        {"an output folder that is not there",
+         "--out " + inQuotes((root.path() / "missing" / "h.csv").string()) + " " + inQuotes(good.string()), 1,
+         "Cannot create"},
+        {"no jobs", "--jobs 0 " + inQuotes(good.string()), 2, "--jobs must be at least 1"},
+#ifdef STROVIK_CLI_PLOT
+        {"a picture that is no picture",
+         "--plot " + inQuotes((root.path() / "h.txt").string()) + " " + inQuotes(good.string()), 2,
+         "must end in .png or .svg"},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HealthRun r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "missing"));
+}
+
+#ifdef STROVIK_CLI_PLOT
+TEST_F(HealthCommandTest, PlotDrawsTheTrendsAsPngOrSvg) {
+    const auto good = stick("good", 9);
+    for (const std::string name : {"health.png", "health.svg"}) {
+        SCOPED_TRACE(name);
+        const auto picture = root.path() / name;
+        const HealthRun r = run("--plot " + inQuotes(picture.string()) + " --out " +
+                                inQuotes((root.path() / "h.csv").string()) + " " + inQuotes(good.string()));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const std::string bytes = fileText(picture);
+        if (name.ends_with(".png")) {
+            EXPECT_TRUE(bytes.starts_with("\x89PNG")) << bytes.size();
+        } else {
+            EXPECT_NE(bytes.find("<svg"), std::string::npos);
+            EXPECT_NE(bytes.find("Capacity Estimate (Ah)"), std::string::npos);
+        }
+    }
+}
+#endif
+
+}  // namespace

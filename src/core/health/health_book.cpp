@@ -1,0 +1,94 @@
+#include "core/health/health_book.hpp"
+
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace strovik::health {
+
+void readHealth(std::span<const ride::BookLog> logs, unsigned jobs, const ride::BookControl* control,
+                const std::function<void(std::size_t, LogHealth&&)>& done, RunProgress* bytes) {
+    std::mutex handing;
+    ride::readEachLog(logs, jobs, control, bytes,
+                      [&](std::size_t i, const ride::ReadControl& reading, const std::function<void()>& counted) {
+                          HealthBuilder builder(logs[i].kind == LogKind::Drive ? HealthKind::Ride : HealthKind::Charge);
+                          ride::RowConsumer* consumers[] = {&builder};
+                          const ride::LogEnd end = ride::readLogRows(logs[i].read, consumers, reading);
+                          if (end == ride::LogEnd::Stopped) return end;
+                          counted();
+                          LogHealth health = builder.result();
+                          const std::scoped_lock lock(handing);
+                          done(i, std::move(health));
+                          return end;
+                      });
+}
+
+namespace {
+
+std::string fixed(const std::optional<double>& value, int decimals) {
+    if (!value) return {};
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, *value);
+    return text;
+}
+
+}  // namespace
+
+std::string healthHeaderLine(bool withStick) {
+    std::vector<std::string> titles = {"File",
+                                       "Kind",
+                                       "Start",
+                                       "Odometer (mi)",
+                                       "Capacity Estimate (Ah)",
+                                       "Internal Resistance (mOhm)",
+                                       "Sag at 100 A (V)",
+                                       "End Imbalance (mV)",
+                                       "Max Imbalance (mV)",
+                                       "Weakest Module",
+                                       "Efficiency (Wh/mi)",
+                                       "Weakest Module Below Others (%)",
+                                       "Charge (Ah)",
+                                       "Energy Charged (kWh)",
+                                       "SOC Start (%)",
+                                       "SOC End (%)",
+                                       "Max Battery Temp Charging (C)",
+                                       "Min Battery Temp Charging (C)",
+                                       "Distance (mi)",
+                                       "Result"};
+    if (withStick) titles.insert(titles.begin(), "Stick");
+    std::string line;
+    ride::appendCsvLine(line, titles);
+    return line;
+}
+
+std::string healthLine(const ride::BookLog& log, const LogHealth& h, std::string_view stick, bool withStick) {
+    std::vector<std::string> cells = {
+        log.fileName,
+        h.kind == HealthKind::Ride ? "DRV" : "CHG",
+        h.start,
+        fixed(h.odometerMiles, 1),
+        fixed(h.capacityAh, 2),
+        fixed(h.resistanceMohm, 1),
+        fixed(h.sagAt100AVolts, 2),
+        fixed(h.endImbalanceMv, 0),
+        fixed(h.maxImbalanceMv, 0),
+        h.weakest ? std::to_string(h.weakest->module) : std::string(),
+        fixed(h.efficiencyWhPerMile, 0),
+        fixed(h.weakest ? std::optional<double>(h.weakest->bySoc) : std::nullopt, 1),
+        fixed(h.chargeAh, 2),
+        fixed(h.energyChargedKWh, 3),
+        fixed(h.socStart, 0),
+        fixed(h.socEnd, 0),
+        fixed(h.maxChargeTempC, 0),
+        fixed(h.minChargeTempC, 0),
+        fixed(h.distanceMiles, 2),
+        std::string(ride::resultText(h.end)),
+    };
+    if (withStick) cells.insert(cells.begin(), std::string(stick));
+    std::string line;
+    ride::appendCsvLine(line, cells);
+    return line;
+}
+
+}  // namespace strovik::health

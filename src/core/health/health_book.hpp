@@ -1,0 +1,28 @@
+#pragma once
+// The health book: the health figures of every log of a stick, one CSV
+// line each, read many logs at a time with the vehicle model the ride book
+// reads each with.
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/app/run_progress.hpp"
+#include "core/health/log_health.hpp"
+#include "core/ride/ride_book.hpp"
+
+namespace strovik::health {
+
+// Reads the health of every log, up to `jobs` logs at once; `done` gets
+// each log's index and figures as it is read, one call at a time.
+void readHealth(std::span<const ride::BookLog> logs, unsigned jobs, const ride::BookControl* control,
+                const std::function<void(std::size_t index, LogHealth&& health)>& done, RunProgress* bytes = nullptr);
+
+// The table's header line and one log's line, CSV text ending in CR LF;
+// with a stick column when `stick` is set (the folder of several read).
+std::string healthHeaderLine(bool withStick);
+std::string healthLine(const ride::BookLog& log, const LogHealth& health, std::string_view stick, bool withStick);
+
+}  // namespace strovik::health

@@ -1,0 +1,73 @@
+#include "core/health/line_fit.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace strovik::health {
+
+void PlaneFit::add(double x, double z, double y) {
+    if (n_ == 0) {
+        x0_ = x;
+        z0_ = z;
+        y0_ = y;
+        minX_ = maxX_ = x;
+    }
+    minX_ = std::min(minX_, x);
+    maxX_ = std::max(maxX_, x);
+    const double dx = x - x0_;
+    const double dz = z - z0_;
+    const double dy = y - y0_;
+    ++n_;
+    sx_ += dx;
+    sz_ += dz;
+    sy_ += dy;
+    sxx_ += dx * dx;
+    sxz_ += dx * dz;
+    szz_ += dz * dz;
+    sxy_ += dx * dy;
+    szy_ += dz * dy;
+}
+
+std::optional<double> PlaneFit::slopeX() const {
+    if (n_ < 3) return std::nullopt;
+    const auto n = static_cast<double>(n_);
+    // The normal equations of the centred points.
+    const double xx = sxx_ - sx_ * sx_ / n;
+    const double xz = sxz_ - sx_ * sz_ / n;
+    const double zz = szz_ - sz_ * sz_ / n;
+    const double xy = sxy_ - sx_ * sy_ / n;
+    const double zy = szy_ - sz_ * sy_ / n;
+    const double det = xx * zz - xz * xz;
+    if (!(det > 1e-12 * xx * zz) || !(xx > 0.0)) return std::nullopt;
+    return (xy * zz - zy * xz) / det;
+}
+
+namespace {
+
+double median(std::vector<double>& values) {
+    const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), mid, values.end());
+    if (values.size() % 2 == 1) return *mid;
+    const double upper = *mid;
+    const double lower = *std::max_element(values.begin(), mid);
+    return (lower + upper) / 2.0;
+}
+
+}  // namespace
+
+std::optional<Line> theilSen(std::span<const Point> points) {
+    std::vector<double> slopes;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        for (std::size_t j = i + 1; j < points.size(); ++j)
+            if (points[j].x != points[i].x) slopes.push_back((points[j].y - points[i].y) / (points[j].x - points[i].x));
+    if (slopes.empty()) return std::nullopt;
+    Line line;
+    line.slope = median(slopes);
+    std::vector<double> intercepts;
+    intercepts.reserve(points.size());
+    for (const Point& p : points) intercepts.push_back(p.y - line.slope * p.x);
+    line.intercept = median(intercepts);
+    return line;
+}
+
+}  // namespace strovik::health

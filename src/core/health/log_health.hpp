@@ -1,0 +1,123 @@
+#pragma once
+// The health figures of one log: what a charge says of the pack's capacity
+// and balance, what a ride says of its resistance, balance under load and
+// use of energy. Taken from the rows' values second by second (a second
+// counts once, its value the mean of its rows), in the same single read
+// that can feed the ride book's summary.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/health/line_fit.hpp"
+#include "core/ride/row_cells.hpp"
+#include "core/ride/second_means.hpp"
+
+namespace strovik::health {
+
+enum class HealthKind : std::uint8_t { Ride, Charge };
+
+// A charge raises the state of charge by at least this many points before
+// its capacity is estimated: below it the whole percents of the state of
+// charge make the estimate too coarse.
+inline constexpr double kLeastSocRise = 20.0;
+// A ride's current spans at least this many amperes before its resistance
+// is estimated: below it the voltage's steps swamp the slope.
+inline constexpr double kLeastCurrentSpan = 50.0;
+// Discharge current from which the pack counts as under load.
+inline constexpr double kLoadAmps = 50.0;
+
+struct WeakestModule {
+    int module = 0;      // from 1
+    double bySoc = 0.0;  // state-of-charge points below the mean of the others
+};
+
+struct LogHealth {
+    HealthKind kind = HealthKind::Ride;
+    ride::LogEnd end = ride::LogEnd::Complete;
+    std::string start;                         // "Timestamp" of the first row
+    std::optional<std::int64_t> startSeconds;  // on the log's clock
+    std::optional<double> odometerMiles;       // at the first row
+    std::optional<double> distanceMiles;       // odometer's rise
+    std::uint64_t batterySeconds = 0;          // seconds with battery data
+
+    // A charge.
+    std::optional<double> chargeAh;
+    std::optional<double> energyChargedKWh;
+    std::optional<double> socStart;
+    std::optional<double> socEnd;
+    std::optional<double> capacityAh;
+    std::optional<double> endImbalanceMv;
+    std::optional<double> maxChargeTempC;
+    std::optional<double> minChargeTempC;
+
+    // A ride.
+    std::optional<double> resistanceMohm;
+    std::optional<double> sagAt100AVolts;
+    std::optional<double> maxImbalanceMv;  // under load
+    std::optional<double> efficiencyWhPerMile;
+
+    // Both: the module lowest at the end of the log, where one is lower.
+    std::optional<WeakestModule> weakest;
+};
+
+class HealthBuilder final : public ride::RowConsumer {
+public:
+    explicit HealthBuilder(HealthKind kind) { health_.kind = kind; }
+
+    std::vector<std::size_t> begin(std::span<const ride::ColumnInfo> columns) override;
+    void row(const ride::RowCells& cells) override;
+    void lastRow(const ride::RowCells& cells) override;
+    void end(ride::LogEnd how) override;
+
+    const LogHealth& result() const { return health_; }
+
+private:
+    // The quantities a second's rows share out (ride::SecondMeans).
+    enum Quantity : std::size_t {
+        kCurrent,
+        kPower,
+        kSoc,
+        kImbalance,
+        kMaxTemp,
+        kMinTemp,
+        kOdometer,
+        kPackVolts,
+        kCount
+    };
+    void take(const ride::RowCells& cells);
+    void close(const ride::SecondMeans::Second& second);
+
+    LogHealth health_;
+    std::size_t timestamp_ = kNoColumn;
+    std::size_t current_ = kNoColumn;
+    std::size_t volts_ = kNoColumn;
+    std::size_t power_ = kNoColumn;
+    std::size_t soc_ = kNoColumn;
+    std::size_t imbalance_ = kNoColumn;
+    std::size_t maxTemp_ = kNoColumn;
+    std::size_t minTemp_ = kNoColumn;
+    std::size_t odometer_ = kNoColumn;
+    std::vector<std::size_t> moduleSoc_;
+    std::vector<std::size_t> cells_;  // every cell's volts, module by module
+    ride::ColumnInfo battery_;        // what a battery column needs
+    ride::SecondMeans seconds_{kCount};
+    std::string stamp_;  // of the row before, and its second
+    std::int64_t second_ = 0;
+    double packVolts_ = 0.0;  // the cells' sum of the last battery record
+    bool anyRow_ = false;
+    bool anyBattery_ = false;
+    double chargeAs_ = 0.0;  // ampere-seconds in
+    double netKWs_ = 0.0;    // kilowatt-seconds out, less those back in
+    double chargedKWs_ = 0.0;
+    double firstOdometer_ = 0.0;
+    double lastOdometer_ = 0.0;
+    double drawnAh_ = 0.0;
+    PlaneFit fit_;  // pack volts against discharge amperes, the charge drawn held
+    static constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+};
+
+}  // namespace strovik::health

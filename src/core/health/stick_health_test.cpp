@@ -1,0 +1,193 @@
+// The health figures of generated sticks, every model, against the truth
+// the generator kept of its ageing pack: each log's capacity and resistance,
+// the trend per year, the weakest module; and sticks the verdict must not
+// over-read (too few charges, a damaged charge).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/app/app_state.hpp"
+#include "core/app/folder_scan.hpp"
+#include "core/health/health_book.hpp"
+#include "core/health/stick_health.hpp"
+#include "stick.hpp"
+#include "testing/fake_ui_port.hpp"
+#include "testing/temp_folder.hpp"
+
+namespace strovik::health {
+namespace {
+
+struct Truth {
+    double fade = 0.0;
+    double rise = 0.0;
+    int weakModule = 0;
+    std::map<std::string, std::pair<double, double>> logs;  // capacity Ah, resistance mOhm
+};
+
+Truth readTruth(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string json = text.str();
+    Truth t;
+    std::smatch m;
+    if (std::regex_search(json, m, std::regex(R"re("capacity_fade_per_year": ([0-9.eE+-]+))re")))
+        t.fade = std::stod(m[1]);
+    if (std::regex_search(json, m, std::regex(R"re("resistance_rise_per_year": ([0-9.eE+-]+))re")))
+        t.rise = std::stod(m[1]);
+    if (std::regex_search(json, m, std::regex(R"re("weak_module": ([0-9]+))re"))) t.weakModule = std::stoi(m[1]);
+    const std::regex entry(R"re("([0-9A-Z.]+)": \{"capacity_ah": ([0-9.eE+-]+), "resistance_mohm": ([0-9.eE+-]+)\})re");
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), entry); it != std::sregex_iterator(); ++it)
+        t.logs[(*it)[1]] = {std::stod((*it)[2]), std::stod((*it)[3])};
+    return t;
+}
+
+struct ReadStick {
+    std::vector<NamedHealth> logs;
+    StickHealth stick;
+};
+
+ReadStick readStick(const std::filesystem::path& dir) {
+    AppState state;
+    testing::FakeUiPort port;
+    EXPECT_EQ(scanLogFolder(state, dir, port), ScanOutcome::Scanned);
+    const std::vector<ride::BookLog> book = ride::planBook(state);
+    ReadStick read;
+    read.logs.resize(book.size());
+    readHealth(book, 2, nullptr, [&](std::size_t i, LogHealth&& h) { read.logs[i] = {book[i].fileName, h}; });
+    read.stick = stickHealth(read.logs);
+    return read;
+}
+
+class AgeingStick : public ::testing::TestWithParam<int> {};
+
+TEST_P(AgeingStick, FiguresMatchTheSimulatedPack) {
+    testing::TempFolder folder;
+    loggen::StickOptions o;
+    o.dir = folder.path();
+    o.model = GetParam();
+    o.months = 18;
+    o.chargesPerMonth = 1;
+    o.capacityFade = 0.08;
+    o.resistanceRise = 0.3;
+    o.seed = 11 + static_cast<std::uint64_t>(GetParam());
+    ASSERT_EQ(loggen::writeStick(o), "");
+    const Truth truth = readTruth(folder.path() / "truth.json");
+    ASSERT_EQ(truth.fade, 0.08);
+    ASSERT_EQ(truth.rise, 0.3);
+    const ReadStick read = readStick(folder.path());
+    ASSERT_EQ(read.logs.size(), truth.logs.size());
+
+    double lastOdometer = 0.0;
+    std::int64_t lastStart = 0;
+    for (const NamedHealth& log : read.logs) {
+        SCOPED_TRACE(log.fileName);
+        const LogHealth& h = log.health;
+        ASSERT_TRUE(truth.logs.contains(log.fileName));
+        const auto [capacity, resistance] = truth.logs.at(log.fileName);
+        EXPECT_EQ(h.end, ride::LogEnd::Complete);
+        // Listed in the order they were recorded, the odometer rising.
+        ASSERT_TRUE(h.startSeconds && h.odometerMiles);
+        EXPECT_GT(*h.startSeconds, lastStart);
+        EXPECT_GE(*h.odometerMiles, lastOdometer - 0.1);
+        lastStart = *h.startSeconds;
+        lastOdometer = *h.odometerMiles;
+        if (h.kind == HealthKind::Charge) {
+            ASSERT_TRUE(h.capacityAh);
+            EXPECT_NEAR(*h.capacityAh, capacity, 0.03 * capacity);
+            EXPECT_FALSE(h.resistanceMohm);
+            ASSERT_TRUE(h.energyChargedKWh && h.chargeAh);
+            EXPECT_GT(*h.energyChargedKWh, 0.0);
+        } else {
+            ASSERT_TRUE(h.resistanceMohm);
+            EXPECT_NEAR(*h.resistanceMohm, resistance, 0.10 * resistance);
+            EXPECT_NEAR(*h.sagAt100AVolts, *h.resistanceMohm / 10.0, 1e-9);
+            // A ride uses what a bike like this uses.
+            ASSERT_TRUE(h.efficiencyWhPerMile);
+            EXPECT_GT(*h.efficiencyWhPerMile, 40.0);
+            EXPECT_LT(*h.efficiencyWhPerMile, 250.0);
+            EXPECT_FALSE(h.capacityAh);
+        }
+    }
+    const StickHealth& s = read.stick;
+    EXPECT_EQ(s.usableCharges, 18u);
+    ASSERT_TRUE(s.fadePerYear && s.risePerYear);
+    EXPECT_NEAR(*s.fadePerYear, truth.fade, 0.2 * truth.fade);
+    EXPECT_NEAR(*s.risePerYear, truth.rise, 0.2 * truth.rise);
+    ASSERT_TRUE(s.weakestModule);
+    EXPECT_EQ(*s.weakestModule, truth.weakModule);
+    EXPECT_NE(s.verdict.find("Module " + std::to_string(truth.weakModule) + " is the weakest"), std::string::npos)
+        << s.verdict;
+    EXPECT_NE(s.verdict.find("From 18 charges"), std::string::npos) << s.verdict;
+    EXPECT_TRUE(s.leftOut.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, AgeingStick, ::testing::Values(0, 1, 2));
+
+TEST(StickVerdict, SaysWhatItCannotTell) {
+    struct Case {
+        const char* what;
+        int months;
+        int damagedCharge;
+        std::size_t usableCharges;
+        std::vector<std::string> said;
+    };
+    const std::vector<Case> cases = {
+        {"two charges", 1, -1, 2u, {"Only 2 usable charges: a capacity trend needs at least 3"}},
+        {"a damaged charge",
+         2,
+         2,
+         3u,
+         {"Left out: 00000", ".CHG: the log is damaged, so its charge is not whole", "Capacity now"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempFolder folder;
+        loggen::StickOptions o;
+        o.dir = folder.path();
+        o.months = c.months;
+        o.chargesPerMonth = 2;
+        o.damagedCharge = c.damagedCharge;
+        ASSERT_EQ(loggen::writeStick(o), "");
+        const ReadStick read = readStick(folder.path());
+        EXPECT_EQ(read.stick.usableCharges, c.usableCharges);
+        for (const std::string& text : c.said)
+            EXPECT_NE(read.stick.verdict.find(text), std::string::npos) << read.stick.verdict;
+        if (c.usableCharges < kLeastCharges) {
+            EXPECT_FALSE(read.stick.capacity);
+            EXPECT_EQ(read.stick.verdict.find("Capacity now"), std::string::npos);
+        }
+        EXPECT_EQ(read.stick.leftOut.size(), c.damagedCharge >= 0 ? 1u : 0u);
+    }
+}
+
+TEST(StickVerdict, LogsOfOneTimeGiveNoTrend) {
+    std::vector<NamedHealth> logs;
+    for (int i = 0; i < 4; ++i) {
+        LogHealth h;
+        h.kind = i % 2 == 0 ? HealthKind::Charge : HealthKind::Ride;
+        h.startSeconds = 1000;
+        if (h.kind == HealthKind::Charge)
+            h.capacityAh = 40.0 - i;
+        else
+            h.resistanceMohm = 20.0 + i;
+        logs.push_back({"0000000" + std::to_string(i) + ".LOG", h});
+        logs.push_back({"0000001" + std::to_string(i) + ".LOG", h});
+    }
+    const StickHealth s = stickHealth(logs);
+    EXPECT_EQ(s.usableCharges, 4u);
+    EXPECT_FALSE(s.capacity);
+    EXPECT_FALSE(s.fadePerYear);
+    EXPECT_NE(s.verdict.find("The charges all start at one time: no capacity trend"), std::string::npos) << s.verdict;
+    EXPECT_NE(s.verdict.find("The rides all start at one time: no resistance trend"), std::string::npos) << s.verdict;
+}
+
+}  // namespace
+}  // namespace strovik::health

@@ -1,0 +1,153 @@
+#include "plot/health_plot.hpp"
+
+#include <array>
+#include <clocale>
+#include <functional>
+
+#include <QApplication>
+#include <qcustomplot.h>
+
+#include "core/app/messages.hpp"
+#include "plot/ride_plot.hpp"
+
+namespace strovik::plot {
+
+namespace {
+
+constexpr double kSecondsPerYear = 365.25 * 86400.0;
+
+struct Figure {
+    const char* title;
+    std::function<std::optional<double>(const health::LogHealth&)> value;
+    QColor colour;
+};
+
+}  // namespace
+
+void HealthPlot::show(std::span<const health::NamedHealth> logs, const health::StickHealth& stick) {
+    plot_.clearPlottables();
+    plot_.plotLayout()->clear();
+    graphs_.clear();
+    plot_.plotLayout()->setRowSpacing(0);
+    plot_.setAutoAddPlottableToLegend(false);
+    // One sentence of the verdict a line: a heading as wide as the picture
+    // would be cut at its edge.
+    QString verdict = QString::fromStdString(stick.verdict);
+    verdict.replace(QStringLiteral(". "), QStringLiteral(".\n"));
+    auto* title = new QCPTextElement(&plot_, verdict, QFont(QStringLiteral("DejaVu Sans"), 9, QFont::Bold));
+    title->setTextFlags(Qt::AlignLeft);
+    plot_.plotLayout()->addElement(0, 0, title);
+    auto* margins = new QCPMarginGroup(&plot_);
+    QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
+    ticker->setDateTimeFormat(QStringLiteral("yyyy-MM-dd"));
+    ticker->setDateTimeSpec(Qt::UTC);
+    const QFont small(QStringLiteral("DejaVu Sans"), 8);
+
+    // The first log's start, where the trend lines' years begin.
+    std::optional<double> origin;
+    for (const health::NamedHealth& log : logs)
+        if (log.health.startSeconds)
+            origin = std::min(origin.value_or(static_cast<double>(*log.health.startSeconds)),
+                              static_cast<double>(*log.health.startSeconds));
+
+    using H = health::LogHealth;
+    const std::array<std::vector<Figure>, kHealthPlots> plots = {{
+        {{"Capacity Estimate (Ah)", [](const H& h) { return h.capacityAh; }, QColor(31, 119, 180)}},
+        {{"Internal Resistance (mOhm)", [](const H& h) { return h.resistanceMohm; }, QColor(214, 39, 40)}},
+        {{"End Imbalance (mV)", [](const H& h) { return h.endImbalanceMv; }, QColor(44, 160, 44)},
+         {"Max Imbalance (mV)", [](const H& h) { return h.maxImbalanceMv; }, QColor(148, 103, 189)}},
+        {{"Efficiency (Wh/mi)", [](const H& h) { return h.efficiencyWhPerMile; }, QColor(255, 127, 14)}},
+        {{"Odometer (mi)", [](const H& h) { return h.odometerMiles; }, QColor(23, 190, 207)}},
+    }};
+    const std::array<const std::optional<health::Line>*, kHealthPlots> trends = {&stick.capacity, &stick.resistance,
+                                                                                 nullptr, nullptr, nullptr};
+    int row = 1;
+    for (std::size_t p = 0; p < plots.size(); ++p) {
+        auto* rect = new QCPAxisRect(&plot_);
+        plot_.plotLayout()->addElement(row++, 0, rect);
+        rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+        QCPAxis* time = rect->axis(QCPAxis::atBottom);
+        time->setTicker(ticker);
+        time->setTickLabelFont(small);
+        rect->axis(QCPAxis::atLeft)->setTickLabelFont(small);
+        rect->axis(QCPAxis::atLeft)->ticker()->setTickCount(4);
+        auto* legend = new QCPLegend;
+        rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignLeft);
+        legend->setFont(small);
+        legend->setBrush(QColor(255, 255, 255, 190));
+        legend->setBorderPen(Qt::NoPen);
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+        legend->setWrap(0);
+        // The trend first, so that it lies beneath the points: a click on a
+        // point near it finds the point.
+        if (trends[p] != nullptr && trends[p]->has_value() && origin) {
+            const health::Line& line = **trends[p];
+            QCPGraph* trend = plot_.addGraph(time, rect->axis(QCPAxis::atLeft));
+            trend->setName(QStringLiteral("Trend"));
+            trend->setPen(QPen(QColor(90, 90, 90), 1, Qt::DashLine));
+            trend->setSelectable(QCP::stNone);
+            const double first = *origin + kAxisEpochOffset;
+            const double last = first + stick.lastYears * kSecondsPerYear;
+            trend->addData(first, line.at(0.0));
+            trend->addData(last, line.at(stick.lastYears));
+            trend->addToLegend(legend);
+        }
+        for (const Figure& figure : plots[p]) {
+            QCPGraph* graph = plot_.addGraph(time, rect->axis(QCPAxis::atLeft));
+            graph->setName(QString::fromUtf8(figure.title));
+            graph->setLineStyle(QCPGraph::lsNone);
+            graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, figure.colour, figure.colour, 6));
+            graph->addToLegend(legend);
+            Drawn drawn{graph, {}};
+            QVector<QCPGraphData> points;
+            for (std::size_t i = 0; i < logs.size(); ++i) {
+                const health::LogHealth& h = logs[i].health;
+                const std::optional<double> v = figure.value(h);
+                if (!v || !h.startSeconds) continue;
+                points.append(QCPGraphData(static_cast<double>(*h.startSeconds) + kAxisEpochOffset, *v));
+                drawn.logs.push_back(i);
+            }
+            graph->data()->set(points, true);
+            graphs_.push_back(std::move(drawn));
+        }
+        rect->axis(QCPAxis::atBottom)->rescale();
+        rect->axis(QCPAxis::atLeft)->rescale();
+        for (QCPAxis* axis : {rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft)}) {
+            const QCPRange r = axis->range();
+            const double pad = r.size() > 0 ? r.size() * 0.06 : 1.0;
+            axis->setRange(r.lower - pad, r.upper + pad);
+        }
+    }
+    plot_.replot();
+}
+
+std::optional<std::size_t> HealthPlot::logAt(const QCPAbstractPlottable* graph, int dataIndex) const {
+    for (const Drawn& d : graphs_)
+        if (d.graph == graph && dataIndex >= 0 && static_cast<std::size_t>(dataIndex) < d.logs.size())
+            return d.logs[static_cast<std::size_t>(dataIndex)];
+    return std::nullopt;
+}
+
+std::string writeHealthPicture(std::span<const health::NamedHealth> logs, const health::StickHealth& stick,
+                               const std::filesystem::path& path) {
+    const QString name = QString::fromStdString(path.string());
+    if (!isImagePath(name)) return std::string(plotTexts::kNotAPictureName);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char program[] = "strovik-cli";
+    char* argv[] = {program, nullptr};
+    const bool ownApp = QApplication::instance() == nullptr;
+    std::optional<QApplication> app;
+    if (ownApp) app.emplace(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    constexpr int width = 1400;
+    constexpr int height = 1300;
+    QCustomPlot widget;
+    widget.resize(width, height);
+    widget.setViewport(QRect(0, 0, width, height));
+    HealthPlot picture(widget);
+    picture.show(logs, stick);
+    return saveImage(widget, name, width, height).toStdString();
+}
+
+}  // namespace strovik::plot
