@@ -55,7 +55,9 @@ std::string contentTypesXml(std::size_t sheets) {
         "<Override PartName=\"/xl/workbook.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
         "<Override PartName=\"/xl/styles.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+        "<Override PartName=\"/xl/sharedStrings.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
     for (std::size_t s = 1; s <= sheets; ++s)
         xml += "<Override PartName=\"/" + sheetEntryName(s) +
                "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
@@ -103,7 +105,10 @@ std::string workbookRelationshipsXml(std::size_t sheets) {
     }
     xml += "<Relationship Id=\"rId" + std::to_string(sheets + 1) +
            "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-           "Target=\"styles.xml\"/></Relationships>";
+           "Target=\"styles.xml\"/>";
+    xml += "<Relationship Id=\"rId" + std::to_string(sheets + 2) +
+           "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+           "Target=\"sharedStrings.xml\"/></Relationships>";
     return xml;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "core/sheet/workbook_parts.hpp"
 #include "core/sheet/xml_text.hpp"
@@ -21,6 +22,9 @@ constexpr std::size_t kLongestStoredBlock = 0xFFFF;
 // 8.43 is a sheet's own default.
 constexpr double kNarrowest = 8.43;
 constexpr double kWidest = 60.0;
+// Changes of a column's text after which it is known whether its texts
+// come again.
+constexpr std::uint64_t kTrialChanges = 256;
 
 // A number cell's text without the padding blanks, when it reads as a
 // finite number; empty for "nan", "inf" and the like, which a sheet cannot
@@ -47,6 +51,15 @@ std::string_view numberText(std::string_view text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return {};
     return text;
+}
+
+// Readers differ in how they undo the _xHHHH_ escapes of a shared text
+// (some undo them twice), while an inline one reads the same everywhere:
+// a text that needs or resembles such an escape stays inline.
+bool shareable(const UnicodeText& text) {
+    for (const char c : text.utf8())
+        if (c == '_' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    return true;
 }
 
 // Stored (uncompressed) deflate blocks holding `bytes`, none of them final.
@@ -153,11 +166,51 @@ void XlsxOutput::beginCell(std::string& xml, std::size_t column) {
 
 void XlsxOutput::textCell(std::string& xml, std::size_t column, const UnicodeText& text, bool bold) {
     beginCell(xml, column);
+    appendInlineText(xml, text, bold);
+}
+
+void XlsxOutput::appendInlineText(std::string& xml, const UnicodeText& text, bool bold) {
     xml += bold ? " s=\"1\" t=\"inlineStr\"><is><t" : " t=\"inlineStr\"><is><t";
     if (needsSpacePreserved(text)) xml += " xml:space=\"preserve\"";
     xml += '>';
     appendXmlText(xml, text);
     xml += "</t></is></c>";
+}
+
+void XlsxOutput::remake(KeptCell& kept, const Cell& cell) {
+    kept.text.assign(cell.text);
+    kept.made = true;
+    kept.markup.clear();
+    const std::string_view number = cell.kind == CellKind::Number ? numberText(cell.text) : std::string_view();
+    if (!number.empty()) {
+        kept.markup += "><v>";
+        kept.markup += number;
+        kept.markup += "</v></c>";
+        return;
+    }
+    if (cell.text.empty()) return;
+    text_.assignWindows1252(unquotedText(cell.text, scratch_));
+    std::optional<std::uint32_t> shared;
+    if (kept.shares && shareable(text_)) {
+        shared = strings_.find(cell.text);
+        if (!shared) {
+            ++kept.newTexts;
+            shared = strings_.add(cell.text, text_);
+        }
+        // A column whose texts are mostly new (a time stamp) would only
+        // fill the table: its texts go inline from then on.
+        ++kept.changes;
+        if (kept.changes >= kTrialChanges && kept.newTexts * 4 > kept.changes) kept.shares = false;
+    }
+    if (!shared) {
+        appendInlineText(kept.markup, text_, false);
+        return;
+    }
+    kept.markup += " t=\"s\"><v>";
+    std::array<char, 16> digits{};
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), *shared);
+    kept.markup.append(digits.data(), result.ptr);
+    kept.markup += "</v></c>";
 }
 
 void XlsxOutput::endRow() {
@@ -173,17 +226,13 @@ void XlsxOutput::row(std::span<const Cell> cells) {
     std::string& xml = stream_->text();
     beginRow(xml);
     for (const Cell& cell : cells) {
+        if (cell.column >= kept_.size()) kept_.resize(cell.column + 1);
+        KeptCell& kept = kept_[cell.column];
+        if (!kept.made || kept.text != cell.text) remake(kept, cell);
+        if (kept.markup.empty()) continue;
         if (cell.column < widths_.size()) widths_[cell.column] = std::max(widths_[cell.column], cell.text.size());
-        const std::string_view number = cell.kind == CellKind::Number ? numberText(cell.text) : std::string_view();
-        if (!number.empty()) {
-            beginCell(xml, cell.column);
-            xml += "><v>";
-            xml += number;
-            xml += "</v></c>";
-        } else if (!cell.text.empty()) {
-            text_.assignWindows1252(unquotedText(cell.text, scratch_));
-            textCell(xml, cell.column, text_, false);
-        }
+        beginCell(xml, cell.column);
+        xml += kept.markup;
     }
     endRow();
 }
@@ -201,7 +250,8 @@ bool XlsxOutput::finish() {
                          zip_.addEntry("xl/workbook.xml", workbookXml(names), kFixedPartLevel) &&
                          zip_.addEntry("xl/_rels/workbook.xml.rels", workbookRelationshipsXml(sheets_),
                                        kFixedPartLevel) &&
-                         zip_.addEntry("xl/styles.xml", stylesXml(), kFixedPartLevel) && zip_.finish();
+                         zip_.addEntry("xl/styles.xml", stylesXml(), kFixedPartLevel) &&
+                         zip_.addEntry("xl/sharedStrings.xml", strings_.partXml(), kFixedPartLevel) && zip_.finish();
     if (!written) failed_ = true;
     return !failed_;
 }

@@ -6,7 +6,9 @@
 // and the rows beyond go on in sheets "Rows (part 2)", "Rows (part 3)", ...
 // under the titles again. Number cells are numbers holding the value the
 // CSV prints, "nan" and the like stay text; text cells are the CSV's texts,
-// unquoted and decoded as Windows-1252 (see unicode_text.hpp).
+// unquoted and decoded as Windows-1252 (see unicode_text.hpp); a text that
+// comes again is kept once in the workbook's shared table (see
+// shared_strings.hpp) while the table has room.
 //
 // A sheet's column widths follow its longest texts, which are known only
 // at its end, yet they come before its rows: the sheet's start is written
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "core/sheet/deflate_stream.hpp"
+#include "core/sheet/shared_strings.hpp"
 #include "core/sheet/sheet_output.hpp"
 #include "core/sheet/unicode_text.hpp"
 #include "core/sheet/workbook_sink.hpp"
@@ -55,6 +58,19 @@ private:
     // `column` gets its reference when it does not follow the cell before.
     void beginCell(std::string& xml, std::size_t column);
     void textCell(std::string& xml, std::size_t column, const UnicodeText& text, bool bold);
+    static void appendInlineText(std::string& xml, const UnicodeText& text, bool bold);
+    // A column's cell as last written: its text and its markup after the
+    // "<c" and the reference, made again only when the text changes (most
+    // of a row repeats the row before).
+    struct KeptCell {
+        std::string text;
+        std::string markup;  // empty for an empty cell
+        bool made = false;
+        bool shares = true;  // its texts go to the shared table
+        std::uint64_t changes = 0;
+        std::uint64_t newTexts = 0;
+    };
+    void remake(KeptCell& kept, const Cell& cell);
     void endRow();
 
     ZipWriter zip_;
@@ -69,6 +85,8 @@ private:
     std::size_t sheets_ = 0;
     bool failed_ = false;
     bool finished_ = false;
+    std::vector<KeptCell> kept_;
+    SharedStrings strings_;
     std::string scratch_;
     UnicodeText text_;
 };
