@@ -7,8 +7,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <cstdlib>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,21 +31,28 @@ struct Truth {
     std::map<std::string, std::pair<double, double>> logs;  // capacity Ah, resistance mOhm
 };
 
+// The number that follows `key` in the truth file's text (0 when absent):
+// the file is the generator's own, flat and always laid out alike.
+double numberAfter(const std::string& json, const std::string& key, std::size_t from = 0) {
+    const std::size_t at = json.find(key, from);
+    return at == std::string::npos ? 0.0 : std::strtod(json.c_str() + at + key.size(), nullptr);
+}
+
 Truth readTruth(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
     const std::string json = text.str();
     Truth t;
-    std::smatch m;
-    if (std::regex_search(json, m, std::regex(R"re("capacity_fade_per_year": ([0-9.eE+-]+))re")))
-        t.fade = std::stod(m[1]);
-    if (std::regex_search(json, m, std::regex(R"re("resistance_rise_per_year": ([0-9.eE+-]+))re")))
-        t.rise = std::stod(m[1]);
-    if (std::regex_search(json, m, std::regex(R"re("weak_module": ([0-9]+))re"))) t.weakModule = std::stoi(m[1]);
-    const std::regex entry(R"re("([0-9A-Z.]+)": \{"capacity_ah": ([0-9.eE+-]+), "resistance_mohm": ([0-9.eE+-]+)\})re");
-    for (auto it = std::sregex_iterator(json.begin(), json.end(), entry); it != std::sregex_iterator(); ++it)
-        t.logs[(*it)[1]] = {std::stod((*it)[2]), std::stod((*it)[3])};
+    t.fade = numberAfter(json, "\"capacity_fade_per_year\": ");
+    t.rise = numberAfter(json, "\"resistance_rise_per_year\": ");
+    t.weakModule = static_cast<int>(numberAfter(json, "\"weak_module\": "));
+    const std::string entry = "\": {\"capacity_ah\": ";
+    for (std::size_t at = json.find(entry); at != std::string::npos; at = json.find(entry, at + 1)) {
+        const std::size_t nameStart = json.rfind('"', at - 1) + 1;
+        const std::string name = json.substr(nameStart, at - nameStart);
+        t.logs[name] = {numberAfter(json, entry, at), numberAfter(json, "\"resistance_mohm\": ", at)};
+    }
     return t;
 }
 
