@@ -911,6 +911,77 @@ TEST_F(CliTest, SummaryIsTheSameForAnyJobsAndGoesWholeIntoItsFile) {
     EXPECT_FALSE(std::filesystem::exists(root / "missing"));
 }
 
+// A fleet's book: each stick's logs in its list order behind a Stick
+// cell (quoted, since a folder's name may hold a comma), each problem
+// said with its stick; a folder that cannot be listed stops the command
+// before any line.
+TEST_F(CliTest, SummaryOfSticksPutsEachFolderInAFirstColumn) {
+    addLog("00000001.DRV", SampleLog().ofModel(2), {2012, 5, 3, 10, 0, 0});
+    addLog("00000002.CHG", SampleLog().ofModel(1).charge(), {2012, 5, 3, 11, 0, 0});
+    addDamagedLog("00000003.DRV", {2012, 5, 3, 12, 0, 0});
+    const auto other = root / "b,2";
+    std::filesystem::create_directories(other);
+    strovik::testing::writeSampleLog(other / "00000007.DRV", SampleLog().ofModel(0).withRows(30));
+    const std::string a = logs.string();
+    const std::string b = other.string();
+    const std::string damaged =
+        a + ": File 00000003.DRV is damaged or truncated; its summary covers the rows before the damage.\n";
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        std::vector<std::string> lines;  // "stick|file|result"
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"--sticks " + quoted(a) + " " + quoted(b),
+         3,
+         {a + "|00000001.DRV|ok", a + "|00000002.CHG|ok", a + "|00000003.DRV|damaged", b + "|00000007.DRV|ok"},
+         damaged},
+        {"--jobs 3 --sticks " + quoted(b) + " " + quoted(a),
+         3,
+         {b + "|00000007.DRV|ok", a + "|00000001.DRV|ok", a + "|00000002.CHG|ok", a + "|00000003.DRV|damaged"},
+         damaged},
+        {"--sticks " + quoted(b), 0, {b + "|00000007.DRV|ok"}, ""},
+        // A stick without charges is no error while another has some.
+        {"--sticks --kind charge " + quoted(b) + " " + quoted(a), 0, {a + "|00000002.CHG|ok"}, ""},
+        {"--sticks --kind charge " + quoted(b), 2, {}, ""},
+        {"--sticks " + quoted(a) + " " + quoted((root / "missing").string()), 2, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun r = run("summary " + c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        if (c.exitCode == 2) {
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err, "");
+            continue;
+        }
+        EXPECT_EQ(r.err, c.err);
+        ASSERT_TRUE(r.out.starts_with("Stick,File,Kind,Start,")) << r.out.substr(0, 40);
+        const strovik::testing::CsvTable book = strovik::testing::readCsv(r.out);
+        ASSERT_EQ(book.error, "");
+        std::vector<std::string> lines;
+        for (std::size_t i = 1; i < book.rows.size(); ++i) {
+            ASSERT_EQ(book.rows[i].size(), 32u);
+            lines.push_back(book.rows[i][0] + "|" + book.rows[i][1] + "|" + book.rows[i][31]);
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
+
+    // Behind its Stick cell each line is the plain book's, byte for byte.
+    const ToolRun plain = run("summary " + quoted(b));
+    const ToolRun stick = run("summary --sticks " + quoted(b));
+    const std::string cell = "\"" + b + "\",";
+    std::string unstuck;
+    for (std::size_t at = 0; at < stick.out.size();) {
+        const std::size_t end = stick.out.find("\r\n", at) + 2;
+        const std::string line = stick.out.substr(at, end - at);
+        unstuck += line.starts_with("Stick,") ? line.substr(6) : line.substr(cell.size());
+        at = end;
+    }
+    EXPECT_EQ(unstuck, plain.out);
+}
+
 TEST_F(CliTest, PlotDrawsALogsRideAsPngOrSvg) {
     addLog("00000001.DRV", SampleLog().ofModel(2).withRows(40), {2012, 5, 3, 14, 22, 10});
     addDamagedLog("00000002.DRV", {2012, 5, 3, 15, 0, 0});

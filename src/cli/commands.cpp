@@ -168,27 +168,38 @@ private:
 }  // namespace
 
 CommandOutcome summaryCommand(const SummaryArguments& args, std::ostream& out, std::ostream& errors) {
-    AppState state;
     CliPort port(errors, args.showProgress);
     CommandOutcome outcome;
     bool logsLeftOut = false;
-    if (std::optional<CommandOutcome> ended = chooseLogs(state, port, args.folder, args.choice, texts::Doing::Reading,
-                                                         errors, logsLeftOut))
-        return *ended;
+    // Every log read with the model its whole folder's conversion gives it;
+    // only the chosen ones are then read for their summary, all folders'
+    // logs in one reading so that a fleet of small sticks keeps every job busy.
+    std::vector<ride::BookLog> chosen;
+    std::vector<std::size_t> stickOf;  // the folder of each chosen log
+    std::vector<std::string> sticks;
+    for (std::size_t s = 0; s < args.folders.size(); ++s) {
+        AppState state;
+        if (std::optional<CommandOutcome> ended = chooseLogs(state, port, args.folders[s], args.choice,
+                                                             texts::Doing::Reading, errors, logsLeftOut))
+            return *ended;
+        sticks.push_back(pathText(args.folders[s]));
+        if (checkedCount(state) == 0) continue;
+        std::vector<ride::BookLog> all = ride::planBook(state);
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (state.fileNameList[i].checked) {
+                chosen.push_back(std::move(all[i]));
+                stickOf.push_back(s);
+            }
+    }
     // Nothing chosen is a usage error, as for a conversion, and said as it.
-    if (checkedCount(state) == 0) {
+    if (chosen.empty()) {
         port.messagePopup(popups::kNoFileSelected.title, popups::kNoFileSelected.text);
         outcome.usageError = true;
         return outcome;
     }
-    // Every log read with the model the whole folder's conversion gives it;
-    // only the chosen ones are then read for their summary.
-    std::vector<ride::BookLog> chosen;
-    {
-        std::vector<ride::BookLog> all = ride::planBook(state);
-        for (std::size_t i = 0; i < all.size(); ++i)
-            if (state.fileNameList[i].checked) chosen.push_back(std::move(all[i]));
-    }
+    const auto withStick = [&](std::size_t i, const std::string& line) {
+        return args.withStick ? ride::withStickCell(sticks[stickOf[i]], line) : line;
+    };
 
     BookOutput output(args.outputFile, out);
     if (!output.isOpen()) {
@@ -196,7 +207,8 @@ CommandOutcome summaryCommand(const SummaryArguments& args, std::ostream& out, s
         outcome.outputError = true;
         return outcome;
     }
-    bool written = output.write(ride::bookHeaderLine());
+    bool written = output.write(args.withStick ? ride::withStickCell("Stick", ride::bookHeaderLine())
+                                               : ride::bookHeaderLine());
     // Lines leave in list order as soon as those before them are read;
     // a line read early waits for them.
     std::vector<std::string> waiting(chosen.size());
@@ -206,21 +218,22 @@ CommandOutcome summaryCommand(const SummaryArguments& args, std::ostream& out, s
     std::size_t read = 0;
     // Said in list order too, so that nothing depends on --jobs.
     auto tell = [&](std::size_t i) {
+        const std::string stick = args.withStick ? sticks[stickOf[i]] + ": " : std::string();
         if (ends[i] == ride::LogEnd::Unreadable)
-            port.appendMessage(lines::summaryLogNotOpened(chosen[i].fileName), MessageKind::Problem);
+            port.appendMessage(stick + lines::summaryLogNotOpened(chosen[i].fileName), MessageKind::Problem);
         if (ends[i] == ride::LogEnd::Damaged)
-            port.appendMessage(lines::summaryLogDamaged(chosen[i].fileName), MessageKind::Problem);
+            port.appendMessage(stick + lines::summaryLogDamaged(chosen[i].fileName), MessageKind::Problem);
     };
     // The terminal's line as for a conversion: logs read so far, and the
     // bytes of all of them read.
     std::uint64_t runSize = 0;
     for (const ride::BookLog& log : chosen) runSize += log.size;
     RunProgress bytes(port, runSize);
-    if (!chosen.empty()) port.conversionProgress(0, chosen.size(), chosen.front().fileName);
+    port.conversionProgress(0, chosen.size(), chosen.front().fileName);
     const auto readOne = [&](std::size_t i, ride::RideSummary&& summary) {
         if (summary.end != ride::LogEnd::Complete) outcome.logsNotWhole = true;
         ends[i] = summary.end;
-        waiting[i] = ride::bookLine(chosen[i], summary);
+        waiting[i] = withStick(i, ride::bookLine(chosen[i], summary));
         ready[i] = true;
         for (; nextOut < chosen.size() && ready[nextOut]; ++nextOut) {
             written = written && output.write(waiting[nextOut]);

@@ -41,15 +41,21 @@ struct ConvertArguments {
 CommandOutcome convertCommand(const ConvertArguments& args, std::ostream& out, std::ostream& errors);
 
 struct SummaryArguments {
-    std::filesystem::path folder;
+    // One folder; or, with withStick, one stick each (no names then).
+    std::vector<std::filesystem::path> folders;
     LogChoice choice;
     std::optional<std::filesystem::path> outputFile;  // standard output when not given
+    // A Stick column first (the folder as given), and each problem said
+    // with its stick: the book of a fleet, or of one stick of it.
+    bool withStick = false;
     unsigned jobs = 1;
     bool showProgress = false;
 };
 
-// The ride book: one CSV line per chosen log, in list order, with its
-// summary as a conversion of the whole folder defines it. A log damaged or
+// The ride book: one CSV line per chosen log, folder after folder, each in
+// list order, with its summary as a conversion of its whole folder defines
+// it. Every folder is scanned before anything is read, so a folder that
+// cannot be listed ends the command before any line. A log damaged or
 // unreadable counts as not whole; an output file that cannot be written
 // is an output error (and is not left behind).
 CommandOutcome summaryCommand(const SummaryArguments& args, std::ostream& out, std::ostream& errors);

@@ -53,7 +53,7 @@ struct PipeSwap {
 
 CommandOutcome summaryOf(const std::filesystem::path& folder, std::string& errors) {
     SummaryArguments args;
-    args.folder = folder;
+    args.folders = {folder};
     args.jobs = 1;
     std::ostringstream out;
     std::ostringstream err;

@@ -29,9 +29,9 @@ struct StickRead {
     std::vector<health::LogHealth> health;
 };
 
-// Reads every log of one folder; false (after saying why) when the folder
-// cannot be scanned.
-bool readStick(const std::filesystem::path& folder, const HealthArguments& args, StickRead& stick,
+// Lists one folder and plans its logs; false (after saying why) when the
+// folder cannot be scanned.
+bool planStick(const std::filesystem::path& folder, const HealthArguments& args, StickRead& stick,
                CommandOutcome& outcome, std::ostream& errors) {
     AppState state;
     CliPort port(errors, args.showProgress);
@@ -39,6 +39,13 @@ bool readStick(const std::filesystem::path& folder, const HealthArguments& args,
     if (chooseAndScanFolder(state, port) != ScanOutcome::Scanned) return false;
     if (!state.logsNotOpened.empty() || !state.logsBeyondLimit.empty()) outcome.logsNotWhole = true;
     stick.logs = ride::planBook(state);
+    return true;
+}
+
+// Reads every log of a planned stick; `said` goes before each problem.
+void readStick(StickRead& stick, const HealthArguments& args, const std::string& said, CommandOutcome& outcome,
+               std::ostream& errors) {
+    CliPort port(errors, args.showProgress);
     stick.health.resize(stick.logs.size());
     std::uint64_t runSize = 0;
     for (const ride::BookLog& log : stick.logs) runSize += log.size;
@@ -56,20 +63,18 @@ bool readStick(const std::filesystem::path& folder, const HealthArguments& args,
     for (std::size_t i = 0; i < stick.logs.size(); ++i) {
         const std::string& name = stick.logs[i].fileName;
         if (stick.health[i].end == ride::LogEnd::Unreadable) {
-            errors << "File " << name << " could not be opened or is empty; it has no health figures.\n";
+            errors << said << "File " << name << " could not be opened or is empty; it has no health figures.\n";
             outcome.logsNotWhole = true;
         } else if (stick.health[i].end == ride::LogEnd::Damaged) {
-            errors << "File " << name
+            errors << said << "File " << name
                    << " is damaged or truncated; its health figures cover the rows before the damage.\n";
             outcome.logsNotWhole = true;
         }
     }
-    return true;
 }
 
-bool writeTable(const std::vector<StickRead>& sticks, const HealthArguments& args, std::ostream& out,
+bool writeTable(const std::vector<StickRead>& sticks, bool withStick, const HealthArguments& args, std::ostream& out,
                 std::ostream& errors) {
-    const bool withStick = sticks.size() > 1;
     std::string text = health::healthHeaderLine(withStick);
     for (const StickRead& stick : sticks)
         for (std::size_t i = 0; i < stick.logs.size(); ++i)
@@ -99,6 +104,9 @@ CLI::App* addHealthCommand(CLI::App& app, HealthOptions& options) {
         "ages (a Theil-Sen trend per year, the weakest module, how sure) goes to standard error. Each log is "
         "read with the vehicle model a conversion of the whole folder gives it.");
     health->add_option("FOLDER", options.folders, "Folders holding the log files, one stick each")->required();
+    health->add_flag("--sticks", options.withStick,
+                     "A first column \"Stick\" (the folder as given) even for one FOLDER, and problems said with "
+                     "it: the tables of a fleet's sticks made one by one then load into one database table");
     health->add_option("--out", options.outputFile,
                        "CSV file to write (default: standard output); written under a temporary name "
                        "(.strovik-*.tmp) that takes this name only when complete");
@@ -119,6 +127,7 @@ HealthArguments healthArguments(const HealthOptions& options, unsigned jobs, boo
     if (options.pictureFile) args.pictureFile = pathFromText(*options.pictureFile);
     args.jobs = jobs;
     args.showProgress = showProgress;
+    args.withStick = options.withStick;
     return args;
 }
 
@@ -131,17 +140,20 @@ CommandOutcome healthCommand(const HealthArguments& args, std::ostream& out, std
         return outcome;
     }
 #endif
-    std::vector<StickRead> sticks;
-    for (const std::filesystem::path& folder : args.folders) {
-        StickRead stick;
-        stick.name = pathText(folder);
-        if (!readStick(folder, args, stick, outcome, errors)) {
+    // Every folder listed first: one that cannot be is a usage error
+    // before a single log is read.
+    std::vector<StickRead> sticks(args.folders.size());
+    for (std::size_t s = 0; s < sticks.size(); ++s) {
+        sticks[s].name = pathText(args.folders[s]);
+        if (!planStick(args.folders[s], args, sticks[s], outcome, errors)) {
             outcome.usageError = true;
             return outcome;
         }
-        sticks.push_back(std::move(stick));
     }
-    if (!writeTable(sticks, args, out, errors) && args.outputFile) outcome.outputError = true;
+    const bool withStick = args.withStick || sticks.size() > 1;
+    for (StickRead& stick : sticks)
+        readStick(stick, args, withStick ? stick.name + ": " : std::string(), outcome, errors);
+    if (!writeTable(sticks, withStick, args, out, errors) && args.outputFile) outcome.outputError = true;
 
     std::vector<std::vector<health::NamedHealth>> named(sticks.size());
     std::vector<health::StickHealth> verdicts;
@@ -149,7 +161,7 @@ CommandOutcome healthCommand(const HealthArguments& args, std::ostream& out, std
         for (std::size_t i = 0; i < sticks[s].logs.size(); ++i)
             named[s].push_back({sticks[s].logs[i].fileName, sticks[s].health[i]});
         verdicts.push_back(health::stickHealth(named[s]));
-        errors << (sticks.size() > 1 ? sticks[s].name + ": " : std::string()) << verdicts.back().verdict << '\n';
+        errors << (withStick ? sticks[s].name + ": " : std::string()) << verdicts.back().verdict << '\n';
     }
 #ifdef STROVIK_CLI_PLOT
     if (args.pictureFile) {

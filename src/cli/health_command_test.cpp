@@ -125,6 +125,14 @@ TEST_F(HealthCommandTest, SeveralSticksAddAStickColumnAndExitAsSummary) {
               std::string::npos);
     EXPECT_NE(one.err.find("Left out: "), std::string::npos) << one.err;
 
+    // Asked for, one folder has the column too.
+    const HealthRun alone = run("--sticks " + inQuotes(first.string()));
+    EXPECT_EQ(alone.exitCode, 0) << alone.err;
+    ASSERT_TRUE(alone.out.starts_with("Stick," + kHeader));
+    const strovik::testing::CsvTable single = strovik::testing::readCsv(alone.out);
+    ASSERT_EQ(single.error, "");
+    for (std::size_t i = 1; i < single.rows.size(); ++i) EXPECT_EQ(single.rows[i][0], first.string());
+
     // Into a file: whole, and nothing on standard output.
     const auto file = root.path() / "table" / "health.csv";
     std::filesystem::create_directories(file.parent_path());

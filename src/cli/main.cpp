@@ -11,6 +11,7 @@
 #include <iostream>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli/arguments.hpp"
@@ -149,9 +150,14 @@ Subcommand setUpSummary(CLI::App& app) {
         "per log in list order with its summary (start, end, duration, distance, top speed, energy, state of "
         "charge, the hottest temperatures, the lowest cell, the largest imbalance, faults), its VIN, model and "
         "whether it was read whole. Each log is read with the vehicle model a conversion of the whole folder "
-        "gives it. Problems go to standard error.");
+        "gives it. Problems go to standard error. With --sticks, every FOLDER is a stick of a fleet: the "
+        "books of all of them in one table, a Stick column first.");
     summary->add_option("FOLDER", o->folder, "Folder holding the log files")->required();
-    addLogChoice(*summary, o->args.choice, "Log file names (default: all)");
+    addLogChoice(*summary, o->args.choice, "Log file names (default: all); with --sticks, more FOLDERs");
+    summary->add_flag("--sticks", o->args.withStick,
+                      "Every FOLDER given (no log names then) is one stick: a first column \"Stick\" holds the "
+                      "folder as given, and problems are said with it; for one FOLDER too, so that the tables of "
+                      "a fleet's sticks made one by one load into one database table");
     summary->add_option("--out", o->file,
                         "CSV file to write (default: standard output); written under a temporary name "
                         "(.strovik-*.tmp) that takes this name only when complete");
@@ -161,7 +167,11 @@ Subcommand setUpSummary(CLI::App& app) {
     return {summary, [o](const RunContext& run) {
                 return withJobs(o->jobs, run.errors, [&](unsigned jobs) {
                     SummaryArguments& args = o->args;
-                    args.folder = strovik::pathFromText(o->folder);
+                    args.folders = {strovik::pathFromText(o->folder)};
+                    // The names were folders.
+                    if (args.withStick)
+                        for (const std::string& stick : std::exchange(args.choice.names, {}))
+                            args.folders.push_back(strovik::pathFromText(stick));
                     if (o->file) args.outputFile = strovik::pathFromText(*o->file);
                     args.jobs = jobs;
                     args.showProgress = run.showProgress;

@@ -201,4 +201,12 @@ std::string bookLine(const BookLog& log, const RideSummary& summary) {
     return line;
 }
 
+std::string withStickCell(std::string_view stick, std::string_view line) {
+    std::string out;
+    appendCsvText(out, stick);
+    out += ',';
+    out += line;
+    return out;
+}
+
 }  // namespace strovik::ride

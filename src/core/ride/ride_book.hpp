@@ -81,4 +81,8 @@ void appendCsvLine(std::string& out, std::span<const std::string> cells);
 std::string bookHeaderLine();
 std::string bookLine(const BookLog& log, const RideSummary& summary);
 
+// `line` (a table's CSV line) with a first cell `stick`, quoted as every
+// text cell is: the Stick column of a table of several sticks.
+std::string withStickCell(std::string_view stick, std::string_view line);
+
 }  // namespace strovik::ride
