@@ -155,7 +155,6 @@ MainPanel::MainPanel(std::unique_ptr<QWidget> window, DialogLayer& dialogs)
 MainPanel::~MainPanel() {
     // Its reading ends before the window whose rows it fills goes.
     if (bookFiller_ != nullptr) bookFiller_->stop();
-    if (batteryPage_ != nullptr) batteryPage_->stop();
     if (window_) window_->removeEventFilter(this);
 }
 
@@ -246,7 +245,6 @@ void MainPanel::setBusy(bool on) {
 int MainPanel::browseButtonCb() {
     const BusyFrame frame([this](bool on) { setBusy(on); });
     bookFiller_->stop();  // its logs are about to go
-    batteryPage_->stop();
     chooseAndScanFolder(state_, *port_);
     showCatalogue();
     return 0;
@@ -364,7 +362,6 @@ void MainPanel::openFolder(const QString& folder) {
     if (busy_) return;
     const BusyFrame frame([this](bool on) { setBusy(on); });
     bookFiller_->stop();
-    batteryPage_->stop();
     scanLogFolder(state_, toPath(folder), *port_);
     showCatalogue();
 }
@@ -403,7 +400,6 @@ void MainPanel::runConversion(bool batchMode) {
     converting_ = true;
     // The ride book waits: the conversion has the cores to itself.
     bookFiller_->hold(true);
-    batteryPage_->hold(true);
     std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
             result = processFiles(work, *port_, batchMode, options);
@@ -420,7 +416,6 @@ void MainPanel::runConversion(bool batchMode) {
     worker->wait();
     converting_ = false;
     bookFiller_->hold(false);
-    batteryPage_->hold(false);
 
     status_->finished(result, batchMode, options.format);
     if (!failure.isEmpty()) dialogs_.showMessage(window_.get(), tr("Conversion Error"), failure);
@@ -508,8 +503,8 @@ void MainPanel::showCatalogue() {
     fileCount_->setText(fromUtf8(fileCountText(state_)));
     showTickedCount();
     // The list is complete; the figures follow as the logs are read.
+    if (batteryPage_ != nullptr) batteryPage_->clear();
     bookFiller_->start(state_, jobs_);
-    batteryPage_->start(state_, jobs_);
 }
 
 void MainPanel::showCheckMarks() {
@@ -552,6 +547,10 @@ void MainPanel::setUpBook() {
 
     connect(bookFiller_, &BookFiller::summaryRead, this, &MainPanel::showSummary);
     connect(bookFiller_, &BookFiller::progress, this, &MainPanel::showBookProgress);
+    // The Battery page is filled from the same reading of every log.
+    connect(bookFiller_, &BookFiller::healthRead, this, [this](const std::vector<health::NamedHealth>& logs) {
+        if (batteryPage_ != nullptr) batteryPage_->show(logs);
+    });
 }
 
 void MainPanel::showSummary(int row, const ride::RideSummary& summary) {

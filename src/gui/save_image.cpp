@@ -1,5 +1,8 @@
 #include "gui/save_image.hpp"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -8,11 +11,23 @@
 
 namespace strovik::gui {
 
-void saveImageAsked(QWidget* parent, const std::function<QString(QWidget*)>& choosePath,
+ImagePathChooser imagePathDialog() {
+    return [](QWidget* parent, const QString& proposed) {
+        return QFileDialog::getSaveFileName(parent, QObject::tr("Save Image"), proposed,
+                                            QObject::tr("PNG picture (*.png);;SVG picture (*.svg)"));
+    };
+}
+
+SaveImage::SaveImage() : folder_(QDir::homePath()) {}
+
+QString SaveImage::proposedPath(const QString& name) const { return QDir(folder_).filePath(name); }
+
+void SaveImage::ask(QWidget* parent, const ImagePathChooser& choose, const QString& proposedName,
                     const std::function<QString(const QString&)>& write) {
-    QString path = choosePath ? choosePath(parent) : QString();
+    QString path = choose ? choose(parent, proposedPath(proposedName)) : QString();
     if (path.isEmpty()) return;
     if (!plot::isImagePath(path)) path += QStringLiteral(".png");
+    folder_ = QFileInfo(path).absolutePath();
     const QString error = write(path);
     if (!error.isEmpty())
         QMessageBox::warning(

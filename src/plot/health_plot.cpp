@@ -24,19 +24,21 @@ struct Figure {
 
 }  // namespace
 
-void HealthPlot::show(std::span<const health::NamedHealth> logs, const health::StickHealth& stick) {
+void HealthPlot::show(std::span<const health::NamedHealth> logs, const health::StickHealth& stick, Heading heading) {
     plot_.clearPlottables();
     plot_.plotLayout()->clear();
     graphs_.clear();
     plot_.plotLayout()->setRowSpacing(0);
     plot_.setAutoAddPlottableToLegend(false);
-    // One sentence of the verdict a line: a heading as wide as the picture
-    // would be cut at its edge.
-    QString verdict = QString::fromStdString(stick.verdict);
-    verdict.replace(QStringLiteral(". "), QStringLiteral(".\n"));
-    auto* title = new QCPTextElement(&plot_, verdict, QFont(QStringLiteral("DejaVu Sans"), 9, QFont::Bold));
-    title->setTextFlags(Qt::AlignLeft);
-    plot_.plotLayout()->addElement(0, 0, title);
+    if (heading == Heading::Verdict) {
+        // One sentence of the verdict a line: a heading as wide as the
+        // picture would be cut at its edge.
+        QString verdict = QString::fromStdString(stick.verdict);
+        verdict.replace(QStringLiteral(". "), QStringLiteral(".\n"));
+        auto* title = new QCPTextElement(&plot_, verdict, QFont(QStringLiteral("DejaVu Sans"), 9, QFont::Bold));
+        title->setTextFlags(Qt::AlignLeft);
+        plot_.plotLayout()->addElement(0, 0, title);
+    }
     auto* margins = new QCPMarginGroup(&plot_);
     QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
     ticker->setDateTimeFormat(QStringLiteral("yyyy-MM-dd"));
@@ -61,7 +63,7 @@ void HealthPlot::show(std::span<const health::NamedHealth> logs, const health::S
     }};
     const std::array<const std::optional<health::Line>*, kHealthPlots> trends = {&stick.capacity, &stick.resistance,
                                                                                  nullptr, nullptr, nullptr};
-    int row = 1;
+    int row = heading == Heading::Verdict ? 1 : 0;
     for (std::size_t p = 0; p < plots.size(); ++p) {
         auto* rect = new QCPAxisRect(&plot_);
         plot_.plotLayout()->addElement(row++, 0, rect);
@@ -71,12 +73,19 @@ void HealthPlot::show(std::span<const health::NamedHealth> logs, const health::S
         time->setTickLabelFont(small);
         rect->axis(QCPAxis::atLeft)->setTickLabelFont(small);
         rect->axis(QCPAxis::atLeft)->ticker()->setTickCount(4);
+        // The legend beside its plot, never over a point: at the top of a
+        // column to the right of the plots (the column takes the widest
+        // legend, so the plots keep one width and their dates line up).
+        auto* beside = new QCPLayoutGrid;
+        plot_.plotLayout()->addElement(row - 1, 1, beside);
         auto* legend = new QCPLegend;
-        rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignLeft);
+        beside->addElement(0, 0, legend);
+        beside->addElement(1, 0, new QCPLayoutElement(&plot_));
+        beside->setRowStretchFactors({0.001, 1.0});
+        legend->setLayer(QStringLiteral("legend"));
         legend->setFont(small);
-        legend->setBrush(QColor(255, 255, 255, 190));
         legend->setBorderPen(Qt::NoPen);
-        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+        legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
         legend->setWrap(0);
         // The trend first, so that it lies beneath the points: a click on a
         // point near it finds the point.
@@ -118,6 +127,8 @@ void HealthPlot::show(std::span<const health::NamedHealth> logs, const health::S
             axis->setRange(r.lower - pad, r.upper + pad);
         }
     }
+    // The plots take the width; the legends' column only what they need.
+    plot_.plotLayout()->setColumnStretchFactors({1.0, 0.001});
     plot_.replot();
 }
 
@@ -126,6 +137,16 @@ std::optional<std::size_t> HealthPlot::logAt(const QCPAbstractPlottable* graph, 
         if (d.graph == graph && dataIndex >= 0 && static_cast<std::size_t>(dataIndex) < d.logs.size())
             return d.logs[static_cast<std::size_t>(dataIndex)];
     return std::nullopt;
+}
+
+QString saveHealthPicture(std::span<const health::NamedHealth> logs, const health::StickHealth& stick,
+                          const QString& path, int width, int height) {
+    QCustomPlot widget;
+    widget.resize(width, height);
+    widget.setViewport(QRect(0, 0, width, height));
+    HealthPlot picture(widget);
+    picture.show(logs, stick, HealthPlot::Heading::Verdict);
+    return saveImage(widget, path, width, height);
 }
 
 std::string writeHealthPicture(std::span<const health::NamedHealth> logs, const health::StickHealth& stick,
@@ -140,14 +161,7 @@ std::string writeHealthPicture(std::span<const health::NamedHealth> logs, const 
     std::optional<QApplication> app;
     if (ownApp) app.emplace(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    constexpr int width = 1400;
-    constexpr int height = 1300;
-    QCustomPlot widget;
-    widget.resize(width, height);
-    widget.setViewport(QRect(0, 0, width, height));
-    HealthPlot picture(widget);
-    picture.show(logs, stick);
-    return saveImage(widget, name, width, height).toStdString();
+    return saveHealthPicture(logs, stick, name, 1400, 1300).toStdString();
 }
 
 }  // namespace strovik::plot

@@ -25,7 +25,10 @@ class HealthPlot {
 public:
     explicit HealthPlot(QCustomPlot& plot) : plot_(plot) {}
 
-    void show(std::span<const health::NamedHealth> logs, const health::StickHealth& stick);
+    // The verdict heads the plots only in a picture: a window shows it
+    // once, whole, in its own text beside them.
+    enum class Heading { Verdict, None };
+    void show(std::span<const health::NamedHealth> logs, const health::StickHealth& stick, Heading heading);
 
     // The log a point of a drawn graph stands for; nothing for a trend
     // line or an unknown graph.
@@ -45,8 +48,13 @@ private:
 // Plots in the picture.
 inline constexpr int kHealthPlots = 5;
 
-// Draws the stick's picture and writes it as PNG or SVG; empty, or what
-// went wrong.
+// Draws the stick's picture, the verdict its heading, `width` x `height`
+// pixels, and writes it as PNG or SVG; empty, or what went wrong. Needs a
+// QApplication.
+QString saveHealthPicture(std::span<const health::NamedHealth> logs, const health::StickHealth& stick,
+                          const QString& path, int width, int height);
+
+// The same for the command line, which has no QApplication of its own.
 std::string writeHealthPicture(std::span<const health::NamedHealth> logs, const health::StickHealth& stick,
                                const std::filesystem::path& path);
 

@@ -24,6 +24,25 @@ void readHealth(std::span<const ride::BookLog> logs, unsigned jobs, const ride::
                       });
 }
 
+void readSummariesAndHealth(std::span<const ride::BookLog> logs, unsigned jobs, const ride::BookControl* control,
+                            const std::function<void(std::size_t, ride::RideSummary&&, LogHealth&&)>& done) {
+    std::mutex handing;
+    ride::readEachLog(logs, jobs, control, nullptr,
+                      [&](std::size_t i, const ride::ReadControl& reading, const std::function<void()>& counted) {
+                          ride::RideSummaryBuilder summary(ride::FaultEpisodeBuilder::kFaultsOnly);
+                          HealthBuilder builder(logs[i].kind == LogKind::Drive ? HealthKind::Ride : HealthKind::Charge);
+                          ride::RowConsumer* consumers[] = {&summary, &builder};
+                          const ride::LogEnd end = ride::readLogRows(logs[i].read, consumers, reading);
+                          if (end == ride::LogEnd::Stopped) return end;
+                          counted();
+                          ride::RideSummary figures = summary.result();
+                          LogHealth health = builder.result();
+                          const std::scoped_lock lock(handing);
+                          done(i, std::move(figures), std::move(health));
+                          return end;
+                      });
+}
+
 namespace {
 
 std::string fixed(const std::optional<double>& value, int decimals) {

@@ -20,6 +20,13 @@ namespace strovik::health {
 void readHealth(std::span<const ride::BookLog> logs, unsigned jobs, const ride::BookControl* control,
                 const std::function<void(std::size_t index, LogHealth&& health)>& done, RunProgress* bytes = nullptr);
 
+// The ride book's summary and the health of every log from one reading of
+// each (the window fills its list and its Battery page from it); as
+// readSummaries otherwise.
+void readSummariesAndHealth(
+    std::span<const ride::BookLog> logs, unsigned jobs, const ride::BookControl* control,
+    const std::function<void(std::size_t index, ride::RideSummary&& summary, LogHealth&& health)>& done);
+
 // The table's header line and one log's line, CSV text ending in CR LF;
 // with a stick column when `stick` is set (the folder of several read).
 std::string healthHeaderLine(bool withStick);

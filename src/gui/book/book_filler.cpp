@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/health/health_book.hpp"
+
 namespace strovik::gui {
 
 BookFiller::BookFiller(QObject* parent) : QObject(parent) {}
@@ -27,9 +29,11 @@ void BookFiller::start(const AppState& state, unsigned jobs) {
     stop();
     done_ = 0;
     total_ = static_cast<int>(state.fileNameList.size());
+    health_.assign(state.fileNameList.size(), {});
     filling_ = total_ > 0;
     emit progress(0, total_);
     if (!filling_) {
+        emit healthRead(health_);
         emit finished();
         return;
     }
@@ -41,9 +45,10 @@ void BookFiller::start(const AppState& state, unsigned jobs) {
     auto pending = std::make_shared<Pending>();
     worker_ = std::jthread([this, generation, control = control_, pending, state = state, jobs] {
         const std::vector<ride::BookLog> logs = ride::planBook(state, control.get());
-        ride::readSummaries(logs, jobs, control.get(), [&](std::size_t index, ride::RideSummary&& summary) {
+        const auto read = [&](std::size_t index, ride::RideSummary&& summary, health::LogHealth&& health) {
             const std::scoped_lock lock(pending->mutex);
-            pending->read.emplace_back(static_cast<int>(index), std::move(summary));
+            pending->read.push_back(
+                {static_cast<int>(index), std::move(summary), {logs[index].fileName, std::move(health)}});
             if (pending->posted) return;
             pending->posted = true;
             // Queued to this object: dropped by Qt once it is gone, and by
@@ -52,23 +57,29 @@ void BookFiller::start(const AppState& state, unsigned jobs) {
             // repaint for many logs, not one each.
             QMetaObject::invokeMethod(
                 this, [this, generation, pending] { take(generation, *pending); }, Qt::QueuedConnection);
-        });
+        };
+        health::readSummariesAndHealth(logs, jobs, control.get(), read);
     });
 }
 
 void BookFiller::take(std::uint64_t generation, Pending& pending) {
-    std::vector<std::pair<int, ride::RideSummary>> read;
+    std::vector<Read> read;
     {
         const std::scoped_lock lock(pending.mutex);
         read.swap(pending.read);
         pending.posted = false;
     }
     if (generation != generation_ || read.empty()) return;
-    for (const auto& [row, summary] : read) emit summaryRead(row, summary);
+    for (Read& log : read) {
+        emit summaryRead(log.row, log.summary);
+        if (static_cast<std::size_t>(log.row) < health_.size())
+            health_[static_cast<std::size_t>(log.row)] = std::move(log.health);
+    }
     done_ += static_cast<int>(read.size());
     emit progress(done_, total_);
     if (done_ == total_) {
         filling_ = false;
+        emit healthRead(health_);
         emit finished();
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Fills the ride book of a scanned folder in the background: the summary
 // of every listed log, read several logs at a time, handed to the window
-// as they are read (all those read since the window last took some). The window never waits for it; a new folder
+// as they are read (all those read since the window last took some), and
+// from the same reading of each log its health, handed on for the whole
+// stick once every log is read. The window never waits for it; a new folder
 // or a rescan stops the filling under way before it starts the next, and a
 // conversion holds it so that the conversion has the cores to itself.
 
@@ -15,6 +17,7 @@
 #include <QObject>
 
 #include "core/app/app_state.hpp"
+#include "core/health/stick_health.hpp"
 #include "core/ride/ride_book.hpp"
 #include "core/ride/ride_summary.hpp"
 
@@ -44,21 +47,30 @@ signals:
     // In the window's thread, for the list row `row`.
     void summaryRead(int row, const strovik::ride::RideSummary& summary);
     void progress(int done, int total);
+    // Every listed log was read: the health of each, in list order (just
+    // before finished).
+    void healthRead(const std::vector<strovik::health::NamedHealth>& logs);
     // Every listed log was read.
     void finished();
 
 private:
     // Summaries read and not yet taken by the window's thread.
+    struct Read {
+        int row = 0;
+        ride::RideSummary summary;
+        health::NamedHealth health;
+    };
     struct Pending {
         std::mutex mutex;
-        std::vector<std::pair<int, ride::RideSummary>> read;
+        std::vector<Read> read;
         bool posted = false;  // a take is on its way
     };
     void take(std::uint64_t generation, Pending& pending);
 
     std::jthread worker_;
     std::shared_ptr<ride::BookControl> control_;
-    std::uint64_t generation_ = 0;  // results of an earlier filling are dropped
+    std::uint64_t generation_ = 0;             // results of an earlier filling are dropped
+    std::vector<health::NamedHealth> health_;  // by list row
     int done_ = 0;
     int total_ = 0;
     bool filling_ = false;

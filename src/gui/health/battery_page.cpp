@@ -1,6 +1,7 @@
 #include "gui/health/battery_page.hpp"
 
-#include <QFileDialog>
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -9,20 +10,26 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
-#include "core/health/health_book.hpp"
 #include "gui/save_image.hpp"
 #include "plot/health_plot.hpp"
-#include "plot/ride_plot.hpp"
 
 namespace strovik::gui {
+
+namespace {
+
+QString waitingText() { return BatteryPage::tr("The health of the listed logs shows here once they are read."); }
+
+}  // namespace
 
 BatteryPage::BatteryPage(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    verdict_ = new QLabel(tr("The health of the listed logs shows here once they are read."), this);
+    // The verdict once, whole: wrapped to the page's width.
+    verdict_ = new QLabel(waitingText(), this);
     verdict_->setWordWrap(true);
     verdict_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     save_ = new QPushButton(tr("Save Ima&ge"), this);
+    save_->setEnabled(false);
     top->addWidget(verdict_, 1);
     top->addWidget(save_, 0, Qt::AlignTop);
     layout->addLayout(top);
@@ -30,9 +37,7 @@ BatteryPage::BatteryPage(QWidget* parent) : QWidget(parent) {
     plot_->setInteractions(QCP::iSelectPlottables);
     layout->addWidget(plot_, 1);
     healthPlot_ = std::make_unique<plot::HealthPlot>(*plot_);
-    chooseImagePath = [](QWidget* parent) {
-        return QFileDialog::getSaveFileName(parent, tr("Save Image"), QString(), tr("Pictures (*.png *.svg)"));
-    };
+    chooseImagePath = imagePathDialog();
     connect(save_, &QPushButton::clicked, this, &BatteryPage::saveImage);
     connect(plot_, &QCustomPlot::plottableClick, this, [this](QCPAbstractPlottable* graph, int index, QMouseEvent*) {
         const std::optional<std::size_t> log = healthPlot_->logAt(graph, index);
@@ -40,56 +45,33 @@ BatteryPage::BatteryPage(QWidget* parent) : QWidget(parent) {
     });
 }
 
-BatteryPage::~BatteryPage() { stop(); }
+BatteryPage::~BatteryPage() = default;
 
-void BatteryPage::stop() {
-    if (control_) control_->stop();
-    if (worker_.joinable()) worker_.join();
-    control_.reset();
-    ++generation_;
-}
-
-void BatteryPage::hold(bool on) {
-    held_ = on;
-    if (control_) control_->hold(on);
-}
-
-void BatteryPage::start(const AppState& state, unsigned jobs) {
-    stop();
-    control_ = std::make_shared<ride::BookControl>();
-    control_->hold(held_);
-    const std::uint64_t generation = generation_;
-    // On a copy of the catalogue: the window's state changes meanwhile.
-    worker_ = std::jthread([this, generation, control = control_, state = state, jobs] {
-        const std::vector<ride::BookLog> book = ride::planBook(state, control.get());
-        std::vector<health::NamedHealth> logs(book.size());
-        for (std::size_t i = 0; i < book.size(); ++i) logs[i].fileName = book[i].fileName;
-        health::readHealth(book, jobs, control.get(),
-                           [&](std::size_t i, health::LogHealth&& h) { logs[i].health = std::move(h); });
-        if (control->stopped()) return;
-        // Queued to this object: dropped by Qt once it is gone, and by the
-        // generation check once a newer reading has started.
-        QMetaObject::invokeMethod(
-            this, [this, generation, logs = std::move(logs)]() mutable { showRead(generation, std::move(logs)); },
-            Qt::QueuedConnection);
-    });
-}
-
-void BatteryPage::showRead(std::uint64_t generation, std::vector<health::NamedHealth> logs) {
-    if (generation != generation_) return;
-    logs_ = std::move(logs);
-    const health::StickHealth stick = health::stickHealth(logs_);
-    verdict_->setText(QString::fromStdString(stick.verdict));
-    healthPlot_->show(logs_, stick);
+void BatteryPage::show(const std::vector<health::NamedHealth>& logs) {
+    logs_ = logs;
+    stick_ = health::stickHealth(logs_);
+    verdict_->setText(QString::fromStdString(stick_.verdict));
+    healthPlot_->show(logs_, stick_, plot::HealthPlot::Heading::None);
+    save_->setEnabled(true);
     emit shown();
 }
 
+void BatteryPage::clear() {
+    logs_.clear();
+    stick_ = {};
+    verdict_->setText(waitingText());
+    healthPlot_->show({}, stick_, plot::HealthPlot::Heading::None);
+    save_->setEnabled(false);
+}
+
 QString BatteryPage::saveImageTo(const QString& path) {
-    return plot::saveImage(*plot_, path, std::max(plot_->width(), 400), std::max(plot_->height(), 300));
+    return plot::saveHealthPicture(logs_, stick_, path, std::max(plot_->width(), 800),
+                                   std::max(plot_->height(), 600) + verdict_->height());
 }
 
 void BatteryPage::saveImage() {
-    saveImageAsked(this, chooseImagePath, [this](const QString& path) { return saveImageTo(path); });
+    saveImage_.ask(this, chooseImagePath, QStringLiteral("battery.png"),
+                   [this](const QString& path) { return saveImageTo(path); });
 }
 
 QTabWidget* placeBesideRideView(QWidget& rideView, BatteryPage& page) {

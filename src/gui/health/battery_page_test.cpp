@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <QTreeWidget>
 #include <qcustomplot.h>
 
+#include "gui/book/book_filler.hpp"
 #include "gui/gui_test_support.hpp"
 #include "gui/main_panel.hpp"
 #include "gui/ride/ride_view.hpp"
@@ -67,11 +69,17 @@ private slots:
         QVERIFY(pages->widget(0)->isAncestorOf(panel_->rideView()));
 
         QSignalSpy shown(page, &BatteryPage::shown);
+        QSignalSpy health(panel_->bookFiller(), &BookFiller::healthRead);
         dialogs_->answers << stick_->path();
         QTest::mouseClick(panel_->window()->findChild<QPushButton*>("PANEL_BROWSE"), Qt::LeftButton);
         QVERIFY(shown.wait(120000));
+        // Filled from the ride book's reading, once, with every listed log.
+        QCOMPARE(health.count(), 1);
+        QCOMPARE(shown.count(), 1);
         const std::size_t listed = panel_->state().fileNameList.size();
         QCOMPARE(page->logs().size(), listed);
+        for (std::size_t i = 0; i < listed; ++i)
+            QCOMPARE(page->logs()[i].fileName, panel_->state().fileNameList[i].fileName);
         QVERIFY2(page->verdict()->text().contains(QStringLiteral("From 4 charges")),
                  qPrintable(page->verdict()->text()));
 
@@ -87,6 +95,22 @@ private slots:
                 if (plot->graph(g)->name() == name) return plot->graph(g);
             return nullptr;
         };
+        // The verdict once, in the page's text, not again over the plots.
+        for (int e = 0; e < plot->plotLayout()->elementCount(); ++e)
+            QVERIFY(qobject_cast<QCPTextElement*>(plot->plotLayout()->elementAt(e)) == nullptr);
+        // No legend hides a point: none lies over a plot's area.
+        const QList<QCPAxisRect*> rects = plot->axisRects();
+        QCOMPARE(rects.size(), plot::kHealthPlots);
+        int legends = 0;
+        for (QCPLayoutElement* element : plot->plotLayout()->elements(true)) {
+            auto* legend = qobject_cast<QCPLegend*>(element);
+            if (legend == nullptr) continue;
+            ++legends;
+            QVERIFY(legend->itemCount() > 0);
+            for (const QCPAxisRect* rect : rects) QVERIFY(!legend->outerRect().intersects(rect->rect()));
+        }
+        QCOMPARE(legends, plot::kHealthPlots);
+
         // The capacity plot: one point per charge, and its trend.
         QCPGraph* capacity = graphNamed(QStringLiteral("Capacity Estimate (Ah)"));
         QVERIFY(capacity != nullptr);
@@ -114,11 +138,22 @@ private slots:
         QCOMPARE(list->indexOfTopLevelItem(list->currentItem()), static_cast<int>(*log));
         QVERIFY(pages->currentWidget()->isAncestorOf(panel_->rideView()));
 
-        // Save Image writes the page's picture.
+        // Save Image writes the page's picture, asked as every view asks:
+        // a name without .png or .svg gets .png, and the next time the
+        // folder used last is proposed.
         QTemporaryDir out;
-        const QString png = out.filePath(QStringLiteral("battery.png"));
-        QCOMPARE(page->saveImageTo(png), QString());
-        QVERIFY(QFileInfo(png).size() > 1000);
+        QStringList proposed;
+        page->chooseImagePath = [&](QWidget*, const QString& name) {
+            proposed << name;
+            return out.filePath(QStringLiteral("battery"));
+        };
+        auto* save = page->findChild<QPushButton*>();
+        QVERIFY(save != nullptr && save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(proposed.size(), 2);
+        QCOMPARE(proposed[1], QDir(out.path()).filePath(QStringLiteral("battery.png")));
+        QVERIFY(QFileInfo(out.filePath(QStringLiteral("battery.png"))).size() > 1000);
     }
 };
 

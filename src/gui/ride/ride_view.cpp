@@ -5,9 +5,6 @@
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTimeZone>
@@ -17,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -57,12 +53,8 @@ RideView::RideView(QWidget* parent) : QWidget(parent), loader_(*this) {
     setObjectName(QStringLiteral("RIDE_VIEW"));
     buildControls();
     ridePlot_ = std::make_unique<plot::RidePlot>(*plot_);
-    chooseImagePath = [](QWidget* parent, const QString& proposed) {
-        return QFileDialog::getSaveFileName(parent, tr("Save Image"), proposed,
-                                            tr("PNG picture (*.png);;SVG picture (*.svg)"));
-    };
+    chooseImagePath = imagePathDialog();
     ridePlot_->shadeEpisodes({});  // the episodes selected in the list, none at first
-    imageFolder_ = QDir::homePath();
     windowTimer_.setSingleShot(true);
     windowTimer_.setInterval(250);
     connect(&windowTimer_, &QTimer::timeout, this, &RideView::readWindowIfZoomed);
@@ -598,22 +590,15 @@ QString RideView::saveImageTo(const QString& path) {
     return plot::saveImage(*plot_, path, std::max(plot_->width(), 400), std::max(plot_->height(), 300));
 }
 
-QString RideView::proposedImagePath() const {
+QString RideView::proposedImageName() const {
     QString name = log_ ? fromPath(log_->read.path.filename()) : QStringLiteral("ride");
     if (data_ && !data_->summary.start.empty()) name += QLatin1Char(' ') + fileNameTime(data_->summary.start);
-    return QDir(imageFolder_).filePath(name + QStringLiteral(".png"));
+    return name + QStringLiteral(".png");
 }
 
 void RideView::saveImage() {
-    QString path = chooseImagePath ? chooseImagePath(this, proposedImagePath()) : QString();
-    if (path.isEmpty()) return;
-    if (!plot::isImagePath(path)) path += QStringLiteral(".png");
-    imageFolder_ = QFileInfo(path).absolutePath();
-    const QString error = saveImageTo(path);
-    if (!error.isEmpty())
-        QMessageBox::warning(
-            this, tr("Save Image"),
-            QString::fromStdString(plotTexts::cannotWrite(path.toStdString(), error.toStdString())).trimmed());
+    saveImage_.ask(this, chooseImagePath, proposedImageName(),
+                   [this](const QString& path) { return saveImageTo(path); });
 }
 
 }  // namespace strovik::gui

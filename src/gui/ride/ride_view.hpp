@@ -19,6 +19,7 @@
 #include "core/app/app_state.hpp"
 #include "core/ride/ride_reader.hpp"
 #include "gui/ride/ride_loader.hpp"
+#include "gui/save_image.hpp"
 
 class QComboBox;
 class QCustomPlot;
@@ -64,7 +65,7 @@ public:
     // Asked for the picture's name by "Save Image", with the name proposed
     // ("<log name> <start time>.png" in the folder used last); empty:
     // cancelled.
-    std::function<QString(QWidget* parent, const QString& proposed)> chooseImagePath;
+    ImagePathChooser chooseImagePath;
 
     // The kind's own plots over the whole log ("Show All").
     void showAll();
@@ -104,7 +105,7 @@ private:
     void redraw();
     void fitPlotHeight();
     void shadeSelectedFaults();
-    QString proposedImagePath() const;
+    QString proposedImageName() const;
     void timeRangeChanged();
     void readWindowIfZoomed();
     void zoomBy(double factor);
@@ -125,7 +126,7 @@ private:
     std::pair<double, double> lastRange_{0.0, 0.0};
     QTimer windowTimer_;
 
-    QString imageFolder_;  // where the last picture was saved
+    SaveImage saveImage_;
 
     QLabel* heading_ = nullptr;
     QSplitter* split_ = nullptr;
