@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -16,6 +17,8 @@
 namespace strovik::gui {
 
 namespace {
+
+constexpr int kLeastPlotHeight = 110;  // pixels: five ticks of values and the dates
 
 QString waitingText() { return BatteryPage::tr("The health of the listed logs shows here once they are read."); }
 
@@ -33,9 +36,16 @@ BatteryPage::BatteryPage(QWidget* parent) : QWidget(parent) {
     top->addWidget(verdict_, 1);
     top->addWidget(save_, 0, Qt::AlignTop);
     layout->addLayout(top);
-    plot_ = new QCustomPlot(this);
+    // Every plot keeps room for its points and dates however little of the
+    // window the page has: below that, the plots scroll.
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    plot_ = new QCustomPlot;
+    plot_->setMinimumHeight(plot::kHealthPlots * kLeastPlotHeight);
     plot_->setInteractions(QCP::iSelectPlottables);
-    layout->addWidget(plot_, 1);
+    scroll->setWidget(plot_);
+    layout->addWidget(scroll, 1);
     healthPlot_ = std::make_unique<plot::HealthPlot>(*plot_);
     chooseImagePath = imagePathDialog();
     connect(save_, &QPushButton::clicked, this, &BatteryPage::saveImage);
