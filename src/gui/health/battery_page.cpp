@@ -41,6 +41,9 @@ BatteryPage::BatteryPage(QWidget* parent) : QWidget(parent) {
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The plots' height asks nothing of the window: the page takes what
+    // the panel gives it.
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     plot_ = new QCustomPlot;
     plot_->setMinimumHeight(plot::kHealthPlots * kLeastPlotHeight);
     plot_->setInteractions(QCP::iSelectPlottables);
