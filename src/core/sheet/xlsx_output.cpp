@@ -103,24 +103,27 @@ void XlsxOutput::startSheet() {
         failed_ = true;
         return;
     }
-    stream_ = std::make_unique<DeflateStream>(zip_, settings_.deflate);
-    stream_->text() += "<sheetData>";
+    stream_ = std::make_unique<MatchDeflater>(zip_);
+    row_ = "<sheetData>";
     widths_.assign(titles_.size(), 0);
     rowsInSheet_ = 0;
-    std::string& xml = stream_->text();
-    beginRow(xml);
+    rowsWritten_ = 0;
+    previousLength_ = 0;
+    placed_.clear();
+    beginRow();
     for (std::size_t c = 0; c < titles_.size(); ++c) {
         widths_[c] = titles_[c].size();
-        textCell(xml, c, UnicodeText::fromWindows1252(titles_[c]), true);
+        textCell(c, UnicodeText::fromWindows1252(titles_[c]), true);
     }
     endRow();
 }
 
 void XlsxOutput::endSheet() {
     if (!stream_) return;
-    std::unique_ptr<DeflateStream> stream = std::move(stream_);
+    std::unique_ptr<MatchDeflater> stream = std::move(stream_);
     if (failed_) return;
-    stream->text() += "</sheetData></worksheet>";
+    row_ = "</sheetData></worksheet>";
+    stream->add(row_, {});
     if (!stream->finish()) {
         failed_ = true;
         return;
@@ -144,10 +147,18 @@ void XlsxOutput::titles(const std::vector<ColumnTitle>& titles) {
     if (!failed_) startSheet();
 }
 
-void XlsxOutput::beginRow(std::string& xml) {
-    xml += "<row>";
+void XlsxOutput::beginRow() {
+    const std::size_t from = row_.size();
+    row_ += "<row>";
+    pieces_.clear();
+    endPiece(0, from);
     nextColumn_ = 0;
     ++rowsInSheet_;
+    ++rowsWritten_;
+}
+
+void XlsxOutput::endPiece(std::size_t key, std::size_t from) {
+    pieces_.push_back({key, {static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(row_.size() - from), 0}});
 }
 
 void XlsxOutput::beginCell(std::string& xml, std::size_t column) {
@@ -164,9 +175,11 @@ void XlsxOutput::beginCell(std::string& xml, std::size_t column) {
     nextColumn_ = column + 1;
 }
 
-void XlsxOutput::textCell(std::string& xml, std::size_t column, const UnicodeText& text, bool bold) {
-    beginCell(xml, column);
-    appendInlineText(xml, text, bold);
+void XlsxOutput::textCell(std::size_t column, const UnicodeText& text, bool bold) {
+    const std::size_t from = row_.size();
+    beginCell(row_, column);
+    appendInlineText(row_, text, bold);
+    endPiece(2 + column, from);
 }
 
 void XlsxOutput::appendInlineText(std::string& xml, const UnicodeText& text, bool bold) {
@@ -214,8 +227,22 @@ void XlsxOutput::remake(KeptCell& kept, const Cell& cell) {
 }
 
 void XlsxOutput::endRow() {
-    stream_->text() += "</row>";
-    stream_->flushIfFull();
+    const std::size_t from = row_.size();
+    row_ += "</row>";
+    endPiece(1, from);
+    alignments_.clear();
+    for (const auto& [key, piece] : pieces_) {
+        if (key >= placed_.size()) placed_.resize(key + 1);
+        Placed& before = placed_[key];
+        if (before.row + 1 == rowsWritten_ && before.row != 0)
+            alignments_.push_back({piece.offset, piece.length,
+                                   static_cast<std::uint32_t>(previousLength_ - before.offset + piece.offset),
+                                   before.length});
+        before = piece;
+        before.row = rowsWritten_;
+    }
+    previousLength_ = row_.size();
+    stream_->add(row_, alignments_);
     if (stream_->failed()) failed_ = true;
 }
 
@@ -223,16 +250,17 @@ void XlsxOutput::row(std::span<const Cell> cells) {
     if (failed_) return;
     if (!stream_ || rowsInSheet_ >= settings_.rowsPerSheet) startSheet();
     if (failed_) return;
-    std::string& xml = stream_->text();
-    beginRow(xml);
+    beginRow();
     for (const Cell& cell : cells) {
         if (cell.column >= kept_.size()) kept_.resize(cell.column + 1);
         KeptCell& kept = kept_[cell.column];
         if (!kept.made || kept.text != cell.text) remake(kept, cell);
         if (kept.markup.empty()) continue;
         if (cell.column < widths_.size()) widths_[cell.column] = std::max(widths_[cell.column], cell.text.size());
-        beginCell(xml, cell.column);
-        xml += kept.markup;
+        const std::size_t from = row_.size();
+        beginCell(row_, cell.column);
+        row_ += kept.markup;
+        endPiece(2 + cell.column, from);
     }
     endRow();
 }

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "core/sheet/deflate_stream.hpp"
+#include "core/sheet/match_deflater.hpp"
 #include "core/sheet/shared_strings.hpp"
 #include "core/sheet/sheet_output.hpp"
 #include "core/sheet/unicode_text.hpp"
@@ -33,7 +33,6 @@ namespace strovik {
 struct XlsxSettings {
     // Below kSheetRows for tests.
     std::uint32_t rowsPerSheet = kSheetRows;
-    DeflateSettings deflate = DeflateSettings::forThisMachine();
 };
 
 class XlsxOutput final : public SheetOutput {
@@ -54,10 +53,10 @@ public:
 private:
     void startSheet();
     void endSheet();
-    void beginRow(std::string& xml);
+    void beginRow();
     // `column` gets its reference when it does not follow the cell before.
     void beginCell(std::string& xml, std::size_t column);
-    void textCell(std::string& xml, std::size_t column, const UnicodeText& text, bool bold);
+    void textCell(std::size_t column, const UnicodeText& text, bool bold);
     static void appendInlineText(std::string& xml, const UnicodeText& text, bool bold);
     // A column's cell as last written: its text and its markup after the
     // "<c" and the reference, made again only when the text changes (most
@@ -71,11 +70,14 @@ private:
         std::uint64_t newTexts = 0;
     };
     void remake(KeptCell& kept, const Cell& cell);
+    // The row's pieces (its start and end, its cells) are coded as copies
+    // of the same pieces of the row before, as far as they agree.
+    void endPiece(std::size_t key, std::size_t from);
     void endRow();
 
     ZipWriter zip_;
     XlsxSettings settings_;
-    std::unique_ptr<DeflateStream> stream_;
+    std::unique_ptr<MatchDeflater> stream_;
     std::uint64_t startOffset_ = 0;  // of the sheet's reserved start
     std::size_t startSize_ = 0;      // its reserved length (XML)
     std::vector<std::string> titles_;
@@ -87,6 +89,19 @@ private:
     bool finished_ = false;
     std::vector<KeptCell> kept_;
     SharedStrings strings_;
+    std::string row_;  // the XML of the row being written
+    // Where each piece was in the row before (by key: 0 the row's start,
+    // 1 its end, 2 + column a cell); `row` tells the row it was seen in.
+    struct Placed {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+        std::uint64_t row = 0;
+    };
+    std::vector<Placed> placed_;
+    std::vector<std::pair<std::size_t, Placed>> pieces_;  // of the row being written
+    std::vector<TextAlignment> alignments_;
+    std::uint64_t rowsWritten_ = 0;  // rows of the current stream, from 1
+    std::size_t previousLength_ = 0;
     std::string scratch_;
     UnicodeText text_;
 };

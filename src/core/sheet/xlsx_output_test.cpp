@@ -62,52 +62,41 @@ void fill(XlsxOutput& xlsx, int rows) {
     addRows(xlsx, rows);
 }
 
-XlsxSettings smallChunks(unsigned workers) {
-    return {.rowsPerSheet = 700, .deflate = {.level = 1, .workers = workers, .chunkSize = 4096}};
-}
+constexpr XlsxSettings kSmallSheets = {.rowsPerSheet = 700};
 
-std::string wholeWorkbook(unsigned workers) {
+std::string wholeWorkbook() {
     FillingSink sink;
-    XlsxOutput xlsx(sink, smallChunks(workers));
+    XlsxOutput xlsx(sink, kSmallSheets);
     fill(xlsx, 2000);
     EXPECT_TRUE(xlsx.finish());
     EXPECT_EQ(xlsx.sheets(), 3u);
     return sink.data;
 }
 
-// The chunks are the same whoever compresses them.
-TEST(XlsxOutput, TheSameBytesForAnyCountOfWorkers) {
-    const std::string alone = wholeWorkbook(0);
-    EXPECT_EQ(wholeWorkbook(1), alone);
-    EXPECT_EQ(wholeWorkbook(3), alone);
-}
-
 // Whatever byte the disk fills at (a sheet's header, its rows, the widths
 // written back, the fixed parts, the directory at the end), the workbook
 // is not complete and says so; with room for every byte it is.
 TEST(XlsxOutput, ADiskFullAtAnyFillLevelFailsTheWorkbook) {
-    const std::uint64_t size = wholeWorkbook(0).size();
+    const std::uint64_t size = wholeWorkbook().size();
     std::vector<std::uint64_t> rooms = {0, 1, 29, 30, 100, 1000, size - 1, size - 22, size - 23, size - 200};
     for (std::uint64_t step = 1; step < 16; ++step) rooms.push_back(size * step / 16);
-    for (const unsigned workers : {0u, 2u}) {
-        for (const std::uint64_t room : rooms) {
-            FillingSink sink(room);
-            XlsxOutput xlsx(sink, smallChunks(workers));
-            fill(xlsx, 2000);
-            EXPECT_FALSE(xlsx.finish()) << "room for " << room << " of " << size << " bytes, " << workers;
-            EXPECT_FALSE(xlsx.healthy());
-        }
-        FillingSink exact(size);
-        XlsxOutput xlsx(exact, smallChunks(workers));
+    for (const std::uint64_t room : rooms) {
+        FillingSink sink(room);
+        XlsxOutput xlsx(sink, kSmallSheets);
         fill(xlsx, 2000);
-        EXPECT_TRUE(xlsx.finish());
+        EXPECT_FALSE(xlsx.finish()) << "room for " << room << " of " << size << " bytes";
+        EXPECT_FALSE(xlsx.healthy());
     }
+    FillingSink exact(size);
+    XlsxOutput xlsx(exact, kSmallSheets);
+    fill(xlsx, 2000);
+    EXPECT_TRUE(xlsx.finish());
 }
 
 TEST(XlsxOutput, AFailedWriteBackFailsTheWorkbook) {
     FillingSink sink;
     sink.failOverwrites = true;
-    XlsxOutput xlsx(sink, smallChunks(0));
+    XlsxOutput xlsx(sink, kSmallSheets);
     fill(xlsx, 10);
     EXPECT_FALSE(xlsx.finish());
 }
@@ -124,7 +113,7 @@ TEST(XlsxOutput, ALinkSwappedInForTheTemporaryFileIsNeverFollowed) {
         platform::TempFile file(folder.path());
         ASSERT_TRUE(file.isOpen());
         TempFileWorkbookSink sink(file);
-        XlsxOutput xlsx(sink, smallChunks(1));
+        XlsxOutput xlsx(sink, kSmallSheets);
         fill(xlsx, 500);
         std::error_code error;
         std::filesystem::remove(file.path());
