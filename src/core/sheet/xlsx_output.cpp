@@ -151,18 +151,21 @@ void XlsxOutput::beginRow() {
     const std::size_t from = row_.size();
     row_ += "<row>";
     pieces_.clear();
-    endPiece(0, from);
+    endPiece(0, from, true);
     nextColumn_ = 0;
     ++rowsInSheet_;
     ++rowsWritten_;
 }
 
-void XlsxOutput::endPiece(std::size_t key, std::size_t from) {
-    pieces_.push_back({key, {static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(row_.size() - from), 0}});
+void XlsxOutput::endPiece(std::size_t key, std::size_t from, bool same) {
+    pieces_.push_back(
+        {key, {static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(row_.size() - from), 0}, same});
 }
 
-void XlsxOutput::beginCell(std::string& xml, std::size_t column) {
-    if (column == nextColumn_) {
+bool XlsxOutput::beginCell(std::string& xml, std::size_t column) {
+    const bool follows = column == nextColumn_;
+    nextColumn_ = column + 1;
+    if (follows) {
         xml += "<c";
     } else {
         xml += "<c r=\"";
@@ -172,14 +175,14 @@ void XlsxOutput::beginCell(std::string& xml, std::size_t column) {
         xml.append(number.data(), result.ptr);
         xml += '"';
     }
-    nextColumn_ = column + 1;
+    return !follows;
 }
 
 void XlsxOutput::textCell(std::size_t column, const UnicodeText& text, bool bold) {
     const std::size_t from = row_.size();
     beginCell(row_, column);
     appendInlineText(row_, text, bold);
-    endPiece(2 + column, from);
+    endPiece(2 + column, from, false);
 }
 
 void XlsxOutput::appendInlineText(std::string& xml, const UnicodeText& text, bool bold) {
@@ -229,16 +232,29 @@ void XlsxOutput::remake(KeptCell& kept, const Cell& cell) {
 void XlsxOutput::endRow() {
     const std::size_t from = row_.size();
     row_ += "</row>";
-    endPiece(1, from);
+    endPiece(1, from, true);
     alignments_.clear();
-    for (const auto& [key, piece] : pieces_) {
-        if (key >= placed_.size()) placed_.resize(key + 1);
-        Placed& before = placed_[key];
-        if (before.row + 1 == rowsWritten_ && before.row != 0)
-            alignments_.push_back({piece.offset, piece.length,
-                                   static_cast<std::uint32_t>(previousLength_ - before.offset + piece.offset),
-                                   before.length});
-        before = piece;
+    bool joinable = false;  // the last alignment: of pieces the same as before
+    for (const Piece& piece : pieces_) {
+        if (piece.key >= placed_.size()) placed_.resize(piece.key + 1);
+        Placed& before = placed_[piece.key];
+        const Placed& here = piece.placed;
+        if (before.row + 1 == rowsWritten_ && before.row != 0) {
+            const auto distance = static_cast<std::uint32_t>(previousLength_ - before.offset + here.offset);
+            const bool same = piece.same && before.length == here.length;
+            // Runs of cells as before are one alignment: checked at once.
+            if (same && joinable && alignments_.back().distance == distance &&
+                alignments_.back().offset + alignments_.back().length == here.offset) {
+                alignments_.back().length += here.length;
+                alignments_.back().sourceLength += here.length;
+            } else {
+                alignments_.push_back({here.offset, here.length, distance, before.length});
+            }
+            joinable = same;
+        } else {
+            joinable = false;
+        }
+        before = here;
         before.row = rowsWritten_;
     }
     previousLength_ = row_.size();
@@ -254,13 +270,14 @@ void XlsxOutput::row(std::span<const Cell> cells) {
     for (const Cell& cell : cells) {
         if (cell.column >= kept_.size()) kept_.resize(cell.column + 1);
         KeptCell& kept = kept_[cell.column];
-        if (!kept.made || kept.text != cell.text) remake(kept, cell);
+        const bool remade = !kept.made || kept.text != cell.text;
+        if (remade) remake(kept, cell);
         if (kept.markup.empty()) continue;
         if (cell.column < widths_.size()) widths_[cell.column] = std::max(widths_[cell.column], cell.text.size());
         const std::size_t from = row_.size();
-        beginCell(row_, cell.column);
+        const bool referenced = beginCell(row_, cell.column);
         row_ += kept.markup;
-        endPiece(2 + cell.column, from);
+        endPiece(2 + cell.column, from, !remade && !referenced);
     }
     endRow();
 }

@@ -55,7 +55,8 @@ private:
     void endSheet();
     void beginRow();
     // `column` gets its reference when it does not follow the cell before.
-    void beginCell(std::string& xml, std::size_t column);
+    // True when the cell needed its reference.
+    bool beginCell(std::string& xml, std::size_t column);
     void textCell(std::size_t column, const UnicodeText& text, bool bold);
     static void appendInlineText(std::string& xml, const UnicodeText& text, bool bold);
     // A column's cell as last written: its text and its markup after the
@@ -72,7 +73,8 @@ private:
     void remake(KeptCell& kept, const Cell& cell);
     // The row's pieces (its start and end, its cells) are coded as copies
     // of the same pieces of the row before, as far as they agree.
-    void endPiece(std::size_t key, std::size_t from);
+    // `same`: known to be the same bytes as in the row before, if it was there.
+    void endPiece(std::size_t key, std::size_t from, bool same);
     void endRow();
 
     ZipWriter zip_;
@@ -98,7 +100,12 @@ private:
         std::uint64_t row = 0;
     };
     std::vector<Placed> placed_;
-    std::vector<std::pair<std::size_t, Placed>> pieces_;  // of the row being written
+    struct Piece {
+        std::size_t key = 0;
+        Placed placed;
+        bool same = false;
+    };
+    std::vector<Piece> pieces_;  // of the row being written
     std::vector<TextAlignment> alignments_;
     std::uint64_t rowsWritten_ = 0;  // rows of the current stream, from 1
     std::size_t previousLength_ = 0;
