@@ -1,6 +1,6 @@
 // The row writer: one whole row per model, with and without module
 // monitors, under three conditions:
-//   Plain          every group formatted (the reference writer);
+//   Plain          every group formatted (the tests' reference writer);
 //   CachedSteady   nothing but the time and the totals change (charging at
 //                  a standstill between two records: the best case);
 //   CachedChanging the drive-controller and battery records change at every
@@ -17,6 +17,7 @@
 #include "core/csv/csv_writer.hpp"
 #include "core/csv/row_cells.hpp"
 #include "core/csv/log_to_csv.hpp"
+#include "testing/plain_rows.hpp"
 
 namespace strovik::bench {
 namespace {
@@ -39,7 +40,6 @@ void writeRows(benchmark::State& bm, Condition condition) {
     LogState state = lastRowState(generatedLog(model, monitors, 60), model);
     DiscardSink sink;
     CsvFile csv(sink);
-    if (condition == Condition::Plain) csv.rowFormatting = RowFormatting::Plain;
     writeCompleteRowHeader(csv, model, headerColumns(model));
     const std::string vin(state.logVINNumber.view());
     const RowSnapshot row{0, state.logEntry, 12.5f, vin, model, state.highestModuleNumber};
@@ -50,7 +50,11 @@ void writeRows(benchmark::State& bm, Condition condition) {
             state.logEntry.dmcInfo.speed = tick;
             state.logEntry.bmsInfo.batteryCurrent = static_cast<std::int16_t>(tick & 0x3FF);
         }
-        writeCompleteRow(csv, row, true);
+        if (condition == Condition::Plain) {
+            testing::writePlainRow(csv, row);
+        } else {
+            writeCompleteRow(csv, row);
+        }
     }
     csv.out.finish();
     bm.SetItemsProcessed(bm.iterations());

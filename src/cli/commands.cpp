@@ -129,9 +129,12 @@ CommandOutcome convertCommand(const ConvertArguments& args, std::ostream& out, s
         return *ended;
 
     port.outputFolder = args.outputFolder;
-    const RunResult result = processFiles(
-        state, port, args.batch,
-        {.vinText = args.vin, .naming = args.naming, .format = args.format, .jobs = args.jobs});
+    const RunResult result = processFiles(state, port, args.batch,
+                                          {.vinText = args.vin,
+                                           .naming = args.naming,
+                                           .format = args.format,
+                                           .jobs = args.jobs,
+                                           .makeOutputFile = args.makeOutputFile});
     for (const std::string& name : result.outputFiles) out << name << '\n';
 
     // Refused: nothing was selected, or no output folder given; said why.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/output_file.hpp"
 #include "core/sheet/output_format.hpp"
 
 #include "cli/exit_code.hpp"
@@ -35,6 +36,8 @@ struct ConvertArguments {
     OutputFormat format = OutputFormat::Csv;
     unsigned jobs = 1;
     bool showProgress = false;
+    // Makes the output files (see ConversionOptions::makeOutputFile).
+    platform::OutputFileMaker makeOutputFile = nullptr;
 };
 
 // Prints the name of every output file written completely.

@@ -17,6 +17,7 @@
 #include "cli/commands.hpp"
 #include "core/platform/regular_file_reader.hpp"
 #include "testing/file_times.hpp"
+#include "testing/filling_disk.hpp"
 #include "testing/odd_files.hpp"
 #include "testing/sample_logs.hpp"
 #include "testing/temp_folder.hpp"
@@ -95,6 +96,42 @@ TEST(RideCommands, PipeUnderALogsNameAtItsReadingIsRefusedWithoutWaiting) {
 }
 
 #endif
+
+// A disk that fills up, without mounting one: whatever the format, one
+// file per log or a batch, the command exits 1 with the run's message and
+// pop-up, lists no file, and leaves nothing in the output folder.
+TEST(ConvertCommand, ADiskThatFillsUpExitsOneAndLeavesNothing) {
+    TempFolder logs;
+    testing::writeSampleLog(logs / "00000001.DRV", SampleLog().ofModel(2).withModulesUpTo(7).withRows(3000));
+    testing::setModificationTime(logs / "00000001.DRV", {2012, 5, 3, 10, 0, 0});
+    for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::CsvEu, OutputFormat::Xlsx}) {
+        if (!kXlsxAvailable && format == OutputFormat::Xlsx) continue;
+        for (const bool batch : {false, true}) {
+            for (const std::uint64_t room : {std::uint64_t{0}, std::uint64_t{300000}}) {
+                const std::string name = withFormatExtension(batch ? "VIN BATCH.csv" : "2012-05-03 10-00-00.csv",
+                                                             format);
+                SCOPED_TRACE(name + ", room " + std::to_string(room));
+                TempFolder output;
+                const testing::FillingDisk disk(room);
+                ConvertArguments args;
+                args.folder = logs.path();
+                args.outputFolder = output.path();
+                args.batch = batch;
+                args.format = format;
+                args.makeOutputFile = disk.files();
+                std::ostringstream out;
+                std::ostringstream errors;
+                const CommandOutcome outcome = convertCommand(args, out, errors);
+                EXPECT_EQ(exitCodeFor(outcome, {}), kExitOutputError);
+                EXPECT_EQ(out.str(), "");
+                EXPECT_EQ(errors.str(), "Output file " + name +
+                                            " could not be written completely; nothing of it was kept.\n"
+                                            "Output Folder Error: Output File Write Error\n");
+                EXPECT_TRUE(std::filesystem::is_empty(output.path()));
+            }
+        }
+    }
+}
 
 }  // namespace
 }  // namespace strovik::cli

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/csv/csv_writer.hpp"
-#include "core/csv/log_to_csv.hpp"
+#include "testing/plain_rows.hpp"
 #include "log_generator.hpp"
 
 namespace strovik::loggen {
@@ -26,13 +26,14 @@ struct Conversion {
     std::string csv;
 };
 
+enum class Writer { Plain, Kept };
+
 // Converts the logs one after another into one output file, as a batch does,
-// with the given row formatting.
-Conversion convert(const std::vector<std::string>& logs, int headerModel, std::uint8_t headerColumns,
-                   RowFormatting formatting, std::size_t bufferCapacity, CsvDialect dialect) {
+// by the plain writer or the one that keeps group texts.
+Conversion convert(const std::vector<std::string>& logs, int headerModel, std::uint8_t headerColumns, Writer writer,
+                   std::size_t bufferCapacity, CsvDialect dialect) {
     StringSink sink;
     CsvFile csv(sink, bufferCapacity);
-    csv.rowFormatting = formatting;
     csv.dialect = dialect;
     writeCompleteRowHeader(csv, headerModel, headerColumns);
     LogState state;
@@ -40,11 +41,12 @@ Conversion convert(const std::vector<std::string>& logs, int headerModel, std::u
     Conversion conversion;
     for (const std::string& log : logs) {
         std::istringstream in(log);
-        std::uint8_t kind = 0, columns = 0;
-        std::string userVin = "USER, \"VIN\"";
+        const std::string userVin = "USER, \"VIN\"";
         csv.modulesBeyondColumns = false;
+        CsvRowWriter kept(csv);
+        testing::PlainRowWriter plain(csv);
         conversion.results.push_back(
-            parseAndWriteLogStream(state, in, ParseMode::Export, kind, columns, &csv, userVin));
+            readLogRows(state, in, userVin, writer == Writer::Plain ? static_cast<RowConsumer&>(plain) : kept));
         conversion.modulesBeyondColumns.push_back(csv.modulesBeyondColumns);
     }
     EXPECT_TRUE(csv.out.finish());
@@ -100,8 +102,8 @@ TEST_P(CachedRows, GiveTheBytesOfThePlainWriter) {
          {std::pair{OutputBuffer::kDefaultCapacity, CsvDialect::Comma}, std::pair{std::size_t{700}, CsvDialect::Comma},
           std::pair{OutputBuffer::kDefaultCapacity, CsvDialect::Semicolon}}) {
         SCOPED_TRACE(dialect == CsvDialect::Comma ? "CSV" : "csv-eu");
-        const Conversion plain = convert(logs, c.model, c.headerColumns, RowFormatting::Plain, capacity, dialect);
-        const Conversion cached = convert(logs, c.model, c.headerColumns, RowFormatting::Cached, capacity, dialect);
+        const Conversion plain = convert(logs, c.model, c.headerColumns, Writer::Plain, capacity, dialect);
+        const Conversion cached = convert(logs, c.model, c.headerColumns, Writer::Kept, capacity, dialect);
         ASSERT_GT(plain.csv.size(), rowsExpected / 2 * 200) << "too few rows to tell anything";
         const std::size_t at = firstDifference(plain.csv, cached.csv);
         ASSERT_EQ(cached.csv.size(), plain.csv.size()) << "first difference at byte " << at;

@@ -20,17 +20,12 @@
 #include "core/app/run_progress.hpp"
 #include "core/app/selection.hpp"
 #include "core/csv/block_turns.hpp"
-#include "core/csv/csv_file.hpp"
-#include "core/csv/csv_writer.hpp"
 #include "core/csv/output_buffer.hpp"
 #include "core/log/log_session.hpp"
 #include "core/log/read_observer.hpp"
+#include "core/output/row_sink.hpp"
 #include "core/platform/temp_file.hpp"
 #include "core/sheet/sheet_output.hpp"
-#include "core/sheet/workbook_sink.hpp"
-#ifndef STROVIK_NO_XLSX
-#include "core/sheet/xlsx_output.hpp"
-#endif
 
 namespace strovik {
 
@@ -150,47 +145,25 @@ struct FileOutcome {
     std::size_t sheets = 1;
 };
 
-#ifdef STROVIK_NO_XLSX
-// The place of a format this build cannot write: never complete.
-class NoOutput final : public SheetOutput {
+// What the run's outputs are: their format, chosen once per run, and the
+// files they are written to.
+class RunOutputs {
 public:
-    void titles(const std::vector<ColumnTitle>&) override {}
-    void row(std::span<const Cell>) override {}
-    [[nodiscard]] bool finish() override { return false; }
-    bool healthy() const override { return false; }
-};
-#endif
+    explicit RunOutputs(const ConversionOptions& options)
+        : format(rowSinkFormat(options.format)), makeFile_(options.makeOutputFile) {}
 
-// An .xlsx workbook over an output file under its temporary name, written
-// through the file's own handle from its creation to its close.
-class SheetFile {
-public:
-    explicit SheetFile(platform::TempFile& file) : sink_(file), workbook_(file) {
-#ifndef STROVIK_NO_XLSX
-        sheet_ = std::make_unique<XlsxOutput>(workbook_);
-#else
-        // The front ends do not offer it; should it come all the same, the
-        // output fails rather than passing for something else.
-        sheet_ = std::make_unique<NoOutput>();
-#endif
+    // A new output file in `folder`: a temporary file, unless the options
+    // name another maker.
+    std::unique_ptr<platform::OutputFile> file(const std::filesystem::path& folder) const {
+        if (makeFile_) return makeFile_(folder);
+        return std::make_unique<platform::TempFile>(folder);
     }
-    SheetOutput& sheet() { return *sheet_; }
-    // Written completely and closed.
-    [[nodiscard]] bool finish() {
-        const bool written = sheet_->finish();
-        return sink_.finish() && written;
-    }
+
+    const RowSinkFormat& format;
 
 private:
-    FileSink sink_;
-    TempFileWorkbookSink workbook_;
-    std::unique_ptr<SheetOutput> sheet_;
+    const platform::OutputFileMaker& makeFile_;
 };
-
-// The CSV file's dialect for a format written as a CSV.
-CsvDialect dialectOf(OutputFormat format) {
-    return format == OutputFormat::CsvEu ? CsvDialect::Semicolon : CsvDialect::Comma;
-}
 
 // Two logs of one run that would get the same name must not overwrite one
 // another. Case is ignored so that every file system keeps both.
@@ -259,7 +232,8 @@ bool startThread(std::vector<std::jthread>& threads, unsigned limit, Work&& work
 // One log into its own CSV file, written to `output` (its temporary file).
 class SingleConversion {
 public:
-    SingleConversion(const PlannedFile& file, platform::TempFile& output, OutputFormat format, RunProgress& run)
+    SingleConversion(const PlannedFile& file, platform::OutputFile& output, const RowSinkFormat& format,
+                     RunProgress& run)
         : file_(file), output_(output), sink_(output), format_(format), progress_(run, file.logSize, file.fileName) {}
 
     // With `writers` above 1, that many threads share the file, each
@@ -275,47 +249,30 @@ public:
 
 private:
     FileOutcome convertOnce(const std::string& userVin, unsigned writers, unsigned threadLimit) {
-        if (format_ == OutputFormat::Xlsx) return convertSheet(userVin);
-        if (writers > 1 && userVin.size() <= kLongestSharedVin) {
+        if (writers > 1 && format_.canShare() && userVin.size() <= kLongestSharedVin) {
             const std::optional<FileOutcome> shared = convertShared(userVin, writers, threadLimit);
             // Writers stopped by a cancel stop wherever they stand.
             if (shared || progress_.cutShort()) return shared.value_or(FileOutcome{});
             // The writers did not read the same log (it changed meanwhile),
             // or not all of them could start: once more by one writer.
-            if (!sink_.restart()) return FileOutcome{.opened = true};
+            if (!output_.rewind()) return FileOutcome{.opened = true};
         }
-        FileOutcome outcome;
-        outcome.opened = true;
-        CsvFile csv(sink_);
-        csv.dialect = dialectOf(format_);
-        const Written written = writeRows(csv, userVin, /*header=*/true, progress_);
-        outcome.parseResult = written.parseResult;
-        outcome.rows = written.rows;
-        outcome.modulesBeyondColumns = written.modulesBeyondColumns;
-        outcome.written = csv.out.finish();
+        const std::unique_ptr<RowSink> rows = format_.open(output_);
+        const Written written = writeRows(*rows, userVin, progress_);
+        FileOutcome outcome{.opened = true,
+                            .parseResult = written.parseResult,
+                            .rows = written.rows,
+                            .modulesBeyondColumns = written.modulesBeyondColumns,
+                            .sheets = rows->sheets()};
+        // A file stopped by a cancel is dropped unwritten: closing a
+        // workbook would compress every row read so far, only for the file
+        // to go.
+        if (progress_.cutShort()) return outcome;
+        outcome.written = rows->finish();
         return outcome;
     }
 
     static constexpr std::size_t kLongestSharedVin = 64;
-
-    FileOutcome convertSheet(const std::string& userVin) {
-        FileOutcome outcome;
-        outcome.opened = true;
-        SheetFile file(output_);
-        SheetRowWriter rows(file.sheet(), file_.moduleColumns);
-        file.sheet().titles(columnTitles(file_.model, file_.moduleColumns));
-        auto log = std::make_unique<LogState>();
-        log->logSelectedBike = file_.model;
-        outcome.parseResult = readLogRows(*log, file_.logPath, userVin, rows, &progress_);
-        outcome.rows = rows.rows;
-        outcome.modulesBeyondColumns = rows.modulesBeyondColumns;
-        outcome.sheets = file.sheet().sheets();
-        // A workbook stopped by a cancel is dropped unwritten: closing it
-        // would compress every row read so far, only for the file to go.
-        if (progress_.cutShort()) return outcome;
-        outcome.written = file.finish();
-        return outcome;
-    }
 
     struct Written {
         LogStatus parseResult = LogStatus::ok();
@@ -324,31 +281,24 @@ private:
         bool complete = false;  // shared writers: every block of its own went out
     };
 
-    Written writeRows(CsvFile& csv, const std::string& userVin, bool header, ReadObserver& observer) {
+    Written writeRows(RowSink& rows, const std::string& userVin, ReadObserver& observer) {
         auto log = std::make_unique<LogState>();
         log->logSelectedBike = file_.model;
-        if (header) {
-            writeCompleteRowHeader(csv, file_.model, file_.moduleColumns);
-        } else {
-            beginRows(csv, file_.moduleColumns);
-        }
-        CsvRowWriter rows(csv);
+        rows.header(file_.model, file_.moduleColumns);
         Written written;
-        written.parseResult = readLogRows(*log, file_.logPath, userVin, rows, &observer);
-        written.rows = csv.rowsSeen;
-        written.modulesBeyondColumns = csv.modulesBeyondColumns;
+        written.parseResult = readLogRows(*log, file_.logPath, userVin, rows.beginLog(), &observer);
+        const LogRows logRows = rows.endLog();
+        written.rows = logRows.rows;
+        written.modulesBeyondColumns = logRows.modulesBeyondColumns;
         return written;
     }
 
     Written writeShare(BlockTurns& turns, std::uint32_t writer, const std::string& userVin) {
-        CsvFile csv(sink_);
-        csv.dialect = dialectOf(format_);
-        csv.out.shareFile(turns, writer);
+        const std::unique_ptr<RowSink> rows = format_.openShare(sink_, turns, writer);
         // Every writer reads the whole log; the first one counts it.
         StopOnly stopOnly(progress_);
-        Written written = writeRows(csv, userVin, writer == 0,
-                                    writer == 0 ? static_cast<ReadObserver&>(progress_) : stopOnly);
-        written.complete = csv.out.finish();
+        Written written = writeRows(*rows, userVin, writer == 0 ? static_cast<ReadObserver&>(progress_) : stopOnly);
+        written.complete = rows->finish();
         return written;
     }
 
@@ -384,15 +334,15 @@ private:
     }
 
     const PlannedFile& file_;
-    platform::TempFile& output_;
-    FileSink sink_;
-    OutputFormat format_;
+    platform::OutputFile& output_;
+    FileSink sink_;  // for the writers that share the file
+    const RowSinkFormat& format_;
     FileProgress progress_;
 };
 
 // Gives a converted file its own name; a file that is not complete, or
 // that cannot take the name, goes (and the name is said to be unusable).
-FileOutcome placeOutput(platform::TempFile& output, const std::filesystem::path& finalPath, FileOutcome outcome) {
+FileOutcome placeOutput(platform::OutputFile& output, const std::filesystem::path& finalPath, FileOutcome outcome) {
     if (outcome.opened && outcome.written && !outcome.cancelled && !output.commit(finalPath)) outcome.opened = false;
     return outcome;
 }
@@ -427,8 +377,8 @@ bool reportOutcome(Report& report, const PlannedFile& file, const FileOutcome& o
 // Converts one file after another on the calling thread, each by
 // `writersPerFile` threads.
 void convertInTurn(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
-                   const ConversionOptions& options, unsigned writersPerFile, UiPort& port, RunProgress& run,
-                   Report& report) {
+                   const ConversionOptions& options, const RunOutputs& outputs, unsigned writersPerFile, UiPort& port,
+                   RunProgress& run, Report& report) {
     const std::size_t count = plan.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (!port.conversionProgress(i, count, plan[i].fileName)) {
@@ -436,14 +386,14 @@ void convertInTurn(const std::vector<PlannedFile>& plan, const std::filesystem::
             return;
         }
         const std::filesystem::path finalPath = outputFolder / pathFromText(plan[i].outputName);
-        std::optional<platform::TempFile> output;
-        if (nameCanTakeAFile(finalPath)) output.emplace(outputFolder);
+        std::unique_ptr<platform::OutputFile> output;
+        if (nameCanTakeAFile(finalPath)) output = outputs.file(outputFolder);
         if (!output || !output->isOpen()) {
             reportOutcome(report, plan[i], FileOutcome{});
             return;
         }
         report.outputOpened(plan[i].outputName);
-        const FileOutcome converted = SingleConversion(plan[i], *output, options.format, run)
+        const FileOutcome converted = SingleConversion(plan[i], *output, outputs.format, run)
                                           .convert(options.vinText, writersPerFile, options.threadLimit);
         if (converted.cancelled) {
             report.abandoned(plan[i].outputName, false);
@@ -463,14 +413,15 @@ void convertInTurn(const std::vector<PlannedFile>& plan, const std::filesystem::
 class ParallelRun {
 public:
     ParallelRun(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
-                const std::string& userVin, OutputFormat format, unsigned jobs, unsigned threadLimit, RunProgress& run)
+                const std::string& userVin, const RunOutputs& outputs, unsigned jobs, unsigned threadLimit,
+                RunProgress& run)
         : plan_(plan),
           outputFolder_(outputFolder),
           userVin_(userVin),
-          format_(format),
+          outputs_(outputs),
           run_(run),
           outcomes_(plan.size()),
-          outputs_(plan.size()),
+          files_(plan.size()),
           done_(plan.size(), false),
           ahead_(2 * static_cast<std::size_t>(jobs)) {
         for (unsigned j = 0; j < jobs; ++j)
@@ -491,11 +442,11 @@ public:
             placed_ = i + 1;
         }
         advance_.notify_all();
-        const FileOutcome outcome = outputs_[i]
-                                        ? placeOutput(*outputs_[i], outputFolder_ / pathFromText(plan_[i].outputName),
+        const FileOutcome outcome = files_[i]
+                                        ? placeOutput(*files_[i], outputFolder_ / pathFromText(plan_[i].outputName),
                                                       outcomes_[i])
                                         : outcomes_[i];
-        outputs_[i].reset();
+        files_[i].reset();
         return outcome;
     }
 
@@ -524,13 +475,13 @@ private:
             lock.unlock();
             const std::filesystem::path finalPath = outputFolder_ / pathFromText(plan_[i].outputName);
             FileOutcome outcome;
-            std::unique_ptr<platform::TempFile> output;
-            if (nameCanTakeAFile(finalPath)) output = std::make_unique<platform::TempFile>(outputFolder_);
+            std::unique_ptr<platform::OutputFile> output;
+            if (nameCanTakeAFile(finalPath)) output = outputs_.file(outputFolder_);
             if (output && output->isOpen())
-                outcome = SingleConversion(plan_[i], *output, format_, run_).convert(userVin_);
+                outcome = SingleConversion(plan_[i], *output, outputs_.format, run_).convert(userVin_);
             lock.lock();
             outcomes_[i] = outcome;
-            outputs_[i] = std::move(output);
+            files_[i] = std::move(output);
             done_[i] = true;
             finished_.notify_all();
         }
@@ -539,10 +490,10 @@ private:
     const std::vector<PlannedFile>& plan_;
     const std::filesystem::path& outputFolder_;
     const std::string& userVin_;
-    OutputFormat format_;
+    const RunOutputs& outputs_;
     RunProgress& run_;
     std::vector<FileOutcome> outcomes_;
-    std::vector<std::unique_ptr<platform::TempFile>> outputs_;
+    std::vector<std::unique_ptr<platform::OutputFile>> files_;
     std::vector<bool> done_;
     const std::size_t ahead_;
     std::mutex mutex_;
@@ -555,13 +506,13 @@ private:
 };
 
 void convertAtOnce(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
-                   const ConversionOptions& options, unsigned jobs, UiPort& port, RunProgress& progress,
-                   Report& report) {
+                   const ConversionOptions& options, const RunOutputs& outputs, unsigned jobs, UiPort& port,
+                   RunProgress& progress, Report& report) {
     const std::size_t count = plan.size();
-    ParallelRun run(plan, outputFolder, options.vinText, options.format, jobs, options.threadLimit, progress);
+    ParallelRun run(plan, outputFolder, options.vinText, outputs, jobs, options.threadLimit, progress);
     // Not one thread to be had: the calling thread does it all.
     if (!run.working()) {
-        convertInTurn(plan, outputFolder, options, 1, port, progress, report);
+        convertInTurn(plan, outputFolder, options, outputs, 1, port, progress, report);
         return;
     }
     std::optional<std::size_t> cancelledAt;
@@ -601,74 +552,17 @@ RunResult runSingle(const AppState& state, UiPort& port, const ConversionOptions
     std::uint64_t runSize = 0;
     for (const PlannedFile& file : plan) runSize += file.logSize;
     RunProgress progress(port, runSize);
+    const RunOutputs outputs(options);
     if (jobs <= 1) {
-        convertInTurn(plan, outputFolder, options, writersPerFile, port, progress, report);
+        convertInTurn(plan, outputFolder, options, outputs, writersPerFile, port, progress, report);
     } else {
-        convertAtOnce(plan, outputFolder, options, jobs, port, progress, report);
+        convertAtOnce(plan, outputFolder, options, outputs, jobs, port, progress, report);
     }
     port.conversionProgress(plan.size(), plan.size(), {});
     return result;
 }
 
 // ---- Batch mode ---------------------------------------------------------
-
-// The batch file's writer, of a CSV or of a workbook; the logs' rows go on
-// one after another under one header.
-class BatchWriter {
-public:
-    BatchWriter(OutputFormat format, platform::TempFile& output) : sink_(output) {
-        if (format == OutputFormat::Xlsx) {
-            sheet_.emplace(output);
-        } else {
-            csv_.emplace(sink_);
-            csv_->dialect = dialectOf(format);
-        }
-    }
-
-    void header(int model, std::uint8_t moduleColumns) {
-        moduleColumns_ = moduleColumns;
-        if (csv_) {
-            writeCompleteRowHeader(*csv_, model, moduleColumns);
-        } else {
-            sheet_->sheet().titles(columnTitles(model, moduleColumns));
-            rows_.emplace(sheet_->sheet(), moduleColumns);
-        }
-    }
-
-    // One log's rows; `rows` and `modulesBeyondColumns` for this log alone.
-    LogStatus convert(LogState& log, const std::filesystem::path& logPath, const std::string& userVin,
-                      std::uint64_t& rows, bool& modulesBeyondColumns, ReadObserver& observer) {
-        LogStatus status = LogStatus::ok();
-        if (csv_) {
-            csv_->modulesBeyondColumns = false;
-            const std::uint64_t rowsBefore = csv_->rowsSeen;
-            CsvRowWriter csvRows(*csv_);
-            status = readLogRows(log, logPath, userVin, csvRows, &observer);
-            rows = csv_->rowsSeen - rowsBefore;
-            modulesBeyondColumns = csv_->modulesBeyondColumns;
-        } else {
-            rows_->modulesBeyondColumns = false;
-            const std::uint64_t rowsBefore = rows_->rows;
-            status = readLogRows(log, logPath, userVin, *rows_, &observer);
-            rows = rows_->rows - rowsBefore;
-            modulesBeyondColumns = rows_->modulesBeyondColumns;
-        }
-        return status;
-    }
-
-    std::uint8_t moduleColumns() const { return csv_ ? csv_->moduleColumns : moduleColumns_; }
-    // False once a write failed.
-    bool flush() { return csv_ ? csv_->out.flush() : sheet_->sheet().healthy(); }
-    [[nodiscard]] bool finish() { return csv_ ? csv_->out.finish() : sheet_->finish(); }
-    std::size_t sheets() { return csv_ ? 1 : sheet_->sheet().sheets(); }
-
-private:
-    FileSink sink_;
-    std::optional<CsvFile> csv_;
-    std::optional<SheetFile> sheet_;
-    std::optional<SheetRowWriter> rows_;
-    std::uint8_t moduleColumns_ = 0;
-};
 
 RunResult runBatch(const AppState& state, UiPort& port, const ConversionOptions& options,
                    const std::filesystem::path& outputFolder, const std::vector<std::size_t>& checked) {
@@ -678,20 +572,22 @@ RunResult runBatch(const AppState& state, UiPort& port, const ConversionOptions&
     const std::string outputName = withFormatExtension(batchOutputName(options.vinText), options.format);
 
     const std::filesystem::path finalPath = outputFolder / pathFromText(outputName);
-    std::optional<platform::TempFile> output;
-    if (nameCanTakeAFile(finalPath)) output.emplace(outputFolder);
+    const RunOutputs outputs(options);
+    std::unique_ptr<platform::OutputFile> output;
+    if (nameCanTakeAFile(finalPath)) output = outputs.file(outputFolder);
     if (!output || !output->isOpen()) {
         report.openFailed(outputName, popups::kOutputBatchFileOpenError);
         return result;
     }
-    BatchWriter writer(options.format, *output);
+    // The logs' rows go on one after another under one header.
+    const std::unique_ptr<RowSink> writer = outputs.format.open(*output);
     auto log = std::make_unique<LogState>();
 
     // The header follows the model of the first log, and only logs of that
     // model go in: rows of another model would not fit its columns.
     auto inputPath = [&](std::size_t index) { return state.exportFilePathName / state.fileNameList[index].diskName; };
     const int headerModel = state.fileNameList[checked.front()].logSelectedBike;
-    writer.header(headerModel, state.highestModuleNumberReported);
+    writer->header(headerModel, state.highestModuleNumberReported);
 
     const std::size_t count = checked.size();
     std::uint64_t runSize = 0;
@@ -713,7 +609,10 @@ RunResult runBatch(const AppState& state, UiPort& port, const ConversionOptions&
             continue;
         }
         log->logSelectedBike = entry.logSelectedBike;
-        file.log = writer.convert(*log, logPath, options.vinText, file.rows, file.modulesBeyondColumns, fileProgress);
+        file.log = readLogRows(*log, logPath, options.vinText, writer->beginLog(), &fileProgress);
+        const LogRows rows = writer->endLog();
+        file.rows = rows.rows;
+        file.modulesBeyondColumns = rows.modulesBeyondColumns;
         fileProgress.finish();
         if (fileProgress.cutShort()) {
             // The batch holds part of a log: none of it is kept.
@@ -722,9 +621,9 @@ RunResult runBatch(const AppState& state, UiPort& port, const ConversionOptions&
             abandoned = true;
             break;
         }
-        report.logRead(file, writer.moduleColumns());
+        report.logRead(file, state.highestModuleNumberReported);
         report.add(std::move(file));
-        if (!writer.flush()) break;
+        if (!writer->flush()) break;
     }
     port.conversionProgress(count, count, {});
 
@@ -736,7 +635,7 @@ RunResult runBatch(const AppState& state, UiPort& port, const ConversionOptions&
     if (abandoned) {
         // The temporary file goes with `output`.
         batchEnded(OutputResult::NotWritten);
-    } else if (!writer.finish()) {
+    } else if (!writer->finish()) {
         batchEnded(OutputResult::NotWritten);
         report.writeFailed(outputName);
     } else if (!output->commit(finalPath)) {
@@ -744,7 +643,7 @@ RunResult runBatch(const AppState& state, UiPort& port, const ConversionOptions&
         report.openFailed(outputName, popups::kOutputBatchFileOpenError);
     } else {
         report.written(outputName);
-        report.sheetsTaken(outputName, writer.sheets());
+        report.sheetsTaken(outputName, writer->sheets());
     }
     return result;
 }

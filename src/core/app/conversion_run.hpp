@@ -13,6 +13,7 @@
 #include "core/app/app_state.hpp"
 #include "core/app/ui_port.hpp"
 #include "core/log/log_status.hpp"
+#include "core/platform/output_file.hpp"
 #include "core/sheet/output_format.hpp"
 
 namespace strovik {
@@ -38,6 +39,10 @@ struct ConversionOptions {
     // as they do at the system's limit, and the run goes on with fewer;
     // tests stand in for that limit with it.
     unsigned threadLimit = std::numeric_limits<unsigned>::max();
+    // Makes the output files; empty: temporary files in the output folder
+    // (see platform::TempFile). Tests stand in for a disk that fills up
+    // with it.
+    platform::OutputFileMaker makeOutputFile = nullptr;
 };
 
 enum class RunStatus : std::uint8_t {

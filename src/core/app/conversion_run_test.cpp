@@ -22,6 +22,7 @@
 #include "core/ride/ride_reader.hpp"
 #include "testing/csv_reader.hpp"
 #include "testing/fake_ui_port.hpp"
+#include "testing/filling_disk.hpp"
 #include "testing/file_times.hpp"
 #include "testing/sample_logs.hpp"
 #include "testing/scratch_mount.hpp"
@@ -1092,6 +1093,97 @@ TEST_P(OtherFormatTest, NamesFollowTheCsvs) {
     EXPECT_EQ(folderContents(out).size(), 3u);
 }
 
+// A disk that fills up, staged without mounting anything: in every format,
+// one file and a batch, by one writer and by writers sharing the file, the
+// room running out at several points. The run says so as for any output
+// that cannot be written, and nothing is left in the folder: no file under
+// its name, no temporary file.
+class FillingDiskTest : public ConversionRunTest, public ::testing::WithParamInterface<OutputFormat> {};
+
+TEST_P(FillingDiskTest, AnOutputCutShortIsReportedAndLeavesNothing) {
+    addLog("00000001.DRV", SampleLog().ofModel(2).withModulesUpTo(7).withRows(3000), {2012, 5, 3, 10, 0, 0});
+    scanAndSelectAll();
+    const std::string extension = GetParam() == OutputFormat::Xlsx ? ".xlsx" : ".csv";
+    for (bool batch : {false, true}) {
+        const std::string name = (batch ? "VIN BATCH" : "2012-05-03 10-00-00") + extension;
+        for (unsigned jobs : {1u, 3u}) {
+            const ConversionOptions roomy{.vinText = "", .naming = 0, .format = GetParam(), .jobs = jobs};
+            TempFolder wholeFolder;
+            ASSERT_EQ(run(batch, roomy, wholeFolder.path()).status, RunStatus::Completed);
+            const std::string whole = readFile(wholeFolder / name);
+            for (const std::uint64_t room : {std::uint64_t{0}, std::uint64_t{100}, std::uint64_t{whole.size() / 2},
+                                             std::uint64_t{whole.size() - 1}, std::uint64_t{whole.size()}}) {
+                SCOPED_TRACE(name + ", " + std::to_string(jobs) + " job(s), room " + std::to_string(room));
+                const testing::FillingDisk disk(room);
+                ConversionOptions options = roomy;
+                options.makeOutputFile = disk.files();
+                TempFolder folder;
+                port = FakeUiPort{};
+                const RunResult result = run(batch, options, folder.path());
+                const auto files = folderContents(folder.path());
+                if (room == whole.size()) {
+                    EXPECT_EQ(result.status, RunStatus::Completed);
+                    EXPECT_EQ(files, (std::map<std::string, std::string>{{name, whole}}));
+                    continue;
+                }
+                EXPECT_EQ(result.status, RunStatus::OutputError);
+                EXPECT_TRUE(result.outputFiles.empty());
+                ASSERT_EQ(result.files.size(), 1u);
+                EXPECT_EQ(result.files[0].output, OutputResult::NotWritten);
+                EXPECT_EQ(port.popups,
+                          (std::vector<FakeUiPort::Popup>{{"Output Folder Error", "Output File Write Error"}}));
+                EXPECT_EQ(port.messages, (batch ? "" : name + "\n") + "Output file " + name +
+                                             " could not be written completely; nothing of it was kept.\n");
+                EXPECT_TRUE(files.empty()) << files.begin()->first;
+            }
+        }
+    }
+}
+
+// Several logs, one file each: those written before the disk ran full are
+// whole under their names; the one it ran full in is reported and gone;
+// the later ones are not begun. At once, any of the files under way may
+// be the one to meet it.
+TEST_P(FillingDiskTest, TheFilesBeforeTheDiskRanFullAreKeptWhole) {
+    for (int h = 10; h < 14; ++h)
+        addLog("0000000" + std::to_string(h - 10) + ".DRV", SampleLog().ofModel(h % 3).withRows(h == 12 ? 2000 : 20),
+               {2012, 5, 3, h, 0, 0});
+    scanAndSelectAll();
+    const std::string extension = GetParam() == OutputFormat::Xlsx ? ".xlsx" : ".csv";
+    const auto nameOf = [&](int h) { return "2012-05-03 " + std::to_string(h) + "-00-00" + extension; };
+    TempFolder wholeFolder;
+    ASSERT_EQ(run(false, {.vinText = "", .naming = 0, .format = GetParam()}, wholeFolder.path()).status,
+              RunStatus::Completed);
+    const auto whole = folderContents(wholeFolder.path());
+    const std::uint64_t firstTwo = whole.at(nameOf(10)).size() + whole.at(nameOf(11)).size();
+    for (unsigned jobs : {1u, 3u}) {
+        for (const std::uint64_t room : {firstTwo, firstTwo + 1, firstTwo + whole.at(nameOf(12)).size() / 2}) {
+            SCOPED_TRACE(std::to_string(jobs) + " job(s), room " + std::to_string(room));
+            const testing::FillingDisk disk(room);
+            TempFolder folder;
+            port = FakeUiPort{};
+            const RunResult result = run(
+                false, {.vinText = "", .naming = 0, .format = GetParam(), .jobs = jobs, .makeOutputFile = disk.files()},
+                folder.path());
+            EXPECT_EQ(result.status, RunStatus::OutputError);
+            EXPECT_EQ(port.popups,
+                      (std::vector<FakeUiPort::Popup>{{"Output Folder Error", "Output File Write Error"}}));
+            const auto files = folderContents(folder.path());
+            for (const std::string& name : result.outputFiles) EXPECT_EQ(files.at(name), whole.at(name)) << name;
+            EXPECT_EQ(files.size(), result.outputFiles.size());
+            ASSERT_LT(result.outputFiles.size(), whole.size());
+            const std::string cut = nameOf(10 + static_cast<int>(result.outputFiles.size()));
+            EXPECT_NE(port.messages.find("Output file " + cut +
+                                         " could not be written completely; nothing of it was kept.\n"),
+                      std::string::npos)
+                << port.messages;
+            if (jobs == 1) {
+                EXPECT_EQ(result.outputFiles, (std::vector<std::string>{nameOf(10), nameOf(11)}));
+            }
+        }
+    }
+}
+
 // A build without .xlsx checks csv-eu alone.
 #ifndef STROVIK_NO_XLSX
 #define STROVIK_OTHER_FORMATS OutputFormat::CsvEu, OutputFormat::Xlsx
@@ -1100,6 +1192,12 @@ TEST_P(OtherFormatTest, NamesFollowTheCsvs) {
 #endif
 INSTANTIATE_TEST_SUITE_P(Formats, OtherFormatTest, ::testing::Values(STROVIK_OTHER_FORMATS),
                          [](const auto& info) { return info.param == OutputFormat::Xlsx ? "Xlsx" : "CsvEu"; });
+INSTANTIATE_TEST_SUITE_P(Formats, FillingDiskTest, ::testing::Values(OutputFormat::Csv, STROVIK_OTHER_FORMATS),
+                         [](const auto& info) {
+                             return info.param == OutputFormat::Xlsx    ? "Xlsx"
+                                    : info.param == OutputFormat::CsvEu ? "CsvEu"
+                                                                        : "Csv";
+                         });
 
 // VINs, typed or read from a log, that would take a file name out of the
 // output folder or break the CSV: the files stay in the folder, their names

@@ -14,15 +14,6 @@
 
 namespace strovik {
 
-// How a row writer turns the snapshot into text. Both give the same bytes.
-enum class RowFormatting : std::uint8_t {
-    // A group's text is kept while what it depends on stays the same: 4 to
-    // 12 times fewer ns a row than Plain (BM_RowCachedChanging and
-    // BM_RowCachedSteady against BM_RowPlain, docs/performance.md).
-    Cached,
-    Plain,  // every group formatted for every row: the reference
-};
-
 struct CsvFile {
     explicit CsvFile(ByteSink& sink, std::size_t bufferCapacity = OutputBuffer::kDefaultCapacity)
         : out(sink, bufferCapacity) {}
@@ -46,14 +37,13 @@ struct CsvFile {
         return turns == nullptr || turns->ownerOf(turns->blockOf(row)) == out.writer();
     }
 
-    RowFormatting rowFormatting = RowFormatting::Cached;
+    // The group texts kept between rows: 4 to 12 times fewer ns a row than
+    // formatting every group for every row (BM_RowCachedChanging and
+    // BM_RowCachedSteady against BM_RowPlain, docs/performance.md).
     RowCache rowCache;
 
     // The CSV, or the CSV for decimal-comma spreadsheets (csv-eu).
     CsvDialect dialect = CsvDialect::Comma;
-    // A line in the CSV's text, before its csv-eu rendering (header and
-    // plain rows).
-    std::string commaLine;
     // For csv-eu: the kinds of the cells of the last row's model.
     SemicolonLayout semicolons;
 };

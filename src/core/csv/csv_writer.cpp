@@ -24,8 +24,9 @@ void writeCompleteRowHeader(CsvFile& csvFile, int logSelectedBike, std::uint8_t 
     beginRows(csvFile, moduleColumns);
     const ModelLayout layout = modelLayout(logSelectedBike);
     const bool semicolons = csvFile.dialect == CsvDialect::Semicolon;
-    if (semicolons) csvFile.commaLine.clear();
-    std::string& out = semicolons ? csvFile.commaLine : csvFile.out.text();
+    // csv-eu renders the CSV's line.
+    std::string commaLine;
+    std::string& out = semicolons ? commaLine : csvFile.out.text();
 
     out.append(fullHeader);
     for (int m = 1; m <= layout.modulesPerPack; ++m) {
@@ -62,160 +63,212 @@ void writeCompleteRowHeader(CsvFile& csvFile, int logSelectedBike, std::uint8_t 
         }
     }
     // Every title is a text.
-    if (semicolons) appendSemicolonCells(csvFile.out.text(), out, {}, 0);
+    if (semicolons) appendSemicolonCells(csvFile.out.text(), commaLine, {}, 0);
     csvFile.out.text().append(kLineEnd);
     csvFile.out.flushIfFull();
 }
 
 namespace {
 
-// The csv-eu layout of the row's model.
-const SemicolonLayout& semicolonLayoutOf(CsvFile& csvFile, int model) {
-    SemicolonLayout& layout = csvFile.semicolons;
-    if (layout.model != model || layout.moduleColumns != csvFile.moduleColumns)
-        layout = semicolonLayout(model, csvFile.moduleColumns);
-    return layout;
-}
+// Where the battery texts' parts begin: the parts made for each record
+// (numbers only) between the kept ones.
+struct BatteryTextParts {
+    std::size_t power = 0;  // in the head
+    std::size_t cells = 0;  // in the tail, and where they end
+    std::size_t cellsEnd = 0;
+    std::size_t insulation = 0;  // in the tail, to its end with the module group
+};
 
-// Every group formatted from the snapshot, row after row; for csv-eu the
-// CSV line rendered as a whole.
-void writePlainRow(CsvFile& csvFile, const RowSnapshot& row) {
-    const LogEntry& entry = row.entry;
-    const int model = row.model;
-    const bool semicolons = csvFile.dialect == CsvDialect::Semicolon;
-    if (semicolons) csvFile.commaLine.clear();
-    std::string& out = semicolons ? csvFile.commaLine : csvFile.out.text();
+// How the row writer puts the kept texts of the CSV into a row of its
+// dialect. The CSV takes them as they are; csv-eu takes the rendering kept
+// beside each, made again only when the text is. The row writer is written
+// once over both, so that a dialect is one choice per row, not one per
+// column group.
+class CommaCells {
+public:
+    explicit CommaCells(CsvFile& csvFile) : out_(csvFile.out.text()) {}
 
-    appendCsvText(out, row.vin);
-    out.push_back(',');
-    out.append(entry.timestamp.data(), 19);
-    out.push_back(',');
+    // The kept texts of the groups that may hold text cells.
+    template <class Kept>
+    void vin(const std::string& text, Kept& /*kept*/) {
+        out_.append(text);
+    }
+    template <class Kept>
+    void fault(const std::string& text, Kept& /*kept*/) {
+        out_.append(text);
+    }
+    template <class Kept>
+    void charger(const std::string& text, Kept& /*kept*/) {
+        out_.append(text);
+    }
+    // Numbers only, made for this row.
+    void numbers(const std::string& text) { out_.append(text); }
+    void stamp(TimestampText stamp) {
+        stamp[19] = ',';  // in place of the terminator: one append for both
+        out_.append(stamp.data(), stamp.size());
+    }
+    // Nothing is kept beside the battery texts.
+    void renderBattery(BatteryTexts& /*texts*/, BatteryPartTexts& /*parts*/, const BatteryTextParts& /*at*/) {}
+    void batteryHead(const BatteryTexts& texts) { out_.append(texts.head); }
+    void batteryTail(const BatteryTexts& texts) { out_.append(texts.tail); }
+    void energyTotals(EnergyTotalTexts& texts, const EnergyTotals& totals) {
+        out_.append(texts.energy(totals.totalEnergy));
+        out_.append(texts.regen(totals.totalRegenEnergy));
+    }
+    void moduleMonitors(ModuleMonitorTexts& texts, const PmsInfo& slots, std::uint32_t highestModuleNumber,
+                        std::uint8_t moduleColumns) {
+        out_.append(texts.get(slots, highestModuleNumber, moduleColumns));
+    }
 
-    writeFaultColumns(out, entry.faultInfo, entry.dmcInfo, model);
-    writeDmcColumns(out, entry.dmcInfo, row.tripStartOdometer);
-    writeBatteryPackColumns(out, entry.bmsInfo, model, csvFile.totals);
-    writeBatteryModuleColumns(out, entry.bmsInfo, model);
-    if (modelLayout(model).hasChargerColumns) writeChargerColumns(out, entry.aimInfo);
-    if (writeModuleMonitorColumns(out, entry.pmsInfo, row.highestModuleNumber, csvFile.moduleColumns))
-        csvFile.modulesBeyondColumns = true;
-    if (semicolons) appendSemicolonCells(csvFile.out.text(), out, semicolonLayoutOf(csvFile, model).kinds, 0);
-}
+private:
+    std::string& out_;
+};
 
-// The same text, each group taken from the cache while its inputs are
-// unchanged; the energy totals accumulate at every row.
-void writeCachedRow(CsvFile& csvFile, const RowSnapshot& row) {
+class SemicolonCells {
+    // The renderer of a kept text whose first cell is `column`.
+    struct CellsFrom {
+        const SemicolonLayout& layout;
+        std::size_t column;
+        void operator()(const std::string& text, std::string& rendered) const {
+            appendSemicolonCells(rendered, text, layout.kinds, column);
+        }
+    };
+    CellsFrom cellsFrom(std::size_t column) const { return {layout_, column}; }
+
+public:
+    SemicolonCells(CsvFile& csvFile, int model)
+        : out_(csvFile.out.text()), layout_(semicolonLayoutOf(csvFile, model)) {}
+
+    template <class Kept>
+    void vin(const std::string& /*text*/, Kept& kept) {
+        out_.append(kept.rendering(cellsFrom(0)));
+    }
+    template <class Kept>
+    void fault(const std::string& /*text*/, Kept& kept) {
+        out_.append(kept.rendering(cellsFrom(layout_.fault)));
+    }
+    // It begins with its comma: an empty cell before its first.
+    template <class Kept>
+    void charger(const std::string& /*text*/, Kept& kept) {
+        out_.append(kept.rendering(cellsFrom(layout_.charger - 1)));
+    }
+    // Made again at nearly every row: rendered straight into the row, since
+    // a kept rendering would only cost one more copy.
+    void numbers(const std::string& text) { appendSemicolonNumbers(out_, text); }
+    void stamp(const TimestampText& stamp) {
+        if (std::memchr(stamp.data(), ';', 19) != nullptr) {
+            // A BCD nibble of 11 in the record header makes a ';' of the time.
+            appendCsvText(out_, std::string_view(stamp.data(), 19), ';');
+            out_.push_back(';');
+        } else {
+            TimestampText cell = stamp;
+            cell[19] = ';';
+            out_.append(cell.data(), cell.size());
+        }
+    }
+    // The kept parts' renderings, and the parts made for this record
+    // (numbers only) rendered now.
+    void renderBattery(BatteryTexts& texts, BatteryPartTexts& parts, const BatteryTextParts& at) {
+        const std::string_view head = texts.head;
+        const std::string_view tail = texts.tail;
+        texts.semicolonHead.append(parts.statusRendering(cellsFrom(layout_.batteryPack)));
+        appendSemicolonNumbers(texts.semicolonHead, head.substr(at.power));
+        texts.semicolonTail.append(parts.limitsRendering(cellsFrom(layout_.batteryLimits)));
+        appendSemicolonNumbers(texts.semicolonTail, tail.substr(at.cells, at.cellsEnd - at.cells));
+        texts.semicolonTail.append(parts.identityRendering(cellsFrom(layout_.batteryIdentity)));
+        appendSemicolonNumbers(texts.semicolonTail, tail.substr(at.insulation));
+    }
+    void batteryHead(const BatteryTexts& texts) { out_.append(texts.semicolonHead); }
+    void batteryTail(const BatteryTexts& texts) { out_.append(texts.semicolonTail); }
+    void energyTotals(EnergyTotalTexts& texts, const EnergyTotals& totals) {
+        auto numbers = [](const std::string& text, std::string& rendered) { appendSemicolonNumbers(rendered, text); };
+        texts.energy(totals.totalEnergy);
+        out_.append(texts.energyRendering(numbers));
+        texts.regen(totals.totalRegenEnergy);
+        out_.append(texts.regenRendering(numbers));
+    }
+    void moduleMonitors(ModuleMonitorTexts& texts, const PmsInfo& slots, std::uint32_t highestModuleNumber,
+                        std::uint8_t moduleColumns) {
+        out_.append(texts.rendering(slots, highestModuleNumber, moduleColumns, ';',
+                                    [&](const ModuleMonitorCells& cells, ModuleMonitorCells& rendered) {
+                                        renderModuleMonitorCells(cells, layout_, rendered);
+                                    }));
+    }
+
+private:
+    // The csv-eu layout of the row's model.
+    static const SemicolonLayout& semicolonLayoutOf(CsvFile& csvFile, int model) {
+        SemicolonLayout& layout = csvFile.semicolons;
+        if (layout.model != model || layout.moduleColumns != csvFile.moduleColumns)
+            layout = semicolonLayout(model, csvFile.moduleColumns);
+        return layout;
+    }
+
+    std::string& out_;
+    const SemicolonLayout& layout_;
+};
+
+// The row, each group taken from the cache while its inputs are unchanged;
+// the energy totals accumulate at every row.
+template <class Cells>
+void writeCachedRow(CsvFile& csvFile, const RowSnapshot& row, Cells cells) {
     const LogEntry& entry = row.entry;
     const int model = row.model;
     const std::string_view vinText = row.vin;
     const float tripStartOdometer = row.tripStartOdometer;
     RowCache& cache = csvFile.rowCache;
-    std::string& out = csvFile.out.text();
-    // For csv-eu each kept text has its rendering kept beside it, made
-    // again only when the text is.
-    static const SemicolonLayout kNoLayout;
-    const SemicolonLayout* semicolons = csvFile.dialect == CsvDialect::Semicolon ? &semicolonLayoutOf(csvFile, model)
-                                                                                 : nullptr;
-    const SemicolonLayout& layout = semicolons != nullptr ? *semicolons : kNoLayout;
-    // The renderer of a kept text whose first cell is `column`.
-    auto cellsFrom = [&](std::size_t column) {
-        return [&, column](const std::string& text, std::string& rendered) {
-            appendSemicolonCells(rendered, text, layout.kinds, column);
-        };
-    };
-    // The renderer of a kept text of numbers only.
-    auto numbers = [](const std::string& text, std::string& rendered) { appendSemicolonNumbers(rendered, text); };
-    // A kept text as the dialect writes it.
-    auto append = [&](const std::string& text, auto& kept, auto&& render) {
-        out.append(semicolons == nullptr ? text : kept.rendering(render));
-    };
 
-    append(cache.vin.get(
-               [&](std::string& text) {
-                   appendCsvText(text, vinText);
-                   text.push_back(',');
-               },
-               vinText),
-           cache.vin, cellsFrom(0));
-    TimestampText stamp = entry.timestamp;
-    if (semicolons != nullptr && std::memchr(stamp.data(), ';', 19) != nullptr) {
-        // A BCD nibble of 11 in the record header makes a ';' of the time.
-        appendCsvText(out, std::string_view(stamp.data(), 19), ';');
-        out.push_back(';');
-    } else {
-        stamp[19] = semicolons != nullptr ? ';' : ',';  // in place of the terminator: one append for both
-        out.append(stamp.data(), stamp.size());
-    }
+    cells.vin(cache.vin.get(
+                  [&](std::string& text) {
+                      appendCsvText(text, vinText);
+                      text.push_back(',');
+                  },
+                  vinText),
+              cache.vin);
+    cells.stamp(entry.timestamp);
 
-    append(cache.fault.get(
-               [&](std::string& text) {
-                   writeFaultMarkColumns(text, entry.faultInfo, entry.dmcInfo);
-                   text.append(cache.faultDescription.get(entry.faultInfo, entry.dmcInfo, model));
-                   writeFaultMeasurementColumns(text, entry.faultInfo);
-               },
-               entry.faultInfo, entry.dmcInfo, model),
-           cache.fault, cellsFrom(layout.fault));
-    // Made again at nearly every row: rendered straight into the row, since
-    // a kept rendering would only cost one more copy.
-    const std::string& dmc = cache.dmc.get(
-        [&](std::string& text) { cache.dmcRuns.write(text, entry.dmcInfo, tripStartOdometer); }, entry.dmcInfo,
-        tripStartOdometer);
-    if (semicolons == nullptr) {
-        out.append(dmc);
-    } else {
-        appendSemicolonNumbers(out, dmc);
-    }
+    cells.fault(cache.fault.get(
+                    [&](std::string& text) {
+                        writeFaultMarkColumns(text, entry.faultInfo, entry.dmcInfo);
+                        text.append(cache.faultDescription.get(entry.faultInfo, entry.dmcInfo, model));
+                        writeFaultMeasurementColumns(text, entry.faultInfo);
+                    },
+                    entry.faultInfo, entry.dmcInfo, model),
+                cache.fault);
+    cells.numbers(cache.dmc.get([&](std::string& text) { cache.dmcRuns.write(text, entry.dmcInfo, tripStartOdometer); },
+                                entry.dmcInfo, tripStartOdometer));
 
     const BatteryTexts& battery = cache.battery.get(
         [&](BatteryTexts& texts) {
             const BmsInfo& b = entry.bmsInfo;
+            BatteryTextParts at;
             texts.head.append(cache.batteryParts.status(b));
-            const std::size_t powerAt = texts.head.size();
+            at.power = texts.head.size();
             texts.power = writeBatteryPowerColumns(texts.head, b, model);
             texts.tail.append(cache.batteryParts.limits(b));
-            const std::size_t cellsAt = texts.tail.size();
+            at.cells = texts.tail.size();
             writeBatteryCellColumns(texts.tail, b, model);
-            const std::size_t cellsEnd = texts.tail.size();
+            at.cellsEnd = texts.tail.size();
             texts.tail.append(cache.batteryParts.identity(b, model));
-            const std::size_t insulationAt = texts.tail.size();
+            at.insulation = texts.tail.size();
             writeInsulationColumn(texts.tail, b);
             writeBatteryModuleColumns(texts.tail, b, model);
-            if (semicolons == nullptr) return;
-            // csv-eu: the kept parts' renderings, and the parts made for this
-            // record (numbers only) rendered now.
-            const std::string_view head = texts.head;
-            const std::string_view tail = texts.tail;
-            texts.semicolonHead.append(cache.batteryParts.statusRendering(cellsFrom(layout.batteryPack)));
-            appendSemicolonNumbers(texts.semicolonHead, head.substr(powerAt));
-            texts.semicolonTail.append(cache.batteryParts.limitsRendering(cellsFrom(layout.batteryLimits)));
-            appendSemicolonNumbers(texts.semicolonTail, tail.substr(cellsAt, cellsEnd - cellsAt));
-            texts.semicolonTail.append(cache.batteryParts.identityRendering(cellsFrom(layout.batteryIdentity)));
-            appendSemicolonNumbers(texts.semicolonTail, tail.substr(insulationAt));
+            cells.renderBattery(texts, cache.batteryParts, at);
         },
         entry.bmsInfo, model);
-    out.append(semicolons == nullptr ? battery.head : battery.semicolonHead);
-    EnergyTotals& totals = csvFile.totals;
-    accumulateEnergy(totals, battery.power);
-    const std::string& energy = cache.totals.energy(totals.totalEnergy);
-    out.append(semicolons == nullptr ? energy : cache.totals.energyRendering(numbers));
-    const std::string& regen = cache.totals.regen(totals.totalRegenEnergy);
-    out.append(semicolons == nullptr ? regen : cache.totals.regenRendering(numbers));
-    out.append(semicolons == nullptr ? battery.tail : battery.semicolonTail);
+    cells.batteryHead(battery);
+    accumulateEnergy(csvFile.totals, battery.power);
+    cells.energyTotals(cache.totals, csvFile.totals);
+    cells.batteryTail(battery);
 
     if (modelLayout(model).hasChargerColumns) {
-        // It begins with its comma: an empty cell before its first.
-        append(cache.charger.get([&](std::string& text) { writeChargerColumns(text, entry.aimInfo); }, entry.aimInfo),
-               cache.charger, cellsFrom(layout.charger - 1));
+        cells.charger(
+            cache.charger.get([&](std::string& text) { writeChargerColumns(text, entry.aimInfo); }, entry.aimInfo),
+            cache.charger);
     }
 
     if (csvFile.moduleColumns > 0) {
-        if (semicolons == nullptr) {
-            out.append(cache.monitors.get(entry.pmsInfo, row.highestModuleNumber, csvFile.moduleColumns));
-        } else {
-            out.append(cache.monitors.rendering(entry.pmsInfo, row.highestModuleNumber, csvFile.moduleColumns, ';',
-                                                [&](const ModuleMonitorCells& cells, ModuleMonitorCells& rendered) {
-                                                    renderModuleMonitorCells(cells, layout, rendered);
-                                                }));
-        }
+        cells.moduleMonitors(cache.monitors, entry.pmsInfo, row.highestModuleNumber, csvFile.moduleColumns);
         if (cache.monitors.beyondColumns()) csvFile.modulesBeyondColumns = true;
     } else if (row.highestModuleNumber > 0) {
         csvFile.modulesBeyondColumns = true;  // no column for any module monitor
@@ -231,7 +284,7 @@ void passOverRow(CsvFile& csvFile, const BmsInfo& battery) {
     accumulateEnergy(csvFile.totals, batteryPower(battery));
 }
 
-void writeCompleteRow(CsvFile& csvFile, const RowSnapshot& row, bool terminateRow) {
+void writeCompleteRow(CsvFile& csvFile, const RowSnapshot& row) {
     const std::uint64_t fileRow = csvFile.rowsSeen++;
     if (const BlockTurns* turns = csvFile.out.sharedTurns()) {
         const std::uint64_t block = turns->blockOf(fileRow);
@@ -242,12 +295,12 @@ void writeCompleteRow(CsvFile& csvFile, const RowSnapshot& row, bool terminateRo
         }
         csvFile.out.beginBlock(block);
     }
-    if (csvFile.rowFormatting == RowFormatting::Plain) {
-        writePlainRow(csvFile, row);
+    if (csvFile.dialect == CsvDialect::Semicolon) {
+        writeCachedRow(csvFile, row, SemicolonCells(csvFile, row.model));
     } else {
-        writeCachedRow(csvFile, row);
+        writeCachedRow(csvFile, row, CommaCells(csvFile));
     }
-    if (terminateRow) csvFile.out.text().append(kLineEnd);
+    csvFile.out.text().append(kLineEnd);
     csvFile.out.flushIfFull();
 }
 

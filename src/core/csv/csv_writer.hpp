@@ -22,9 +22,10 @@ void beginRows(CsvFile& csvFile, std::uint8_t moduleColumns);
 // as if it were written. `battery` is the battery record the row shows.
 void passOverRow(CsvFile& csvFile, const BmsInfo& battery);
 
-// Writes one row: the VIN, the time stamp, then the column groups in row
-// order, under the row's model.
-void writeCompleteRow(CsvFile& csvFile, const RowSnapshot& row, bool terminateRow);
+// Writes one row and its line end: the VIN, the time stamp, then the column
+// groups in row order, under the row's model. A group's text is kept while
+// what it depends on stays the same (see row_cache.hpp).
+void writeCompleteRow(CsvFile& csvFile, const RowSnapshot& row);
 
 // The rows of one log into a CSV file whose header (or beginRows) came
 // before. A writer that shares the file with others (see
@@ -34,7 +35,7 @@ public:
     explicit CsvRowWriter(CsvFile& csvFile) : csv_(csvFile), firstRow_(csvFile.rowsSeen) {}
 
     bool wantsRow(std::uint64_t index) const override { return csv_.formatsRow(firstRow_ + index); }
-    void row(const RowSnapshot& row) override { writeCompleteRow(csv_, row, true); }
+    void row(const RowSnapshot& row) override { writeCompleteRow(csv_, row); }
     void rowPassed(std::uint64_t /*index*/, const LogState& current) override { passOverRow(csv_, current.logBmsInfo); }
 
 private:

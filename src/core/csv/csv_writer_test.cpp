@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/plain_rows.hpp"
+
 namespace strovik {
 namespace {
 
@@ -105,7 +107,6 @@ struct BothWriters {
     CsvFile cached{cachedSink};
 
     explicit BothWriters(CsvDialect dialect) {
-        plain.rowFormatting = RowFormatting::Plain;
         plain.dialect = dialect;
         cached.dialect = dialect;
     }
@@ -115,8 +116,8 @@ struct BothWriters {
     }
     void row(const LogState& state, std::string_view vin, float tripStart) {
         const RowSnapshot snapshot{0, state.logEntry, tripStart, vin, state.logSelectedBike, state.highestModuleNumber};
-        writeCompleteRow(plain, snapshot, true);
-        writeCompleteRow(cached, snapshot, true);
+        testing::writePlainRow(plain, snapshot);
+        writeCompleteRow(cached, snapshot);
         plain.out.flush();
         cached.out.flush();
     }

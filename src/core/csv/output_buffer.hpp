@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/csv/block_turns.hpp"
-#include "core/platform/temp_file.hpp"
+#include "core/platform/output_file.hpp"
 
 namespace strovik {
 
@@ -22,12 +22,12 @@ public:
     virtual bool finish() { return true; }
 };
 
-// An output file under its temporary name (see platform::TempFile), written
+// An output file (under its temporary name, see platform::TempFile), written
 // as binary: line ends are written as CR LF by the writers themselves, so no
 // platform translation may touch them.
 class FileSink final : public ByteSink {
 public:
-    explicit FileSink(platform::TempFile& file) : file_(file) {}
+    explicit FileSink(platform::OutputFile& file) : file_(file) {}
     bool isOpen() const { return file_.isOpen(); }
     // Empties the file to write it anew; false when it cannot be.
     bool restart() { return file_.rewind(); }
@@ -35,7 +35,7 @@ public:
     bool finish() override { return file_.close(); }
 
 private:
-    platform::TempFile& file_;
+    platform::OutputFile& file_;
 };
 
 class StringSink final : public ByteSink {

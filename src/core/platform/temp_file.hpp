@@ -11,38 +11,39 @@
 #include <string_view>
 
 #include "core/platform/exclusive_file.hpp"
+#include "core/platform/output_file.hpp"
 
 namespace strovik::platform {
 
 inline constexpr std::string_view kTempPrefix = ".strovik-";
 inline constexpr std::string_view kTempSuffix = ".tmp";
 
-class TempFile {
+class TempFile final : public OutputFile {
 public:
     // Creates the file in `folder`; isOpen() says whether it could.
     explicit TempFile(const std::filesystem::path& folder);
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
     // A file not given its final name is removed.
-    ~TempFile();
+    ~TempFile() override;
 
-    bool isOpen() const { return handle_ != kNoFile; }
+    bool isOpen() const override { return handle_ != kNoFile; }
     const std::filesystem::path& path() const { return path_; }
 
-    [[nodiscard]] bool write(std::string_view bytes);
+    [[nodiscard]] bool write(std::string_view bytes) override;
     // Writes over bytes written before, from `offset` (through the handle
     // the file was created with, never by its name).
-    [[nodiscard]] bool writeAt(std::uint64_t offset, std::string_view bytes);
+    [[nodiscard]] bool writeAt(std::uint64_t offset, std::string_view bytes) override;
     // Empties it to write it anew.
-    [[nodiscard]] bool rewind();
+    [[nodiscard]] bool rewind() override;
     // Hands everything to the system and closes it; false when any write
     // or the close failed (then it can no longer be committed).
-    [[nodiscard]] bool close();
+    [[nodiscard]] bool close() override;
     // After a successful close: renames it over `finalPath` (a link or
     // pipe standing there is replaced, not followed). False when that
     // failed, or when its temporary name no longer names the file written
     // (something else put in its place): the name is then removed.
-    [[nodiscard]] bool commit(const std::filesystem::path& finalPath);
+    [[nodiscard]] bool commit(const std::filesystem::path& finalPath) override;
 
 private:
     void discard();

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/platform/temp_file.hpp"
+#include "core/platform/output_file.hpp"
 
 namespace strovik {
 
@@ -24,12 +24,12 @@ public:
 // created with (it is never opened again by name).
 class TempFileWorkbookSink final : public WorkbookSink {
 public:
-    explicit TempFileWorkbookSink(platform::TempFile& file) : file_(file) {}
+    explicit TempFileWorkbookSink(platform::OutputFile& file) : file_(file) {}
     bool write(std::string_view bytes) override { return file_.write(bytes); }
     bool overwrite(std::uint64_t offset, std::string_view bytes) override { return file_.writeAt(offset, bytes); }
 
 private:
-    platform::TempFile& file_;
+    platform::OutputFile& file_;
 };
 
 }  // namespace strovik
