@@ -4,7 +4,8 @@
 
 #include "core/csv/csv_file.hpp"
 #include "core/log/model_layout.hpp"
-#include "core/csv/log_to_csv.hpp"
+#include "core/csv/csv_writer.hpp"
+#include "core/log/log_session.hpp"
 #include "log_generator.hpp"
 
 namespace strovik::bench {
@@ -26,10 +27,8 @@ LogState lastRowState(const std::string& log, int model) {
     DiscardSink sink;
     CsvFile csv(sink);
     std::istringstream in(log);
-    std::uint8_t kind = 0;
-    std::uint8_t columns = 0;
-    std::string vin;
-    (void)parseAndWriteLogStream(state, in, ParseMode::Export, kind, columns, &csv, vin);
+    CsvRowWriter rows(csv);
+    (void)readLogRows(state, in, {}, rows);
     return state;
 }
 

@@ -16,7 +16,7 @@
 #include "bench_logs.hpp"
 #include "core/csv/csv_writer.hpp"
 #include "core/csv/row_cells.hpp"
-#include "core/csv/log_to_csv.hpp"
+#include "core/log/log_session.hpp"
 #include "testing/plain_rows.hpp"
 
 namespace strovik::bench {
@@ -69,6 +69,12 @@ BENCHMARK(BM_RowPlain)->Apply(rowArgs);
 BENCHMARK(BM_RowCachedSteady)->Apply(rowArgs);
 BENCHMARK(BM_RowCachedChanging)->Apply(rowArgs);
 
+// Takes every row and writes nothing.
+class NoRows final : public RowConsumer {
+public:
+    void row(const RowSnapshot& /*row*/) override {}
+};
+
 // A whole ride in export mode, in memory. withRows 0 decodes every record
 // and takes every row's snapshot but writes nothing, so the difference is
 // what the CSV text costs.
@@ -84,11 +90,10 @@ void BM_ExportRide(benchmark::State& bm) {
         CsvFile csv(sink);
         writeCompleteRowHeader(csv, model, headerColumns(model));
         std::istringstream in(log);
-        std::uint8_t kind = 0;
-        std::uint8_t columns = 0;
-        std::string vin;
-        benchmark::DoNotOptimize(
-            parseAndWriteLogStream(state, in, ParseMode::Export, kind, columns, withRows ? &csv : nullptr, vin));
+        CsvRowWriter csvRows(csv);
+        NoRows none;
+        RowConsumer& rows = withRows ? static_cast<RowConsumer&>(csvRows) : none;
+        benchmark::DoNotOptimize(readLogRows(state, in, {}, rows));
         csv.out.finish();
         csvBytes += sink.bytes();
     }

@@ -1,5 +1,5 @@
-// libFuzzer entry: the per-file driver in all three modes over any bytes.
-// The first input byte picks the mode, the inherited vehicle model and the
+// libFuzzer entry: the log session's three questions (the rows as CSV, the
+// kind, the VIN) over any bytes. The first input byte picks the question, the inherited vehicle model and the
 // header's module-monitor count; the rest is the log.
 
 #include <cstddef>
@@ -9,7 +9,7 @@
 
 #include "core/csv/csv_writer.hpp"
 #include "core/csv/output_buffer.hpp"
-#include "core/csv/log_to_csv.hpp"
+#include "core/log/log_session.hpp"
 
 namespace {
 
@@ -27,7 +27,7 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::uint8_t control = data[0];
-    const auto mode = static_cast<strovik::ParseMode>(control % 3);
+    const unsigned question = control % 3;  // 0 rows, 1 kind, 2 VIN
     std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
 
     strovik::LogState state;
@@ -36,14 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     strovik::CsvFile csv(sink, 4096);
     strovik::writeCompleteRowHeader(csv, state.logSelectedBike, static_cast<std::uint8_t>((control >> 4) % 8));
 
-    std::uint8_t logKind = 0;
-    std::uint8_t moduleColumns = 0;
     std::string vin = "FUZZ,VIN\"\r\n";
-    const strovik::LogStatus result = strovik::parseAndWriteLogStream(
-        state, in, mode, logKind, moduleColumns, mode == strovik::ParseMode::Export ? &csv : nullptr, vin);
+    strovik::LogStatus result;
+    if (question == 0) {
+        strovik::CsvRowWriter rows(csv);
+        result = strovik::readLogRows(state, in, vin, rows);
+    } else if (question == 1) {
+        strovik::LogKindAnswer answer;
+        result = strovik::scanLogKind(state, in, answer);
+    } else {
+        result = strovik::readLogVin(state, in, vin);
+    }
     // Damage is placed at a record's start, inside the log.
     if (result.outcome == strovik::LogOutcome::Damaged && result.damageOffset > size - 1) __builtin_trap();
-    if (mode == strovik::ParseMode::Vin && vin.size() > 17) __builtin_trap();
+    if (question == 2 && vin.size() > 17) __builtin_trap();
     csv.out.finish();
     return 0;
 }

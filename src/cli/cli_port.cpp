@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/app/path_text.hpp"
+#include "core/platform/path_text.hpp"
 
 namespace strovik::cli {
 

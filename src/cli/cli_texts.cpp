@@ -1,6 +1,6 @@
 #include "cli/cli_texts.hpp"
 
-#include "core/app/app_state.hpp"
+#include "core/catalogue/app_state.hpp"
 
 namespace strovik::cli::texts {
 

@@ -24,7 +24,7 @@
 #include "cli/plot_command.hpp"
 #endif
 #include "core/app/conversion_run.hpp"
-#include "core/app/path_text.hpp"
+#include "core/platform/path_text.hpp"
 #include "core/platform/interrupt_cleanup.hpp"
 #include "core/platform/standard_streams.hpp"
 

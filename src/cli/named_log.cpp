@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "core/app/folder_scan.hpp"
-#include "core/app/name_case.hpp"
-#include "core/app/path_text.hpp"
+#include "core/catalogue/name_case.hpp"
+#include "core/platform/path_text.hpp"
 
 namespace strovik::cli {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_state.hpp"
+#include "core/catalogue/app_state.hpp"
 
 namespace strovik::cli {
 

@@ -38,7 +38,7 @@
 
 #include "core/app/conversion_run.hpp"
 #include "core/app/folder_scan.hpp"
-#include "core/app/messages.hpp"
+#include "core/text/messages.hpp"
 #include "core/app/selection.hpp"
 #include "core/ride/cell_values.hpp"
 #include "core/ride/ride_book.hpp"

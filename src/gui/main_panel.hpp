@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "core/app/app_state.hpp"
+#include "core/catalogue/app_state.hpp"
 #include "gui/dialog_layer.hpp"
 #include "gui/panel_port.hpp"
 #include "gui/run_status.hpp"

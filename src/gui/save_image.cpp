@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QWidget>
 
-#include "core/app/messages.hpp"
+#include "core/text/messages.hpp"
 #include "plot/ride_plot.hpp"
 
 namespace strovik::gui {

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <qcustomplot.h>
 
-#include "core/app/messages.hpp"
+#include "core/text/messages.hpp"
 #include "plot/ride_plot.hpp"
 
 namespace strovik::plot {

@@ -9,7 +9,7 @@
 #include <QSvgGenerator>
 #include <qcustomplot.h>
 
-#include "core/app/messages.hpp"
+#include "core/text/messages.hpp"
 #include "core/ride/cell_values.hpp"
 
 namespace strovik::plot {

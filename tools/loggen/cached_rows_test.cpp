@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/csv/csv_writer.hpp"
+#include "core/log/log_session.hpp"
 #include "testing/plain_rows.hpp"
 #include "log_generator.hpp"
 

@@ -12,7 +12,7 @@
 
 #include "core/csv/csv_writer.hpp"
 #include "core/log/model_layout.hpp"
-#include "core/csv/log_to_csv.hpp"
+#include "core/log/log_session.hpp"
 #include "testing/csv_reader.hpp"
 #include "sample_set.hpp"
 
@@ -31,25 +31,37 @@ std::string generate(const GeneratorOptions& o, GenerationSummary* summary = nul
     return out.str();
 }
 
+// What is asked of a log: its rows (as CSV), its kind, or its own VIN.
+enum class Question : std::uint8_t { Rows, Kind, Vin };
+
 struct DriverRun {
     LogStatus result;
-    std::uint8_t logKind = 0xEE;  // left alone unless the scan decides
-    std::uint8_t moduleColumns = 0xEE;
-    std::string vin = "USER VIN";
-    std::string csv;  // export: the rows
+    LogKindAnswer kind;
+    std::string vin = "USER VIN";  // rows: the fallback; VIN: the log's own
+    std::string csv;               // rows: the rows
 };
 
 // Reads a log as the converter does; `previousModel` is the model left by
 // the file read before (what a log without capabilities record inherits).
-DriverRun readLog(const std::string& bytes, ParseMode mode, int previousModel) {
+DriverRun readLog(const std::string& bytes, Question question, int previousModel) {
     LogState state;
     state.logSelectedBike = previousModel;
     std::istringstream in(bytes);
     StringSink sink;
     CsvFile csv(sink);
+    CsvRowWriter rows(csv);
     DriverRun run;
-    run.result = parseAndWriteLogStream(state, in, mode, run.logKind, run.moduleColumns,
-                                        mode == ParseMode::Export ? &csv : nullptr, run.vin);
+    switch (question) {
+        case Question::Rows:
+            run.result = readLogRows(state, in, run.vin, rows);
+            break;
+        case Question::Kind:
+            run.result = scanLogKind(state, in, run.kind);
+            break;
+        case Question::Vin:
+            run.result = readLogVin(state, in, run.vin);
+            break;
+    }
     csv.out.finish();
     run.csv = sink.data;
     return run;
@@ -97,7 +109,7 @@ TEST_P(GeneratedKinds, ReadToTheEndInEveryMode) {
     ASSERT_EQ(log.size(), summary.logicalBytes);
 
     // Export: the reader keeps in step to the last byte, one row per 'D'.
-    const DriverRun exported = readLog(log, ParseMode::Export, c.model);
+    const DriverRun exported = readLog(log, Question::Rows, c.model);
     EXPECT_EQ(exported.result, LogOutcome::Ok);
     EXPECT_EQ(countLines(exported.csv), summary.dmcRecords);
     const std::string rowVin = o.vin ? *o.vin : "USER VIN";
@@ -105,12 +117,13 @@ TEST_P(GeneratedKinds, ReadToTheEndInEveryMode) {
     // The clock runs on into March across the rows.
     EXPECT_NE(exported.csv.find(",2014-03-01 00:00:3"), std::string::npos);
 
-    const DriverRun scanned = readLog(log, ParseMode::Scan, c.model);
+    const DriverRun scanned = readLog(log, Question::Kind, c.model);
     EXPECT_EQ(scanned.result, LogOutcome::Ok);
-    EXPECT_EQ(scanned.logKind, c.kind == RideKind::Drive ? kDriveLogKind : 1);
-    EXPECT_EQ(scanned.moduleColumns, modelLayout(c.model).moduleMonitorColumns);
+    EXPECT_TRUE(scanned.kind.decided);
+    EXPECT_EQ(scanned.kind.logKind, c.kind == RideKind::Drive ? kDriveLogKind : 1);
+    EXPECT_EQ(scanned.kind.moduleColumns, modelLayout(c.model).moduleMonitorColumns);
 
-    const DriverRun vin = readLog(log, ParseMode::Vin, c.model);
+    const DriverRun vin = readLog(log, Question::Vin, c.model);
     EXPECT_EQ(vin.result, LogOutcome::Ok);
     EXPECT_EQ(vin.vin, o.vin.value_or(""));
 
@@ -215,13 +228,13 @@ TEST_P(DamagedLogs, AreTheCleanLogWithOneFault) {
         }
     }
 
-    EXPECT_EQ(readLog(damaged, ParseMode::Export, 1).result, LogOutcome::Damaged);
+    EXPECT_EQ(readLog(damaged, Question::Rows, 1).result, LogOutcome::Damaged);
     // The damage sits after the record that decides the kind, and after the
     // VIN: those modes still succeed.
-    const DriverRun scanned = readLog(damaged, ParseMode::Scan, 1);
+    const DriverRun scanned = readLog(damaged, Question::Kind, 1);
     EXPECT_EQ(scanned.result, LogOutcome::Ok);
-    EXPECT_EQ(scanned.logKind, kDriveLogKind);
-    const DriverRun vin = readLog(damaged, ParseMode::Vin, 1);
+    EXPECT_EQ(scanned.kind.logKind, kDriveLogKind);
+    const DriverRun vin = readLog(damaged, Question::Vin, 1);
     EXPECT_EQ(vin.result, LogOutcome::Ok);
     EXPECT_EQ(vin.vin, "STRVKTEST00000003");
 }
@@ -245,7 +258,7 @@ TEST(DamagedLogs, CutOnARecordBoundaryStillEndsInsideARecord) {
     o.damageAt = 98.5 / static_cast<double>(clean.size());
     const std::string damaged = generate(o);
     EXPECT_EQ(damaged.size(), 99u);
-    EXPECT_EQ(readLog(damaged, ParseMode::Export, 0).result, LogOutcome::Damaged);
+    EXPECT_EQ(readLog(damaged, Question::Rows, 0).result, LogOutcome::Damaged);
 }
 
 TEST(DamagedLogs, HeaderDamageBeyondTheLastRecordIsAppended) {
@@ -257,7 +270,7 @@ TEST(DamagedLogs, HeaderDamageBeyondTheLastRecordIsAppended) {
     const std::string damaged = generate(o);
     ASSERT_EQ(damaged.size(), clean.size() + 9);
     EXPECT_EQ(damaged.substr(0, clean.size()), clean);
-    EXPECT_EQ(readLog(damaged, ParseMode::Export, 2).result, LogOutcome::Damaged);
+    EXPECT_EQ(readLog(damaged, Question::Rows, 2).result, LogOutcome::Damaged);
 }
 
 // ---- Length ----------------------------------------------------------------
@@ -270,7 +283,7 @@ TEST(GeneratedLength, SizeTargetEndsWithinASecondOfIt) {
     const std::string log = generate(o, &summary);
     EXPECT_GE(log.size(), 60000u);
     EXPECT_LT(log.size(), 60000u + 2000u);
-    EXPECT_EQ(readLog(log, ParseMode::Export, 2).result, LogOutcome::Ok);
+    EXPECT_EQ(readLog(log, Question::Rows, 2).result, LogOutcome::Ok);
 }
 
 TEST(GeneratedLength, DurationGivesFourDmcRecordsASecond) {
@@ -336,9 +349,8 @@ CsvTable convert(const GeneratorOptions& o) {
     StringSink sink;
     CsvFile csv(sink);
     writeCompleteRowHeader(csv, o.model, 0);
-    std::uint8_t kind = 0, columns = 0;
-    std::string vin;
-    EXPECT_EQ(parseAndWriteLogStream(state, in, ParseMode::Export, kind, columns, &csv, vin), LogOutcome::Ok);
+    CsvRowWriter rows(csv);
+    EXPECT_EQ(readLogRows(state, in, {}, rows), LogOutcome::Ok);
     csv.out.finish();
     CsvTable table = readCsv(sink.data);
     EXPECT_EQ(table.error, "");
@@ -399,9 +411,8 @@ TEST(SampleSet, ShippedFilesAreWhatTheGeneratorWrites) {
         state.logSelectedBike = s.options.model;
         StringSink sink;
         CsvFile csv(sink);
-        std::uint8_t kind = 0, columns = 0;
-        std::string vin;
-        const LogStatus result = parseAndWriteLogFile(state, path, ParseMode::Export, kind, columns, &csv, vin);
+        CsvRowWriter rows(csv);
+        const LogStatus result = readLogRows(state, path, {}, rows);
         EXPECT_EQ(result, s.options.damage == DamageKind::None ? LogOutcome::Ok : LogOutcome::Damaged);
     }
 }

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/csv/csv_writer.hpp"
-#include "core/csv/log_to_csv.hpp"
+#include "core/log/log_session.hpp"
 #include "testing/csv_reader.hpp"
 #include "log_generator.hpp"
 
@@ -51,9 +51,9 @@ TEST_P(RowAlignment, EveryRowHasAsManyCellsAsTheHeader) {
     writeCompleteRowHeader(csv, c.model, static_cast<std::uint8_t>(c.headerMonitors));
     LogState state;
     std::istringstream in(log.str());
-    std::uint8_t kind = 0, columns = 0;
+    CsvRowWriter rows(csv);
     std::string userVin = "Fleet 7, \"spare\"";
-    ASSERT_EQ(parseAndWriteLogStream(state, in, ParseMode::Export, kind, columns, &csv, userVin), LogOutcome::Ok);
+    ASSERT_EQ(readLogRows(state, in, userVin, rows), LogOutcome::Ok);
     ASSERT_TRUE(csv.out.finish());
 
     const CsvTable table = readCsv(sink.data);

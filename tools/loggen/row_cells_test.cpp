@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/csv/csv_writer.hpp"
-#include "core/csv/log_to_csv.hpp"
+#include "core/log/log_session.hpp"
 #include "log_generator.hpp"
 
 namespace strovik::loggen {
@@ -170,9 +170,8 @@ TEST_P(RowCellsOfGeneratedLogs, JoinToTheCsvLines) {
     std::vector<LogStatus> csvResults;
     for (const std::string& log : logs) {
         std::istringstream csvIn(log);
-        std::uint8_t kind = 0, columns = 0;
-        std::string vin = kUserVin;
-        csvResults.push_back(parseAndWriteLogStream(csvState, csvIn, ParseMode::Export, kind, columns, &csv, vin));
+        CsvRowWriter rows(csv);
+        csvResults.push_back(readLogRows(csvState, csvIn, kUserVin, rows));
         EXPECT_EQ(csvResults.back() == LogOutcome::Ok, c.damage == DamageKind::None);
     }
     ASSERT_TRUE(csv.out.finish());

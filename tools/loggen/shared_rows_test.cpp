@@ -14,7 +14,7 @@
 
 #include "core/csv/block_turns.hpp"
 #include "core/csv/csv_writer.hpp"
-#include "core/csv/log_to_csv.hpp"
+#include "core/log/log_session.hpp"
 #include "log_generator.hpp"
 
 namespace strovik::loggen {
@@ -36,10 +36,10 @@ Written writeRows(CsvFile& csv, const std::string& log, int model, std::uint8_t 
     LogState state;
     state.logSelectedBike = model;
     std::istringstream in(log);
-    std::uint8_t kind = 0, scannedColumns = 0;
+    CsvRowWriter rows(csv);
     std::string userVin = "USER, \"VIN\"";
     Written written;
-    written.result = parseAndWriteLogStream(state, in, ParseMode::Export, kind, scannedColumns, &csv, userVin);
+    written.result = readLogRows(state, in, userVin, rows);
     written.rows = csv.rowsSeen;
     written.modulesBeyondColumns = csv.modulesBeyondColumns;
     return written;

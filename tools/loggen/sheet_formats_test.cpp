@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/csv/csv_writer.hpp"
-#include "core/csv/log_to_csv.hpp"
+#include "core/log/log_session.hpp"
 #include "core/csv/row_cells.hpp"
 #include "core/platform/temp_file.hpp"
 #include "core/sheet/workbook_sink.hpp"

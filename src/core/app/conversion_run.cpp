@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "core/app/messages.hpp"
-#include "core/app/name_case.hpp"
+#include "core/text/messages.hpp"
+#include "core/catalogue/name_case.hpp"
 #include "core/app/output_names.hpp"
-#include "core/app/path_text.hpp"
-#include "core/app/run_progress.hpp"
+#include "core/platform/path_text.hpp"
+#include "core/catalogue/run_progress.hpp"
 #include "core/app/selection.hpp"
 #include "core/csv/block_turns.hpp"
 #include "core/csv/output_buffer.hpp"

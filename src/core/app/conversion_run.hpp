@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/app_state.hpp"
+#include "core/catalogue/app_state.hpp"
 #include "core/app/ui_port.hpp"
 #include "core/log/log_status.hpp"
 #include "core/platform/output_file.hpp"

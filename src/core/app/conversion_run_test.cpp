@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/app/folder_scan.hpp"
-#include "core/app/path_text.hpp"
+#include "core/platform/path_text.hpp"
 #include "core/app/selection.hpp"
 #include "core/csv/csv_file.hpp"
 #include "core/csv/csv_writer.hpp"

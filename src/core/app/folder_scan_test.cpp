@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app/messages.hpp"
-#include "core/app/path_text.hpp"
+#include "core/text/messages.hpp"
+#include "core/platform/path_text.hpp"
 #include "core/app/selection.hpp"
 #include "testing/fake_ui_port.hpp"
 #include "testing/file_times.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/app/name_case.hpp"
+#include "core/catalogue/name_case.hpp"
 
 namespace strovik {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/app_state.hpp"
-#include "core/app/name_case.hpp"
+#include "core/catalogue/app_state.hpp"
+#include "core/catalogue/name_case.hpp"
 
 namespace strovik {
 

@@ -12,21 +12,10 @@
 #include <optional>
 #include <string_view>
 
-#include "core/app/messages.hpp"
+#include "core/catalogue/run_progress.hpp"
+#include "core/text/messages.hpp"
 
 namespace strovik {
-
-// How far a conversion has read, in bytes of log: of the log being
-// converted and of all the logs of the run (those before it counted whole).
-struct ReadProgress {
-    std::uint64_t fileRead = 0;
-    std::uint64_t fileSize = 0;
-    std::uint64_t runRead = 0;
-    std::uint64_t runSize = 0;
-    // The log the first two are of (several may be read at once); only
-    // valid during the report.
-    std::string_view fileName = {};
-};
 
 enum class MessageKind : std::uint8_t {
     OutputName,  // the name of an output file, as it is opened
@@ -34,7 +23,7 @@ enum class MessageKind : std::uint8_t {
     Notice,      // how a run ended when it did not simply run to its end
 };
 
-class UiPort {
+class UiPort : public ProgressListener {
 public:
     virtual ~UiPort() = default;
 
@@ -63,11 +52,10 @@ public:
     // The return value of the final call is ignored.
     virtual bool conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) = 0;
 
-    // Bytes of log read while a file is converted, every so often. May come
-    // from any thread (files converted at once report from their workers).
-    // Returning false stops the run at once, inside the file being written,
-    // which is then not kept.
-    virtual bool readProgress(const ReadProgress& /*progress*/) { return true; }
+    // readProgress (from ProgressListener): bytes of log read while a file
+    // is converted. Returning false stops the run at once, inside the file
+    // being written, which is then not kept.
+    bool readProgress(const ReadProgress& /*progress*/) override { return true; }
 };
 
 }  // namespace strovik

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/app/run_progress.hpp"
+#include "core/catalogue/run_progress.hpp"
 #include "core/health/log_health.hpp"
 #include "core/ride/ride_book.hpp"
 

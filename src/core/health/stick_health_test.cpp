@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_state.hpp"
+#include "core/catalogue/app_state.hpp"
 #include "core/app/folder_scan.hpp"
 #include "core/health/health_book.hpp"
 #include "core/health/stick_health.hpp"

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/app_state.hpp"
-#include "core/app/run_progress.hpp"
+#include "core/catalogue/app_state.hpp"
+#include "core/catalogue/run_progress.hpp"
 #include "core/ride/log_row_source.hpp"
 #include "core/ride/ride_summary.hpp"
 

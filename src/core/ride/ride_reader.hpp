@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_state.hpp"
+#include "core/catalogue/app_state.hpp"
 #include "core/ride/fault_episodes.hpp"
 #include "core/ride/log_row_source.hpp"
 #include "core/ride/ride_series.hpp"

@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "core/app/conversion_run.hpp"
-#include "core/app/run_progress.hpp"
+#include "core/catalogue/run_progress.hpp"
 #include "core/app/folder_scan.hpp"
 #include "core/app/selection.hpp"
 #include "core/csv/csv_writer.hpp"
-#include "core/csv/log_to_csv.hpp"
+#include "core/log/log_session.hpp"
 #include "core/ride/cell_values.hpp"
 #include "core/ride/ride_book.hpp"
 #include "core/ride/ride_reader.hpp"
@@ -484,10 +484,8 @@ TEST(FaultEpisodeCap, ALongLogKeepsFewEpisodesThatStillCoverEveryFaultRow) {
         CsvFile csv(sink);
         writeCompleteRowHeader(csv, 0, 0);
         LogState state;
-        std::uint8_t kind = 0, columns = 0;
-        std::string vin;
-        ASSERT_TRUE(
-            parseAndWriteLogFile(state, folder / "00000001.DRV", ParseMode::Export, kind, columns, &csv, vin).isOk());
+        CsvRowWriter rows(csv);
+        ASSERT_TRUE(readLogRows(state, folder / "00000001.DRV", {}, rows).isOk());
         ASSERT_TRUE(csv.out.finish());
     }
     const CsvTable csv = readCsv(sink.data);

@@ -16,7 +16,7 @@
 
 #include <QObject>
 
-#include "core/app/app_state.hpp"
+#include "core/catalogue/app_state.hpp"
 #include "core/health/stick_health.hpp"
 #include "core/ride/ride_book.hpp"
 #include "core/ride/ride_summary.hpp"

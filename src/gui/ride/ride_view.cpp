@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
-#include "core/app/messages.hpp"
+#include "core/text/messages.hpp"
 #include "core/ride/cell_values.hpp"
 #include "gui/panel_port.hpp"
 #include "plot/ride_plot.hpp"

@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "core/app/app_state.hpp"
+#include "core/catalogue/app_state.hpp"
 #include "core/ride/ride_reader.hpp"
 #include "gui/ride/ride_loader.hpp"
 #include "gui/save_image.hpp"

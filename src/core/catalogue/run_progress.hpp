@@ -9,16 +9,36 @@
 #include <filesystem>
 #include <string_view>
 
-#include "core/app/ui_port.hpp"
 #include "core/log/read_observer.hpp"
 
 namespace strovik {
+
+// How far a conversion has read, in bytes of log: of the log being
+// converted and of all the logs of the run (those before it counted whole).
+struct ReadProgress {
+    std::uint64_t fileRead = 0;
+    std::uint64_t fileSize = 0;
+    std::uint64_t runRead = 0;
+    std::uint64_t runSize = 0;
+    // The log the first two are of (several may be read at once); only
+    // valid during the report.
+    std::string_view fileName = {};
+};
+
+// Who is told the bytes read: a front end. Reports may come from any
+// thread (logs read at once report from their workers), every so often.
+class ProgressListener {
+public:
+    virtual ~ProgressListener() = default;
+    // False: stop the run.
+    virtual bool readProgress(const ReadProgress& progress) = 0;
+};
 
 // The bytes of log a run has read, summed over every thread that reads for
 // it, and whether it was told to stop.
 class RunProgress {
 public:
-    RunProgress(UiPort& port, std::uint64_t runSize) : port_(port), runSize_(runSize) {}
+    RunProgress(ProgressListener& port, std::uint64_t runSize) : port_(port), runSize_(runSize) {}
 
     bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
 
@@ -34,7 +54,7 @@ public:
     void pass(std::uint64_t bytes) { runRead_.fetch_add(bytes, std::memory_order_relaxed); }
 
 private:
-    UiPort& port_;
+    ProgressListener& port_;
     const std::uint64_t runSize_;
     std::atomic<std::uint64_t> runRead_{0};
     std::atomic<bool> stopped_{false};

@@ -1,4 +1,5 @@
-#include "core/csv/log_to_csv.hpp"
+// The log session driving the CSV rows: what each of its three questions
+// (the rows, the kind, the VIN) gives over damaged, odd and plain logs.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "core/csv/csv_writer.hpp"
 #include "core/csv/output_buffer.hpp"
 #include "core/log/log_reader.hpp"
+#include "core/log/log_session.hpp"
 #include "testing/log_builder.hpp"
 #include "testing/odd_files.hpp"
 #include "testing/temp_folder.hpp"
@@ -40,10 +43,30 @@ Payload dmc(std::uint16_t speed, float odometer = 0.0f, std::uint8_t faultCode =
 // A battery payload of the model's length with the given mode bits.
 Payload bms(int model, std::uint8_t mode) { return Payload(model == 0 ? 184 : 144).u8(9, mode); }
 
+// What is asked of a log: its rows (as CSV), its kind, or its own VIN.
+enum class Question : std::uint8_t { Rows, Kind, Vin };
+constexpr Question kQuestions[] = {Question::Rows, Question::Kind, Question::Vin};
+
+// `source`: an open stream or a file's path. `vin`: the fallback VIN of the
+// rows, or the VIN found.
+template <typename Source>
+LogStatus ask(LogState& state, Source&& source, Question question, CsvFile& csv, LogKindAnswer& kind,
+              std::string& vin) {
+    switch (question) {
+        case Question::Vin:
+            return readLogVin(state, source, vin);
+        case Question::Kind:
+            return scanLogKind(state, source, kind);
+        case Question::Rows:
+            break;
+    }
+    CsvRowWriter rows(csv);
+    return readLogRows(state, source, vin, rows);
+}
+
 struct Outcome {
     LogStatus result;
-    std::uint8_t logKind = 0xEE;
-    std::uint8_t moduleColumns = 0xEE;
+    LogKindAnswer kind;
     std::string vin;
     std::vector<std::vector<std::string>> rows;  // cells of each row
 };
@@ -63,14 +86,13 @@ std::vector<std::string> splitCells(const std::string& line) {
     return cells;
 }
 
-Outcome run(LogState& state, const LogBuilder& log, ParseMode mode, std::string vinText = "USERVIN") {
+Outcome run(LogState& state, const LogBuilder& log, Question question, std::string vinText = "USERVIN") {
     Outcome o;
     StringSink sink;
     CsvFile csv(sink);
     std::istringstream in(log.bytes());
     o.vin = vinText;
-    o.result = parseAndWriteLogStream(state, in, mode, o.logKind, o.moduleColumns,
-                                      mode == ParseMode::Export ? &csv : nullptr, o.vin);
+    o.result = ask(state, in, question, csv, o.kind, o.vin);
     csv.out.flush();
     std::size_t start = 0;
     while (start < sink.data.size()) {
@@ -85,23 +107,24 @@ Outcome run(LogState& state, const LogBuilder& log, ParseMode mode, std::string 
     return o;
 }
 
-Outcome run(const LogBuilder& log, ParseMode mode, std::string vinText = "USERVIN") {
+Outcome run(const LogBuilder& log, Question question, std::string vinText = "USERVIN") {
     LogState state;
-    return run(state, log, mode, std::move(vinText));
+    return run(state, log, question, std::move(vinText));
 }
 
 constexpr std::size_t kVinCol = 0, kTimeCol = 1, kFaultFlagCol = 2, kSpeedCol = 15, kTripCol = 25;
 
 TEST(Driver, EmptyOrMissingFileCannotBeOpened) {
-    for (ParseMode mode : {ParseMode::Export, ParseMode::Scan, ParseMode::Vin})
-        EXPECT_EQ(run(LogBuilder(), mode).result, LogOutcome::CannotOpen);
-
-    LogState state;
-    std::uint8_t kind = 0, columns = 0;
-    std::string vin;
-    EXPECT_EQ(
-        parseAndWriteLogFile(state, "/nonexistent/dir/00000001.LOG", ParseMode::Scan, kind, columns, nullptr, vin),
-        LogOutcome::CannotOpen);
+    for (Question question : kQuestions) {
+        EXPECT_EQ(run(LogBuilder(), question).result, LogOutcome::CannotOpen);
+        LogState state;
+        StringSink sink;
+        CsvFile csv(sink);
+        LogKindAnswer kind;
+        std::string vin;
+        EXPECT_EQ(ask(state, std::filesystem::path("/nonexistent/dir/00000001.LOG"), question, csv, kind, vin),
+                  LogOutcome::CannotOpen);
+    }
 }
 
 // Serves its bytes up to a point and then fails as a read error of the
@@ -144,9 +167,9 @@ TEST(Driver, ReadErrorIsDamageAndNotTheEndOfTheLog) {
         LogState state;
         StringSink sink;
         CsvFile csv(sink);
-        std::uint8_t kind = 0, columns = 0;
+        LogKindAnswer kind;
         std::string vin;
-        const LogStatus result = parseAndWriteLogStream(state, in, ParseMode::Export, kind, columns, &csv, vin);
+        const LogStatus result = ask(state, in, Question::Rows, csv, kind, vin);
         csv.out.flush();
         const auto rows = static_cast<std::size_t>(std::count(sink.data.begin(), sink.data.end(), '\n'));
         if (failAt == 0) {
@@ -157,7 +180,7 @@ TEST(Driver, ReadErrorIsDamageAndNotTheEndOfTheLog) {
             EXPECT_EQ(rows, rowsInFirstRead);
         }
     }
-    const Outcome whole = run(log, ParseMode::Export);
+    const Outcome whole = run(log, Question::Rows);
     EXPECT_EQ(whole.result, LogOutcome::Ok);
     EXPECT_EQ(whole.rows.size(), rowsInFirstRead + 10);
 }
@@ -175,16 +198,15 @@ TEST(Driver, OnlyPlainFilesAreOpened) {
     };
     for (const Case& c : {Case{"00000001.LOG", LogOutcome::CannotOpen}, Case{"00000002.LOG", LogOutcome::CannotOpen},
                           Case{"00000003.LOG", LogOutcome::Ok}}) {
-        for (ParseMode mode : {ParseMode::Export, ParseMode::Scan, ParseMode::Vin}) {
+        for (Question question : kQuestions) {
             LogState state;
             StringSink sink;
             CsvFile csv(sink);
-            std::uint8_t kind = 0, columns = 0;
+            LogKindAnswer kind;
             std::string vin;
             // A pipe must be refused before it is opened: opening it would wait
             // for a writer forever.
-            EXPECT_EQ(parseAndWriteLogFile(state, folder / c.name, mode, kind, columns,
-                                           mode == ParseMode::Export ? &csv : nullptr, vin),
+            EXPECT_EQ(ask(state, folder / c.name, question, csv, kind, vin),
                       std::filesystem::exists(folder / c.name) ? c.result : LogOutcome::CannotOpen)
                 << c.name;
         }
@@ -237,10 +259,9 @@ TEST(Driver, LogSwappedForAPipeWhileOpeningIsRefusedWithoutWaiting) {
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     while ((opened < 5000 || refused < 5000) && waits == 0 && Clock::now() < deadline) {
         LogState state;
-        std::uint8_t kind = 0, columns = 0;
-        std::string vin;
+        LogKindAnswer kind;
         callStarted = Clock::now().time_since_epoch().count();
-        const LogStatus result = parseAndWriteLogFile(state, name, ParseMode::Scan, kind, columns, nullptr, vin);
+        const LogStatus result = scanLogKind(state, name, kind);
         callStarted = 0;
         EXPECT_TRUE(result == LogOutcome::Ok || result == LogOutcome::CannotOpen) << static_cast<int>(result.outcome);
         opened += result == LogOutcome::Ok ? 1 : 0;
@@ -256,55 +277,55 @@ TEST(Driver, LogSwappedForAPipeWhileOpeningIsRefusedWithoutWaiting) {
 TEST(Driver, PreambleProblems) {
     LogBuilder onlyCaps;
     onlyCaps.capabilities(kSeparateFault, 0, 0x01);
-    EXPECT_EQ(run(onlyCaps, ParseMode::Export).result, LogOutcome::Damaged);
-    EXPECT_EQ(run(onlyCaps, ParseMode::Scan).result, LogOutcome::Damaged);
-    const Outcome vinOnly = run(onlyCaps, ParseMode::Vin, "stale");
+    EXPECT_EQ(run(onlyCaps, Question::Rows).result, LogOutcome::Damaged);
+    EXPECT_EQ(run(onlyCaps, Question::Kind).result, LogOutcome::Damaged);
+    const Outcome vinOnly = run(onlyCaps, Question::Vin, "stale");
     EXPECT_EQ(vinOnly.result, LogOutcome::Ok);
     EXPECT_EQ(vinOnly.vin, "");
 
     // A 'V' record without its capability bit stands where 'C' is due.
     LogBuilder strayVin;
     strayVin.capabilities(kSeparateFault, 0, 0x01).vin("1ABCDEFGH12345678").firmware(1);
-    EXPECT_EQ(run(strayVin, ParseMode::Export).result, LogOutcome::Damaged);
-    EXPECT_EQ(run(strayVin, ParseMode::Scan).result, LogOutcome::Damaged);
+    EXPECT_EQ(run(strayVin, Question::Rows).result, LogOutcome::Damaged);
+    EXPECT_EQ(run(strayVin, Question::Kind).result, LogOutcome::Damaged);
 
     LogBuilder cutCaps;
     cutCaps.capabilities(0, 0, 0).truncate(3);
-    EXPECT_EQ(run(cutCaps, ParseMode::Vin).result, LogOutcome::Damaged);
+    EXPECT_EQ(run(cutCaps, Question::Vin).result, LogOutcome::Damaged);
 
     LogBuilder cutFirmware;
     cutFirmware.capabilities(0, 0, 0x01).firmware(1).truncate(1);
-    EXPECT_EQ(run(cutFirmware, ParseMode::Export).result, LogOutcome::Damaged);
+    EXPECT_EQ(run(cutFirmware, Question::Rows).result, LogOutcome::Damaged);
 
     LogBuilder badFirst;
     badFirst.raw({0x3C, 0x12});
-    EXPECT_EQ(run(badFirst, ParseMode::Vin).result, LogOutcome::Damaged);
+    EXPECT_EQ(run(badFirst, Question::Vin).result, LogOutcome::Damaged);
 }
 
 TEST(Driver, VinModeReadsOwnVin) {
     LogBuilder log;
     log.capabilities(kVinRecord | kSeparateFault, 0, 0x01).vin("1ABCDEFGH12345678X").firmware(1);
-    const Outcome o = run(log, ParseMode::Vin);
+    const Outcome o = run(log, Question::Vin);
     EXPECT_EQ(o.result, LogOutcome::Ok);
     EXPECT_EQ(o.vin, "1ABCDEFGH12345678");
 
     // The header after 'V' may be missing: the preamble was read.
     LogBuilder cut;
     cut.capabilities(kVinRecord, 0, 0x01).vin("1ABCDEFGH12345678X").raw({0x3C});
-    EXPECT_EQ(run(cut, ParseMode::Vin).result, LogOutcome::Ok);
+    EXPECT_EQ(run(cut, Question::Vin).result, LogOutcome::Ok);
 }
 
 TEST(Driver, RowVinIsOwnWhenSeventeenCharactersElseUsers) {
     LogBuilder own;
     own.capabilities(kVinRecord | kSeparateFault, 0, 0x01).vin("1ABCDEFGH12345678X").firmware(1).record('D', dmc(5));
-    EXPECT_EQ(run(own, ParseMode::Export).rows.at(0).at(kVinCol), "1ABCDEFGH12345678");
+    EXPECT_EQ(run(own, Question::Rows).rows.at(0).at(kVinCol), "1ABCDEFGH12345678");
 
     LogBuilder shortVin;
     shortVin.capabilities(kVinRecord | kSeparateFault, 0, 0x01)
         .record('V', Payload(18).text(0, "ABCDE").text(6, "GHJKLMNPRSTU"))
         .firmware(1)
         .record('D', dmc(5));
-    EXPECT_EQ(run(shortVin, ParseMode::Export).rows.at(0).at(kVinCol), "USERVIN");
+    EXPECT_EQ(run(shortVin, Question::Rows).rows.at(0).at(kVinCol), "USERVIN");
 }
 
 TEST(Driver, ExportWritesOneRowPerDriveRecordWithItsTimestamp) {
@@ -316,7 +337,7 @@ TEST(Driver, ExportWritesOneRowPerDriveRecordWithItsTimestamp) {
         .record('E', Payload(32))
         .record('M', Payload(46).u8(0, '2'))
         .record('D', dmc(5), RecordTime{12, 5, 3, 14, 22, 11});
-    const Outcome o = run(log, ParseMode::Export);
+    const Outcome o = run(log, Question::Rows);
     EXPECT_EQ(o.result, LogOutcome::Ok);
     ASSERT_EQ(o.rows.size(), 2u);
     EXPECT_EQ(o.rows[0][kTimeCol], "2012-05-03 14:22:10");
@@ -332,7 +353,7 @@ TEST(Driver, CutDriveRecordRepeatsPreviousValuesThenFails) {
         .record('D', dmc(655), RecordTime{12, 5, 3, 14, 22, 10})
         .record('D', dmc(100), RecordTime{12, 5, 3, 14, 22, 11})
         .truncate(4);
-    const Outcome o = run(log, ParseMode::Export);
+    const Outcome o = run(log, Question::Rows);
     EXPECT_EQ(o.result, LogOutcome::Damaged);
     ASSERT_EQ(o.rows.size(), 2u);
     EXPECT_EQ(o.rows[1][kTimeCol], "2012-05-03 14:22:11");
@@ -348,7 +369,7 @@ TEST(Driver, TripStartIsFirstPositiveOdometer) {
         .record('D', dmc(0, 1234.5f))
         .record('D', dmc(0, 1250.75f))
         .record('D', dmc(0, 1200.0f));
-    const Outcome o = run(log, ParseMode::Export);
+    const Outcome o = run(log, Question::Rows);
     ASSERT_EQ(o.rows.size(), 5u);
     EXPECT_EQ(o.rows[0][kTripCol], "0.0");
     EXPECT_EQ(o.rows[1][kTripCol], "0.0");
@@ -372,7 +393,7 @@ TEST(Driver, BatteryRecordBeforeDriveRecordClearsFaultRecord) {
         .record('B', bms(1, 2))
         .record('E', Payload(32))
         .record('D', dmc(4));  // not directly after 'B': kept
-    const Outcome o = run(log, ParseMode::Export);
+    const Outcome o = run(log, Question::Rows);
     ASSERT_EQ(o.rows.size(), 4u);
     EXPECT_EQ(o.rows[0][kFaultFlagCol], "YES");
     EXPECT_EQ(o.rows[1][kFaultFlagCol], "YES");
@@ -396,7 +417,7 @@ TEST(Driver, OldLayoutFaultRecordCarriesDriveAndBatteryPayloads) {
         .raw(std::string(184, '\0'))
         .record('D', dmc(8));
     LogState state;
-    const Outcome o = run(state, log, ParseMode::Export);
+    const Outcome o = run(state, log, Question::Rows);
     EXPECT_EQ(o.result, LogOutcome::Ok);
     ASSERT_EQ(o.rows.size(), 2u);
     EXPECT_EQ(o.rows[0][kSpeedCol], " 0.7");
@@ -412,15 +433,15 @@ TEST(Driver, UnknownOrRepeatedTagsAreDamageButFFIsEnd) {
             .record('D', dmc(1))
             .header(tag)
             .raw(std::string(80, '\0'));
-        EXPECT_EQ(run(log, ParseMode::Export).result, LogOutcome::Damaged) << int(tag);
+        EXPECT_EQ(run(log, Question::Rows).result, LogOutcome::Damaged) << int(tag);
     }
     LogBuilder ended;
     ended.capabilities(kSeparateFault, 0, 0x01).firmware(1).record('D', dmc(1)).header('\xFF').raw("junk");
-    EXPECT_EQ(run(ended, ParseMode::Export).result, LogOutcome::Ok);
+    EXPECT_EQ(run(ended, Question::Rows).result, LogOutcome::Ok);
 
     LogBuilder badModule;
     badModule.capabilities(kSeparateFault, 0, 0x01).firmware(1).record('M', Payload(46).u8(0, '8'));
-    EXPECT_EQ(run(badModule, ParseMode::Export).result, LogOutcome::Damaged);
+    EXPECT_EQ(run(badModule, Question::Rows).result, LogOutcome::Damaged);
 }
 
 TEST(Driver, ScanDecidesAtFirstDriveRecordAfterAnotherKind) {
@@ -432,23 +453,26 @@ TEST(Driver, ScanDecidesAtFirstDriveRecordAfterAnotherKind) {
         .record('B', bms(2, 0x06))  // drive mode, equalize stage
         .record('D', dmc(3))
         .raw("garbage after the deciding record is never read");
-    const Outcome o = run(log, ParseMode::Scan);
+    const Outcome o = run(log, Question::Kind);
     EXPECT_EQ(o.result, LogOutcome::Ok);
-    EXPECT_EQ(o.logKind, 2);
-    EXPECT_EQ(o.moduleColumns, 7);
+    EXPECT_TRUE(o.kind.decided);
+    EXPECT_EQ(o.kind.logKind, 2);
+    EXPECT_EQ(o.kind.moduleColumns, 7);
 
     LogBuilder charge;
     charge.capabilities(kSeparateFault, 0, 0x01).firmware(1).record('E', Payload(32)).record('D', dmc(3));
-    const Outcome c = run(charge, ParseMode::Scan);
-    EXPECT_EQ(c.logKind, 0) << "no battery record yet: the zeroed one";
-    EXPECT_EQ(c.moduleColumns, 2);
+    const Outcome c = run(charge, Question::Kind);
+    EXPECT_TRUE(c.kind.decided);
+    EXPECT_EQ(c.kind.logKind, 0) << "no battery record yet: the zeroed one";
+    EXPECT_EQ(c.kind.moduleColumns, 2);
 
     LogBuilder onlyDrive;
     onlyDrive.capabilities(kSeparateFault, 0, 0x01).firmware(1).record('D', dmc(1)).record('D', dmc(2));
-    const Outcome d = run(onlyDrive, ParseMode::Scan);
+    const Outcome d = run(onlyDrive, Question::Kind);
     EXPECT_EQ(d.result, LogOutcome::Ok);
-    EXPECT_EQ(d.logKind, 0xEE) << "outputs untouched without a deciding record";
-    EXPECT_EQ(d.moduleColumns, 0xEE);
+    EXPECT_FALSE(d.kind.decided) << "no deciding record";
+    EXPECT_EQ(d.kind.logKind, 0);
+    EXPECT_EQ(d.kind.moduleColumns, 0);
 }
 
 TEST(Driver, FileWithoutCapabilitiesInheritsModelAndClearsTheRest) {
@@ -459,14 +483,14 @@ TEST(Driver, FileWithoutCapabilitiesInheritsModelAndClearsTheRest) {
         .record('M', Payload(46).u8(0, '5'))
         .record('B', bms(1, 2))
         .record('D', dmc(1));
-    ASSERT_EQ(run(state, model1, ParseMode::Export).result, LogOutcome::Ok);
+    ASSERT_EQ(run(state, model1, Question::Rows).result, LogOutcome::Ok);
     EXPECT_EQ(state.highestModuleNumber, 5u);
 
     // No 'I': model 1 carries over (9 firmware texts, 144-byte 'B'), while
     // the capability bits read as clear (old fault layout, 13-byte 'D').
     LogBuilder inherits;
     inherits.firmware(1).record('B', bms(1, 1)).record('D', dmc(9));
-    const Outcome o = run(state, inherits, ParseMode::Export);
+    const Outcome o = run(state, inherits, Question::Rows);
     EXPECT_EQ(o.result, LogOutcome::Ok);
     EXPECT_EQ(state.logSelectedBike, 1);
     EXPECT_EQ(state.highestModuleNumber, 0u);
@@ -503,7 +527,7 @@ TEST(Driver, SnapshotHoldsTheCurrentRecordsAtTheRow) {
     bool sawModule = false;
     bool sawFault = false;
     for (const LogBuilder* log : {&everyKind, &onlyDrive, &faultAfterBattery, &everyKind, &faultAfterBattery}) {
-        ASSERT_EQ(run(state, *log, ParseMode::Export).result, LogOutcome::Ok);
+        ASSERT_EQ(run(state, *log, Question::Rows).result, LogOutcome::Ok);
         const LogEntry& e = state.logEntry;
         EXPECT_EQ(e.faultInfo, state.logFaultInfo);
         EXPECT_EQ(e.dmcInfo, state.logDmcInfo);

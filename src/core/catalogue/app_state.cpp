@@ -1,4 +1,4 @@
-#include "core/app/app_state.hpp"
+#include "core/catalogue/app_state.hpp"
 
 #include <algorithm>
 

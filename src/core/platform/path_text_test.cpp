@@ -1,4 +1,4 @@
-#include "core/app/path_text.hpp"
+#include "core/platform/path_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/app/run_progress.hpp"
+#include "core/catalogue/run_progress.hpp"
 
 #include <system_error>
 

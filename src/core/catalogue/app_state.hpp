@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/log_file_entry.hpp"
+#include "core/catalogue/log_file_entry.hpp"
 
 namespace strovik {
 

@@ -1,4 +1,4 @@
-#include "core/app/messages.hpp"
+#include "core/text/messages.hpp"
 
 #include <initializer_list>
 #include <string>

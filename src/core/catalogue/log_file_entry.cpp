@@ -1,4 +1,4 @@
-#include "core/app/log_file_entry.hpp"
+#include "core/catalogue/log_file_entry.hpp"
 
 #include <array>
 #include <chrono>

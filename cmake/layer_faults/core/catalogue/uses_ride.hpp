@@ -1,0 +1,3 @@
+#pragma once
+// Reaches up into the ride.
+#include "core/ride/ride_book.hpp"

@@ -1,0 +1,4 @@
+#pragma once
+// Reaches above the log reader.
+#include "core/log/records.hpp"
+#include "core/csv/csv_writer.hpp"

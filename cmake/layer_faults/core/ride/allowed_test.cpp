@@ -1,0 +1,2 @@
+// A ride test may run conversions: not a fault.
+#include "core/app/conversion_run.hpp"

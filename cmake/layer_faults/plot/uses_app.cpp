@@ -1,0 +1,3 @@
+// Reaches into the application.
+#include <vector>
+  #  include "core/app/messages.hpp"
