@@ -102,7 +102,7 @@ public:
 
 protected:
     int_type underflow() override {
-        if (control_.stop != nullptr && control_.stop->load(std::memory_order_relaxed)) {
+        if (control_.token != nullptr && control_.token->stopped()) {
             stopped_ = true;
             return traits_type::eof();
         }

@@ -3,13 +3,13 @@
 // log session's rows, each cell formatted by the CSV's own cell writer
 // (RowCells) when a consumer asks for it, and nothing more.
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <span>
 #include <streambuf>
 
+#include "core/log/read_token.hpp"
 #include "core/ride/row_cells.hpp"
 
 namespace strovik::ride {
@@ -21,8 +21,8 @@ struct LogToRead {
 };
 
 struct ReadControl {
-    // Set from another thread to end the reading early (LogEnd::Stopped).
-    const std::atomic<bool>* stop = nullptr;
+    // Stopped from another thread, the reading ends early (LogEnd::Stopped).
+    const ReadToken* token = nullptr;
     // Bytes read so far and the log's size, now and then.
     std::function<void(std::uint64_t done, std::uint64_t total)> progress;
 };

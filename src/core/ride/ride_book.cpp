@@ -14,26 +14,12 @@
 
 namespace strovik::ride {
 
-void BookControl::stop() {
-    stop_.store(true, std::memory_order_relaxed);
-    hold(false);
-}
-
-void BookControl::hold(bool on) {
-    held_.store(on);
-    if (!on) held_.notify_all();
-}
-
-void BookControl::waitWhileHeld() const {
-    while (held_.load() && !stopped()) held_.wait(true);
-}
-
-std::vector<BookLog> planBook(const AppState& state, const BookControl* control) {
+std::vector<BookLog> planBook(const AppState& state, const ReadToken* token) {
     std::vector<BookLog> logs;
     logs.reserve(state.fileNameList.size());
     auto log = std::make_unique<LogState>();
     for (const LogFileEntry& entry : state.fileNameList) {
-        if (control != nullptr && control->stopped()) break;
+        if (token != nullptr && token->stopped()) break;
         BookLog book;
         book.fileName = entry.fileName;
         book.kind = entry.kind;
@@ -51,25 +37,25 @@ std::vector<BookLog> planBook(const AppState& state, const BookControl* control)
     return logs;
 }
 
-void readEachLog(std::span<const BookLog> logs, unsigned jobs, const BookControl* control, RunProgress* bytes,
+void readEachLog(std::span<const BookLog> logs, unsigned jobs, const ReadToken* token, RunProgress* bytes,
                  const ReadOne& readOne) {
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (;;) {
-            if (control != nullptr) {
-                control->waitWhileHeld();
-                if (control->stopped()) return;
+            if (token != nullptr) {
+                token->waitWhileHeld();
+                if (token->stopped()) return;
             }
             const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
             if (i >= logs.size()) return;
             std::optional<FileProgress> logBytes;
             if (bytes != nullptr) logBytes.emplace(*bytes, logs[i].size, logs[i].fileName);
             ReadControl reading;
-            if (control != nullptr) reading.stop = &control->stopFlag();
-            if (control != nullptr || logBytes) {
+            reading.token = token;
+            if (token != nullptr || logBytes) {
                 // Called at every block read: where a held reading waits.
-                reading.progress = [control, &logBytes](std::uint64_t read, std::uint64_t) {
-                    if (control != nullptr) control->waitWhileHeld();
+                reading.progress = [token, &logBytes](std::uint64_t read, std::uint64_t) {
+                    if (token != nullptr) token->waitWhileHeld();
                     if (logBytes) static_cast<void>(logBytes->bytesRead(read));
                 };
             }
@@ -92,10 +78,10 @@ void readEachLog(std::span<const BookLog> logs, unsigned jobs, const BookControl
     work();
 }
 
-void readSummaries(std::span<const BookLog> logs, unsigned jobs, const BookControl* control,
+void readSummaries(std::span<const BookLog> logs, unsigned jobs, const ReadToken* token,
                    const std::function<void(std::size_t, RideSummary&&)>& done, RunProgress* bytes) {
     std::mutex handing;
-    readEachLog(logs, jobs, control, bytes,
+    readEachLog(logs, jobs, token, bytes,
                 [&](std::size_t i, const ReadControl& reading, const std::function<void()>& counted) {
                     RideSummaryBuilder builder(FaultEpisodeBuilder::kFaultsOnly);
                     RowConsumer* consumers[] = {&builder};

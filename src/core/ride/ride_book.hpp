@@ -4,7 +4,6 @@
 // every conversion reads it with, so that its line tells what a CSV of it
 // shows.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,27 +14,11 @@
 
 #include "core/catalogue/app_state.hpp"
 #include "core/catalogue/run_progress.hpp"
+#include "core/log/read_token.hpp"
 #include "core/ride/log_row_source.hpp"
 #include "core/ride/ride_summary.hpp"
 
 namespace strovik::ride {
-
-// Lets another thread end the reading of a book for good, or hold it
-// while a command wants the cores.
-class BookControl {
-public:
-    // For good; a held reading ends too.
-    void stop();
-    void hold(bool on);
-    bool stopped() const { return stop_.load(std::memory_order_relaxed); }
-    // Returns once the reading is not held, or stopped.
-    void waitWhileHeld() const;
-    const std::atomic<bool>& stopFlag() const { return stop_; }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> held_{false};
-};
 
 struct BookLog {
     std::string fileName;  // upper-cased, as listed
@@ -47,17 +30,17 @@ struct BookLog {
 
 // Every catalogue entry in list order, each with the model the scan gave
 // it and the VIN of its preamble; nothing beyond the preambles is read.
-// Returns early, with the logs planned so far, once `control` is stopped.
-std::vector<BookLog> planBook(const AppState& state, const BookControl* control = nullptr);
+// Returns early, with the logs planned so far, once `token` is stopped.
+std::vector<BookLog> planBook(const AppState& state, const ReadToken* token = nullptr);
 
 // Reads the summary of every log, up to `jobs` logs at once (logs are
 // started in list order). `done` gets each log's index and summary as it
 // is read, one call at a time, from whichever thread read it. Once
-// `control` is stopped no log is started and those being read end early,
+// `token` is stopped no log is started and those being read end early,
 // unreported; while it is held, the reading waits between two blocks of a
 // log. `bytes`, when given, is told the bytes of every log as they are
-// read (its port's answer to stop is not heeded: `control` stops a book).
-void readSummaries(std::span<const BookLog> logs, unsigned jobs, const BookControl* control,
+// read (its port's answer to stop is not heeded: `token` stops a book).
+void readSummaries(std::span<const BookLog> logs, unsigned jobs, const ReadToken* token,
                    const std::function<void(std::size_t index, RideSummary&& summary)>& done,
                    RunProgress* bytes = nullptr);
 
@@ -67,7 +50,7 @@ void readSummaries(std::span<const BookLog> logs, unsigned jobs, const BookContr
 // hands on what it found (one call at a time is the caller's business).
 using ReadOne =
     std::function<LogEnd(std::size_t index, const ReadControl& reading, const std::function<void()>& counted)>;
-void readEachLog(std::span<const BookLog> logs, unsigned jobs, const BookControl* control, RunProgress* bytes,
+void readEachLog(std::span<const BookLog> logs, unsigned jobs, const ReadToken* token, RunProgress* bytes,
                  const ReadOne& readOne);
 
 // "ok", "damaged" or "unreadable" (and "stopped" for a reading cut short).

@@ -82,7 +82,7 @@ RideData readRide(const LogToRead& log, const std::vector<std::string>& titles, 
     std::vector<Series> rest;
     std::vector<Series> series;
     {
-        const ReadControl restControl{.stop = control.stop, .progress = {}};
+        const ReadControl restControl{.token = control.token, .progress = {}};
         std::jthread other([&] { rest = readSeries(log, std::vector<std::string>(split, titles.end()), restControl); });
         SeriesBuilder first{SeriesOptions(std::vector<std::string>(titles.begin(), split))};
         RowConsumer* consumers[] = {&summary, &first};
@@ -95,23 +95,22 @@ RideData readRide(const LogToRead& log, const std::vector<std::string>& titles, 
 
 namespace {
 
-// Asks the reader to stop once the series are past their window (or when
-// the caller asks).
+// Stops the reading once the series are past their window (or when the
+// caller stops it).
 class WindowStop final : public RowConsumer {
 public:
-    WindowStop(const SeriesBuilder& series, std::atomic<bool>& stop, const std::atomic<bool>* callerStop)
-        : series_(series), stop_(stop), callerStop_(callerStop) {}
+    WindowStop(const SeriesBuilder& series, ReadToken& reading, const ReadToken* caller)
+        : series_(series), reading_(reading), caller_(caller) {}
     std::vector<std::size_t> begin(std::span<const ColumnInfo>) override { return {}; }
     void row(const RowCells&) override {
-        if (series_.pastWindow() || (callerStop_ != nullptr && callerStop_->load(std::memory_order_relaxed)))
-            stop_.store(true, std::memory_order_relaxed);
+        if (series_.pastWindow() || (caller_ != nullptr && caller_->stopped())) reading_.stop();
     }
     void end(LogEnd) override {}
 
 private:
     const SeriesBuilder& series_;
-    std::atomic<bool>& stop_;
-    const std::atomic<bool>* callerStop_;
+    ReadToken& reading_;
+    const ReadToken* caller_;
 };
 
 }  // namespace
@@ -122,10 +121,10 @@ std::vector<Series> readWindow(const LogToRead& log, const std::vector<std::stri
     options.from = from;
     options.to = to;
     SeriesBuilder series(std::move(options));
-    std::atomic<bool> stop{false};
-    WindowStop watcher(series, stop, control.stop);
+    ReadToken reading;
+    WindowStop watcher(series, reading, control.token);
     RowConsumer* consumers[] = {&series, &watcher};
-    ReadControl inner{.stop = &stop, .progress = control.progress};
+    ReadControl inner{.token = &reading, .progress = control.progress};
     readLogRows(log, consumers, inner);
     return series.result();
 }

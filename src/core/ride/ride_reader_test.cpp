@@ -784,7 +784,7 @@ TEST(StoppedBook, AStoppedBookReadsNothingAndAHeldOneWaits) {
     entry.fileName = "00000001.DRV";
     entry.diskName = "00000001.DRV";
     state.fileNameList.push_back(entry);
-    BookControl stopped;
+    ReadToken stopped;
     stopped.stop();
     EXPECT_TRUE(planBook(state, &stopped).empty());
     const std::vector<BookLog> logs(3);
@@ -793,7 +793,7 @@ TEST(StoppedBook, AStoppedBookReadsNothingAndAHeldOneWaits) {
     EXPECT_EQ(handed, 0u);
 
     // Held, nothing is read until it is let go (or stopped).
-    BookControl held;
+    ReadToken held;
     held.hold(true);
     std::atomic<std::size_t> read{0};
     std::jthread reading(
@@ -804,7 +804,7 @@ TEST(StoppedBook, AStoppedBookReadsNothingAndAHeldOneWaits) {
     reading.join();
     EXPECT_EQ(read.load(), 3u);
 
-    BookControl heldThenStopped;
+    ReadToken heldThenStopped;
     heldThenStopped.hold(true);
     std::jthread ending(
         [&] { readSummaries(logs, 2, &heldThenStopped, [&](std::size_t, RideSummary&&) { ++handed; }); });

@@ -37,7 +37,7 @@ void BookFiller::start(const AppState& state, unsigned jobs) {
         emit finished();
         return;
     }
-    control_ = std::make_shared<ride::BookControl>();
+    control_ = std::make_shared<ReadToken>();
     control_->hold(held_);
     const std::uint64_t generation = generation_;
     // The reading runs on a copy: the window's state changes with every

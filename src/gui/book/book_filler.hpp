@@ -68,7 +68,7 @@ private:
     void take(std::uint64_t generation, Pending& pending);
 
     std::jthread worker_;
-    std::shared_ptr<ride::BookControl> control_;
+    std::shared_ptr<ReadToken> control_;
     std::uint64_t generation_ = 0;             // results of an earlier filling are dropped
     std::vector<health::NamedHealth> health_;  // by list row
     int done_ = 0;

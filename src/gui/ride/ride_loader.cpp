@@ -6,13 +6,13 @@
 namespace strovik::gui {
 
 void RideLoader::stop() {
-    if (stop_) stop_->store(true);
+    if (stop_) stop_->stop();
     if (thread_.joinable()) thread_.join();
 }
 
 void RideLoader::start(Work work, std::function<void(int permille)> onProgress) {
     stop();
-    stop_ = std::make_shared<std::atomic<bool>>(false);
+    stop_ = std::make_shared<ReadToken>();
     running_ = std::make_shared<std::atomic<bool>>(false);
     const std::uint64_t job = ++job_;
     QPointer<QObject> receiver(&receiver_);
@@ -27,17 +27,17 @@ void RideLoader::start(Work work, std::function<void(int permille)> onProgress) 
                 QMetaObject::invokeMethod(
                     receiver.data(),
                     [this, stopFlag, job, onProgress, permille] {
-                        if (!stopFlag->load() && job == job_) onProgress(permille);
+                        if (!stopFlag->stopped() && job == job_) onProgress(permille);
                     },
                     Qt::QueuedConnection);
             };
             std::function<void()> deliver = work(*stopFlag, progress);
             done->store(true);
-            if (stopFlag->load() || !deliver) return;
+            if (stopFlag->stopped() || !deliver) return;
             QMetaObject::invokeMethod(
                 receiver.data(),
                 [this, stopFlag, job, deliver = std::move(deliver)] {
-                    if (!stopFlag->load() && job == job_) deliver();
+                    if (!stopFlag->stopped() && job == job_) deliver();
                 },
                 Qt::QueuedConnection);
         });

@@ -11,6 +11,8 @@
 
 #include <QObject>
 
+#include "core/log/read_token.hpp"
+
 namespace strovik::gui {
 
 class RideLoader {
@@ -23,10 +25,10 @@ public:
     RideLoader& operator=(const RideLoader&) = delete;
 
     // Runs `work` on the worker thread; it returns the function to run on
-    // the window's thread with the result. `work` gets the stop flag and a
-    // progress reporter (permille done).
-    using Work = std::function<std::function<void()>(const std::atomic<bool>& stop,
-                                                     const std::function<void(int permille)>& progress)>;
+    // the window's thread with the result. `work` gets the job's token
+    // (stopped when a new job starts) and a progress reporter (permille done).
+    using Work =
+        std::function<std::function<void()>(const ReadToken& token, const std::function<void(int permille)>& progress)>;
     void start(Work work, std::function<void(int permille)> onProgress);
 
     // Stops the running job, if any, and waits for its thread.
@@ -37,7 +39,7 @@ public:
 private:
     QObject& receiver_;
     std::thread thread_;
-    std::shared_ptr<std::atomic<bool>> stop_;
+    std::shared_ptr<ReadToken> stop_;
     std::shared_ptr<std::atomic<bool>> running_;  // set once the job is over
     std::uint64_t job_ = 0;
 };

@@ -261,7 +261,7 @@ void RideView::showLog(const AppState& state, std::size_t index) {
     setProgress(0);
     loader_.start(
         [this, catalogue = std::move(catalogue), index](
-            const std::atomic<bool>& stop, const std::function<void(int)>& progress) -> std::function<void()> {
+            const ReadToken& stop, const std::function<void(int)>& progress) -> std::function<void()> {
             ride::RideLog log = ride::rideLogOf(catalogue, index);
             std::vector<ride::ColumnInfo> columns = ride::csvColumns(log.read.model, log.read.moduleColumns);
             ride::PlotStack plots = ride::defaultPlots(log.kind, columns);
@@ -288,7 +288,7 @@ void RideView::readRide(bool newLog) {
     auto log = *log_;
     auto columns = columns_;
     loader_.start(
-        [this, read, titles, log, columns, newLog](const std::atomic<bool>& stop,
+        [this, read, titles, log, columns, newLog](const ReadToken& stop,
                                                    const std::function<void(int)>& progress) -> std::function<void()> {
             ride::ReadControl control{&stop, [&](std::uint64_t done, std::uint64_t total) {
                                           progress(total == 0 ? 0 : static_cast<int>(done * 1000 / total));
@@ -493,7 +493,7 @@ void RideView::readWindowIfZoomed() {
     const ride::LogToRead read = log_->read;
     const std::vector<std::string> titles = ride::plottedTitles(plots_);
     loader_.start(
-        [this, read, titles, from, to](const std::atomic<bool>& stop,
+        [this, read, titles, from, to](const ReadToken& stop,
                                        const std::function<void(int)>&) -> std::function<void()> {
             std::vector<ride::Series> finer = ride::readWindow(read, titles, from, to, {&stop, {}});
             return [this, finer = std::move(finer), from, to] {
