@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: once in a plain build,
 # once more under AddressSanitizer and UndefinedBehaviorSanitizer (the
-# window included, offscreen), a short fuzzing run of the log reader, the
-# Debian package built, installed and checked, and the Windows cross build
-# run under wine. Any failure, sanitizer report or fuzzer finding fails the
-# script.
+# window included, offscreen), a short fuzzing run of the log reader and of
+# the sheet's deflate coder, the Debian package built, installed and
+# checked, and the Windows cross build run under wine. Any failure,
+# sanitizer report or fuzzer finding fails the script.
 #
-#   FUZZ_SECONDS=75     length of the fuzzing run (0 leaves it out)
+#   FUZZ_SECONDS=75     length of the fuzzing runs, both together (0 leaves them out)
 #   SOAK_LOGS=300       logs of the soak run (0 leaves it out)
 #   PACKAGE=1           the package (0 leaves it out; checking it needs root or sudo)
 #   WINDOWS=1           the Windows build under wine (0 leaves it out)
@@ -84,20 +84,22 @@ if [ "$soak_logs" -gt 0 ]; then
 fi
 
 # ---- Fuzzing ------------------------------------------------------------
-# A short run over the seeds and the inputs that once failed; new inputs go
-# into a scratch corpus so that the shipped folders stay as they are.
-fuzz_run() {
-  local dir=$fuzz
-  rm -rf "$dir/corpus" "$dir/artifacts" "$dir/regressions"
+# A short run of each target over its seeds and the inputs that once
+# failed; new inputs go into a scratch corpus so that the shipped folders
+# stay as they are. The log reader gets two thirds of the time, the
+# sheet's deflate coder the rest.
+fuzz_run() {  # TARGET INPUTS-FOLDER SECONDS
+  local dir=$fuzz/run-$1
+  rm -rf "$dir"
   mkdir -p "$dir/corpus" "$dir/artifacts"
   local inputs=("$dir/corpus")
-  [ -d fuzz/seeds ] && inputs+=(fuzz/seeds)
-  if [ -d fuzz/regressions ]; then
-    cp -R fuzz/regressions "$dir/regressions"
+  [ -d "$2/seeds" ] && inputs+=("$2/seeds")
+  if [ -d "$2/regressions" ]; then
+    cp -R "$2/regressions" "$dir/regressions"
     inputs+=("$dir/regressions")
   fi
-  ASAN_OPTIONS="detect_leaks=1:halt_on_error=1" "$dir/fuzz/strovik_log_fuzzer" \
-    -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  ASAN_OPTIONS="detect_leaks=1:halt_on_error=1" "$fuzz/fuzz/$1" \
+    -max_total_time="$3" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$dir/artifacts/" "${inputs[@]}"
   if [ -n "$(ls -A "$dir/artifacts")" ]; then
     echo "fuzzer findings in $dir/artifacts:" >&2
@@ -106,10 +108,16 @@ fuzz_run() {
   fi
 }
 if [ "$fuzz_seconds" -gt 0 ]; then
+  log_seconds=$(((fuzz_seconds * 2 + 2) / 3))
+  deflater_seconds=$((fuzz_seconds - log_seconds))
   step "configure $fuzz" env CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSTROVIK_BUILD_FUZZERS=ON -DSTROVIK_BUILD_TESTS=OFF -DSTROVIK_BUILD_GUI=OFF
-  step "build $fuzz" cmake --build "$fuzz" -j "$jobs" --target strovik_log_fuzzer
-  step "fuzz ${fuzz_seconds} s" fuzz_run
+  step "build $fuzz" cmake --build "$fuzz" -j "$jobs" --target strovik_log_fuzzer strovik_match_deflater_fuzzer
+  step "fuzz log reader ${log_seconds} s" fuzz_run strovik_log_fuzzer fuzz "$log_seconds"
+  if [ "$deflater_seconds" -gt 0 ]; then
+    step "fuzz deflate coder ${deflater_seconds} s" fuzz_run strovik_match_deflater_fuzzer fuzz/match_deflater \
+      "$deflater_seconds"
+  fi
 fi
 
 # ---- Package ------------------------------------------------------------
