@@ -87,8 +87,9 @@ void appendNoise(std::string& text, std::size_t size, std::uint32_t seed) {
 }
 
 // One text and its claims, built from the input. `history` is all text
-// added before (its end is what a distance reaches back into).
-void buildText(Input& in, const std::string& history, std::size_t budget, std::string& text,
+// added before (its end is what a distance reaches back into), the last
+// `previousSize` bytes of it the text added just before.
+void buildText(Input& in, const std::string& history, std::size_t previousSize, std::size_t budget, std::string& text,
                std::vector<strovik::TextAlignment>& claims) {
     const std::uint8_t head = in.byte();
     const unsigned pieces = 1 + head % 16;
@@ -102,7 +103,14 @@ void buildText(Input& in, const std::string& history, std::size_t budget, std::s
             case 1: {  // a copy of earlier text, claimed, maybe reaching further than allowed
                 const std::size_t reach = std::min<std::size_t>(history.size() + text.size(), 40000);
                 if (reach == 0) break;
-                const std::uint32_t distance = 1 + in.u16() % static_cast<std::uint32_t>(reach);
+                std::uint32_t distance = 1 + in.u16() % static_cast<std::uint32_t>(reach);
+                if (kind & 0x10) {
+                    // Just before, at or past the edge of what a copy may
+                    // reach: the text before this one, or the window.
+                    const std::size_t edge = (kind & 0x08) ? 32768 : text.size() + previousSize;
+                    const std::size_t near = edge + in.byte() % 3;  // one more than the distance
+                    distance = static_cast<std::uint32_t>(std::clamp<std::size_t>(near, 2, reach + 1) - 1);
+                }
                 std::size_t length = in.byte();
                 if (kind & 0x20) length = length * 8 + in.byte();
                 length = std::min(length, budget - text.size());
@@ -171,11 +179,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     strovik::MatchDeflater stream(sink);
     std::string history;  // every text added
+    std::size_t previousSize = 0;
     std::string text;
     std::vector<strovik::TextAlignment> claims;
     for (std::size_t t = 0; t < kMostTexts && !in.empty() && history.size() < kMostText; ++t) {
         claims.clear();
-        buildText(in, history, kMostText - history.size(), text, claims);
+        buildText(in, history, previousSize, kMostText - history.size(), text, claims);
+        previousSize = text.size();
         history += text;
         stream.add(text, claims);
         check(text.empty());
