@@ -1147,8 +1147,8 @@ TEST_F(CliTest, PlotSizeStaysWithinItsRange) {
 
     std::string many;
     int titles = 0;
-    for (const strovik::ride::ColumnInfo& column : strovik::ride::csvColumns(2, 7)) {
-        if (column.kind != strovik::ride::CellKind::Number || titles == 59) continue;
+    for (const strovik::columns::Column& column : strovik::columns::columnModel(2, 7)) {
+        if (!column.numeric() || titles == 59) continue;
         many += (titles++ == 0 ? "" : ",") + column.title;
     }
     ASSERT_EQ(titles, 59);

@@ -27,7 +27,7 @@ namespace {
 // The plots asked for on the command line, one column each, a title given
 // again dropped (and said so); a title that is not a numeric column of the
 // log's CSV is named in `unknown`.
-ride::PlotStack chosenPlots(const std::string& list, const std::vector<ride::ColumnInfo>& columns, std::string& unknown,
+ride::PlotStack chosenPlots(const std::string& list, const std::vector<columns::Column>& columns, std::string& unknown,
                             std::ostream& errors) {
     ride::PlotStack plots;
     std::vector<std::string> repeated;  // said once each
@@ -35,8 +35,8 @@ ride::PlotStack chosenPlots(const std::string& list, const std::vector<ride::Col
     for (;;) {  // titles hold no comma
         const std::size_t comma = list.find(',', start);
         const std::string title = list.substr(start, comma == std::string::npos ? comma : comma - start);
-        const std::size_t c = ride::findColumn(columns, title);
-        if (c == static_cast<std::size_t>(-1) || columns[c].kind != ride::CellKind::Number) {
+        const std::size_t c = columns::findTitle(columns, title);
+        if (c == static_cast<std::size_t>(-1) || !columns[c].numeric()) {
             unknown = title;
             return {};
         }
@@ -134,7 +134,7 @@ CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::os
     if (!index) return outcome;
     const ride::RideLog log = ride::rideLogOf(state, *index);
 
-    const std::vector<ride::ColumnInfo> columns = ride::csvColumns(log.read.model, log.read.moduleColumns);
+    const std::vector<columns::Column> columns = columns::columnModel(log.read.model, log.read.moduleColumns);
     ride::PlotStack plots;
     if (args.columns) {
         std::string unknown;

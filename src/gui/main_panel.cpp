@@ -40,7 +40,7 @@
 #include "core/app/folder_scan.hpp"
 #include "core/text/messages.hpp"
 #include "core/app/selection.hpp"
-#include "core/ride/cell_values.hpp"
+#include "core/ride/figure_text.hpp"
 #include "core/ride/ride_book.hpp"
 #include "gui/book/book_filler.hpp"
 #include "gui/busy_frame.hpp"

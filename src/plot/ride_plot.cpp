@@ -10,7 +10,7 @@
 #include <qcustomplot.h>
 
 #include "core/text/messages.hpp"
-#include "core/ride/cell_values.hpp"
+#include "core/ride/figure_text.hpp"
 
 namespace strovik::plot {
 
@@ -104,8 +104,8 @@ std::vector<FaultSpan> faultSpans(const ride::FaultEpisodeList& episodes) {
     std::vector<FaultSpan> spans;
     for (std::size_t i = 0; i < episodes.episodes.size(); ++i) {
         const ride::FaultEpisode& e = episodes.episodes[i];
-        const auto from = ride::timestampSeconds(e.firstTimestamp);
-        const auto to = ride::timestampSeconds(e.lastTimestamp);
+        const auto from = e.firstSeconds;
+        const auto to = e.lastSeconds;
         if (!from || !to) continue;
         spans.push_back({static_cast<double>(*from), static_cast<double>(std::max(*from, *to) + 1), i});
     }

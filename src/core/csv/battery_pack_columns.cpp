@@ -63,7 +63,7 @@ float writeBatteryPowerColumns(std::string& out, const BmsInfo& bms, int logSele
 
     // Discharge (negative current) is a positive C-rate; zero current keeps
     // the sign of the product and prints "-0.00".
-    at = putFixed<2>(at, -1.0 * (bms.batteryCurrent / cRateDivisor(logSelectedBike)), 5);
+    at = putFixed<2>(at, cRate(bms, logSelectedBike), 5);
     *at++ = ',';
 
     const float power = batteryPower(bms);
@@ -71,6 +71,10 @@ float writeBatteryPowerColumns(std::string& out, const BmsInfo& bms, int logSele
     *at++ = ',';
     out.append(cells.data(), static_cast<std::size_t>(at - cells.data()));
     return power;
+}
+
+double cRate(const BmsInfo& bms, int logSelectedBike) {
+    return -1.0 * (bms.batteryCurrent / cRateDivisor(logSelectedBike));
 }
 
 float batteryPower(const BmsInfo& bms) {
@@ -125,20 +129,41 @@ void writeBatteryLimitColumns(std::string& out, const BmsInfo& bms) {
     appendIntCell(out, bms.minTemperature);
 }
 
-void writeBatteryCellColumns(std::string& out, const BmsInfo& bms, int logSelectedBike) {
-    // Positions come from the cell array itself, every cell of the model;
-    // the BMS's own extremes follow and need not agree with them.
+namespace {
+
+// Positions come from the cell array itself, every cell of the model; the
+// BMS's own extremes follow and need not agree with them.
+struct ModelCells {
+    std::array<std::int16_t, 28> values{};
+    std::size_t count = 0;
+    std::span<const std::int16_t> searched() const { return {values.data(), count}; }
+};
+
+ModelCells modelCells(const BmsInfo& bms, int logSelectedBike) {
     const ModelLayout layout = modelLayout(logSelectedBike);
-    const auto cellCount = static_cast<std::size_t>(layout.modulesPerPack * layout.cellsPerModule);
-    std::array<std::int16_t, 28> cells{};
-    for (std::size_t i = 0; i < cellCount; ++i) cells[i] = static_cast<std::int16_t>(bms.cellMillivolts[i]);
-    const std::span<const std::int16_t> searched(cells.data(), cellCount);
-    std::uint8_t highPosition = 0;
-    std::uint8_t lowPosition = 0;
+    ModelCells cells;
+    cells.count = static_cast<std::size_t>(layout.modulesPerPack * layout.cellsPerModule);
+    for (std::size_t i = 0; i < cells.count; ++i) cells.values[i] = static_cast<std::int16_t>(bms.cellMillivolts[i]);
+    return cells;
+}
+
+}  // namespace
+
+int highCellNumber(const BmsInfo& bms, int logSelectedBike) {
+    std::uint8_t position = 0;
+    return getIntArrayMax(modelCells(bms, logSelectedBike).searched(), position, nullptr);
+}
+
+int lowCellNumber(const BmsInfo& bms, int logSelectedBike) {
+    std::uint8_t position = 0;
+    return getIntArrayMin(modelCells(bms, logSelectedBike).searched(), position, nullptr);
+}
+
+void writeBatteryCellColumns(std::string& out, const BmsInfo& bms, int logSelectedBike) {
     std::array<char, 5 * 8 + kDecimalRoom> text;
-    char* at = putDecimal<0>(text.data(), getIntArrayMax(searched, highPosition, nullptr), 0);
+    char* at = putDecimal<0>(text.data(), highCellNumber(bms, logSelectedBike), 0);
     *at++ = ',';
-    at = putDecimal<0>(at, getIntArrayMin(searched, lowPosition, nullptr), 0);
+    at = putDecimal<0>(at, lowCellNumber(bms, logSelectedBike), 0);
     *at++ = ',';
     // mV / 1000.0 as "%5.3f", the exact fixed-point quotients.
     at = putDecimal<3>(at, bms.highCellMillivolts, 5);

@@ -53,6 +53,12 @@ float writeBatteryPackHead(std::string& out, const BmsInfo& bms, int logSelected
 void writeEnergyTotals(std::string& out, float batteryPower, EnergyTotals& totals);
 // The "Battery Power (kW)" the head prints, which the totals accumulate.
 float batteryPower(const BmsInfo& bms);
+// The "C-Rate" the head prints: discharge (negative current) is positive.
+double cRate(const BmsInfo& bms, int logSelectedBike);
+// "High Cell Num" and "Low Cell Num": the places (from 1) of the highest and
+// lowest cell of the model's cell array.
+int highCellNumber(const BmsInfo& bms, int logSelectedBike);
+int lowCellNumber(const BmsInfo& bms, int logSelectedBike);
 // Its two steps: the power added to its total, and one total's cell.
 void accumulateEnergy(EnergyTotals& totals, float batteryPower);
 void writeEnergyTotal(std::string& out, float total);

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/columns/column_model.hpp"
 #include "core/csv/column_groups.hpp"
-#include "core/csv/column_titles.hpp"
 #include "core/log/model_layout.hpp"
 #include "core/csv/number_format.hpp"
 #include "core/csv/semicolon_cells.hpp"
@@ -22,45 +22,17 @@ void beginRows(CsvFile& csvFile, std::uint8_t moduleColumns) {
 
 void writeCompleteRowHeader(CsvFile& csvFile, int logSelectedBike, std::uint8_t moduleColumns) {
     beginRows(csvFile, moduleColumns);
-    const ModelLayout layout = modelLayout(logSelectedBike);
     const bool semicolons = csvFile.dialect == CsvDialect::Semicolon;
     // csv-eu renders the CSV's line.
     std::string commaLine;
     std::string& out = semicolons ? commaLine : csvFile.out.text();
 
-    out.append(fullHeader);
-    for (int m = 1; m <= layout.modulesPerPack; ++m) {
-        out.append(",Module ");
-        appendInt(out, m);
-        out.append(" SOC(%)");
-    }
-    for (int m = 1; m <= layout.modulesPerPack; ++m) {
-        for (int c = 1; c <= layout.cellsPerModule; ++c) {
-            out.append(",Module ");
-            appendInt(out, m);
-            out.append(" Cell ");
-            appendInt(out, c);
-            out.append(" Voltage (V)");
-        }
-    }
-    for (std::string_view title : {" Current (A)", " PCBA Temperature (C)", " Cell Temperature (C)"}) {
-        for (int m = 1; m <= layout.modulesPerPack; ++m) {
-            out.append(",Module ");
-            appendInt(out, m);
-            out.append(title);
-        }
-    }
-    if (layout.hasChargerColumns) {
-        out.push_back(',');
-        out.append(aimHeader);
-    }
-    for (std::string_view title : bpmModHeader) {
-        for (int m = 1; m <= moduleColumns; ++m) {
-            out.append(",M");
-            appendInt(out, m);
-            out.push_back(' ');
-            out.append(title);
-        }
+    // The titles of the column model, which the rows follow.
+    bool first = true;
+    for (const columns::Column& column : columns::columnModel(logSelectedBike, moduleColumns)) {
+        if (!first) out.push_back(',');
+        first = false;
+        out.append(column.title);
     }
     // Every title is a text.
     if (semicolons) appendSemicolonCells(csvFile.out.text(), commaLine, {}, 0);

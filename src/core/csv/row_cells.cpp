@@ -5,93 +5,26 @@
 #include <string_view>
 
 #include "core/csv/column_groups.hpp"
-#include "core/csv/column_titles.hpp"
 #include "core/csv/number_format.hpp"
-#include "core/log/model_layout.hpp"
 
 namespace strovik {
 
 namespace {
 
-// Kinds in column order, 'N' for a number, 'T' for a text.
-constexpr std::string_view kFixedKinds =
-    "TT"                                       // VIN, time stamp
-    "TTTNTNNNNTTTN"                            // fault and VCU
-    "NNNNNNNNNNN"                              // drive controller
-    "NNTTTNNNNNNNNNNTTTTNNTNNNNNNNNTTNTTTTN";  // battery pack
-constexpr std::string_view kChargerKinds = "NNTTTTNNTNNNNNNNNNTT";
-constexpr std::string_view kMonitorKinds = "TNNTTNNNNNTTTTTNTTTTTTTTN";  // per attribute
+using columns::ColumnId;
 
-constexpr std::size_t kFaultColumn = 2;
-constexpr std::size_t kDmcColumn = 15;
-constexpr std::size_t kPackColumn = 26;
-constexpr std::size_t kModuleColumn = 64;
-constexpr std::size_t kPackHeadCells = 5 + 6;  // status and power, before the totals
+std::size_t at(ColumnId id) { return static_cast<std::size_t>(id); }
 
-CellKind kindOf(char c) { return c == 'N' ? CellKind::Number : CellKind::Text; }
+constexpr std::size_t kModuleColumn = columns::kFixedColumns;
 
-std::size_t moduleColumnCount(const ModelLayout& layout) {
-    return static_cast<std::size_t>(4 * layout.modulesPerPack + layout.modulesPerPack * layout.cellsPerModule);
-}
-
-// Splits a title line that holds no title with a comma.
-void addTitles(std::vector<ColumnTitle>& titles, std::string_view line, std::string_view kinds, ColumnGroup group) {
-    std::size_t pos = 0;
-    for (char kind : kinds) {
-        const std::size_t comma = line.find(',', pos);
-        const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
-        titles.push_back({std::string(line.substr(pos, end - pos)), kindOf(kind), group});
-        pos = end + 1;
-    }
-}
-
-std::vector<CellKind> columnKinds(int model, std::uint8_t moduleColumns) {
-    std::vector<CellKind> kinds;
-    for (char c : kFixedKinds) kinds.push_back(kindOf(c));
-    const ModelLayout layout = modelLayout(model);
-    kinds.insert(kinds.end(), moduleColumnCount(layout), CellKind::Number);
-    if (layout.hasChargerColumns)
-        for (char c : kChargerKinds) kinds.push_back(kindOf(c));
-    for (char c : kMonitorKinds) kinds.insert(kinds.end(), moduleColumns, kindOf(c));
-    return kinds;
-}
+CellKind cellKind(const columns::Column& column) { return column.numeric() ? CellKind::Number : CellKind::Text; }
 
 }  // namespace
 
 std::vector<ColumnTitle> columnTitles(int model, std::uint8_t moduleColumns) {
     std::vector<ColumnTitle> titles;
-    const std::string_view fixed = fullHeader;
-    const std::size_t faultStart = fixed.find(",Fault?,") + 1;
-    const std::size_t dmcStart = fixed.find(",Speed (MPH),") + 1;
-    const std::size_t packStart = fixed.find(",Korvel Min SOC(%),") + 1;
-    addTitles(titles, fixed.substr(0, faultStart - 1), kFixedKinds.substr(0, 2), ColumnGroup::Vin);
-    titles[1].group = ColumnGroup::Timestamp;
-    addTitles(titles, fixed.substr(faultStart, dmcStart - 1 - faultStart), kFixedKinds.substr(kFaultColumn, 13),
-              ColumnGroup::Fault);
-    addTitles(titles, fixed.substr(dmcStart, packStart - 1 - dmcStart), kFixedKinds.substr(kDmcColumn, 11),
-              ColumnGroup::DriveController);
-    addTitles(titles, fixed.substr(packStart), kFixedKinds.substr(kPackColumn), ColumnGroup::BatteryPack);
-
-    const ModelLayout layout = modelLayout(model);
-    auto moduleTitle = [&](int m, std::string_view what) {
-        titles.push_back(
-            {"Module " + std::to_string(m) + std::string(what), CellKind::Number, ColumnGroup::BatteryModules});
-    };
-    for (int m = 1; m <= layout.modulesPerPack; ++m) moduleTitle(m, " SOC(%)");
-    for (int m = 1; m <= layout.modulesPerPack; ++m)
-        for (int c = 1; c <= layout.cellsPerModule; ++c) moduleTitle(m, " Cell " + std::to_string(c) + " Voltage (V)");
-    for (std::string_view what : {" Current (A)", " PCBA Temperature (C)", " Cell Temperature (C)"})
-        for (int m = 1; m <= layout.modulesPerPack; ++m) moduleTitle(m, what);
-    if (layout.hasChargerColumns) addTitles(titles, aimHeader, kChargerKinds, ColumnGroup::Charger);
-    for (std::size_t a = 0; a < bpmModHeader.size(); ++a)
-        for (int m = 1; m <= moduleColumns; ++m) {
-            // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "M" + std::to_string(m).
-            std::string title{"M"};
-            title += std::to_string(m);
-            title += ' ';
-            title += bpmModHeader[a];
-            titles.push_back({std::move(title), kindOf(kMonitorKinds[a]), ColumnGroup::ModuleMonitors});
-        }
+    for (columns::Column& column : columns::columnModel(model, moduleColumns))
+        titles.push_back({std::move(column.title), cellKind(column), column.group});
     return titles;
 }
 
@@ -138,31 +71,34 @@ ColumnGroup groupOfPart(std::size_t part) {
 }  // namespace
 
 void RowCells::layOut(int model) {
-    const ModelLayout layout = modelLayout(model);
-    kinds_ = columnKinds(model, moduleColumns_);
-    const std::size_t modules = moduleColumnCount(layout);
-    const std::size_t charger = kModuleColumn + modules;
-    const std::size_t chargerCells = layout.hasChargerColumns ? kChargerKinds.size() : 0;
+    kinds_.clear();
+    for (const columns::Column& column : columns::columnModel(model, moduleColumns_))
+        kinds_.push_back(cellKind(column));
+    const bool hasCharger = columns::indexOf(ColumnId::AimLcdSpeed, model) != columns::kNoColumn;
+    const std::size_t charger = hasCharger ? columns::indexOf(ColumnId::AimLcdSpeed, model)
+                                           : kinds_.size() - columns::kMonitorAttributes * moduleColumns_;
+    const std::size_t modules = charger - kModuleColumn;
+    const std::size_t chargerCells = hasCharger ? columns::kChargerColumns : 0;
     const std::size_t monitors = charger + chargerCells;
     places_ = {{
         {0, 1, false, true},  // the VIN, quoted with its commas
         {1, 1},
-        {kFaultColumn, kDmcColumn - kFaultColumn},
-        {kDmcColumn, 2},
-        {kDmcColumn + 2, 3},
-        {kDmcColumn + 5, 4},
-        {kDmcColumn + 9, 2},
-        {kPackColumn, 5},
-        {kPackColumn + 5, 6},
-        {kPackColumn + kPackHeadCells, 1},
-        {kPackColumn + kPackHeadCells + 1, 1},
-        {kPackColumn + kPackHeadCells + 2, 12},
-        {kPackColumn + kPackHeadCells + 14, 5},
-        {kPackColumn + kPackHeadCells + 19, 7},
-        {kModuleColumn - 1, 1},
+        {at(ColumnId::FaultMark), at(ColumnId::Speed) - at(ColumnId::FaultMark)},
+        {at(ColumnId::Speed), 2},
+        {at(ColumnId::EstimatedRange), 3},
+        {at(ColumnId::MotorVoltage), 4},
+        {at(ColumnId::Odometer), 2},
+        {at(ColumnId::KorvelMinSoc), 5},
+        {at(ColumnId::Debug1), 6},
+        {at(ColumnId::TotalEnergy), 1},
+        {at(ColumnId::TotalRegenEnergy), 1},
+        {at(ColumnId::MaxDischargeCurrent), 12},
+        {at(ColumnId::HighCellNum), 5},
+        {at(ColumnId::ModuleInterbalanceActive), 7},
+        {at(ColumnId::InsulationResistance), 1},
         {kModuleColumn, modules, false, true},
         {charger, chargerCells, true, true},
-        {monitors, kMonitorKinds.size() * moduleColumns_, true, true},
+        {monitors, columns::kMonitorAttributes * moduleColumns_, true, true},
     }};
     partOf_.assign(kinds_.size(), 0);
     for (std::size_t p = 0; p < kParts; ++p)

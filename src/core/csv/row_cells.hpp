@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/columns/column_model.hpp"
 #include "core/csv/energy_totals.hpp"
 #include "core/csv/row_cache.hpp"
 #include "core/log/log_session.hpp"
@@ -40,18 +41,6 @@
 namespace strovik {
 
 enum class CellKind : std::uint8_t { Number, Text };
-
-// The column groups of a row, in row order.
-enum class ColumnGroup : std::uint8_t {
-    Vin,              // "Vin Number"
-    Timestamp,        // "Timestamp"
-    Fault,            // "Fault?" .. "VCU Temperature(C)"
-    DriveController,  // "Speed (MPH)" .. "Trip Miles"
-    BatteryPack,      // "Korvel Min SOC(%)" .. "Insulation Resistance (kOhm)"
-    BatteryModules,   // per-module SOC, cell voltages, currents, temperatures
-    Charger,          // model 2 only: "AIM LCD Speed" .. " Eltek Charger Error List"
-    ModuleMonitors,   // "M1 Firmware Version" .. per attribute and module
-};
 
 // A set of column groups.
 class ColumnGroups {
@@ -81,8 +70,8 @@ struct ColumnTitle {
 };
 
 // The titles of the header line that writeCompleteRowHeader writes for
-// `model` and `moduleColumns`, in column order: joined with "," they are
-// that line without its line end.
+// `model` and `moduleColumns`, in column order (the column model's):
+// joined with "," they are that line without its line end.
 std::vector<ColumnTitle> columnTitles(int model, std::uint8_t moduleColumns);
 
 struct Cell {

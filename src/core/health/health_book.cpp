@@ -13,8 +13,8 @@ void readHealth(std::span<const ride::BookLog> logs, unsigned jobs, const ReadTo
     ride::readEachLog(logs, jobs, token, bytes,
                       [&](std::size_t i, const ride::ReadControl& reading, const std::function<void()>& counted) {
                           HealthBuilder builder(logs[i].kind == LogKind::Drive ? HealthKind::Ride : HealthKind::Charge);
-                          ride::RowConsumer* consumers[] = {&builder};
-                          const ride::LogEnd end = ride::readLogRows(logs[i].read, consumers, reading);
+                          ride::RideConsumer* consumers[] = {&builder};
+                          const ride::LogEnd end = ride::readRideRows(logs[i].read, consumers, reading);
                           if (end == ride::LogEnd::Stopped) return end;
                           counted();
                           LogHealth health = builder.result();
@@ -31,8 +31,8 @@ void readSummariesAndHealth(std::span<const ride::BookLog> logs, unsigned jobs, 
                       [&](std::size_t i, const ride::ReadControl& reading, const std::function<void()>& counted) {
                           ride::RideSummaryBuilder summary(ride::FaultEpisodeBuilder::kFaultsOnly);
                           HealthBuilder builder(logs[i].kind == LogKind::Drive ? HealthKind::Ride : HealthKind::Charge);
-                          ride::RowConsumer* consumers[] = {&summary, &builder};
-                          const ride::LogEnd end = ride::readLogRows(logs[i].read, consumers, reading);
+                          ride::RideConsumer* consumers[] = {&summary, &builder};
+                          const ride::LogEnd end = ride::readRideRows(logs[i].read, consumers, reading);
                           if (end == ride::LogEnd::Stopped) return end;
                           counted();
                           ride::RideSummary figures = summary.result();

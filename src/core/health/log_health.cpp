@@ -3,91 +3,76 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ride/cell_values.hpp"
-
 namespace strovik::health {
 
-namespace {
-
-double numberIn(const ride::RowCells& cells, std::size_t column) {
-    return ride::cellNumber(cells.cell(column)).value_or(0.0);
-}
-
-}  // namespace
-
-std::vector<std::size_t> HealthBuilder::begin(std::span<const ride::ColumnInfo> columns) {
-    timestamp_ = ride::findColumn(columns, "Timestamp");
-    current_ = ride::findColumn(columns, "Battery Current (A)");
-    volts_ = ride::findColumn(columns, "Battery Voltage (V)");
-    power_ = ride::findColumn(columns, "Battery Power (kW)");
-    soc_ = ride::findColumn(columns, "Korvel Min SOC(%)");
-    imbalance_ = ride::findColumn(columns, "Cell Imbalance (mV)");
-    maxTemp_ = ride::findColumn(columns, "Battery Max. Temperature (C)");
-    minTemp_ = ride::findColumn(columns, "Battery Min. Temperature (C)");
-    odometer_ = ride::findColumn(columns, " Odometer (miles)");
-    battery_ = current_ == kNoColumn ? ride::ColumnInfo{} : columns[current_];
+void HealthBuilder::begin(std::span<const columns::Column> table) {
+    using columns::ColumnId;
+    auto find = [&](ColumnId id) { return columns::findColumn(table, id); };
+    current_ = find(ColumnId::BatteryCurrent);
+    volts_ = find(ColumnId::BatteryVoltage);
+    power_ = find(ColumnId::BatteryPower);
+    soc_ = find(ColumnId::KorvelMinSoc);
+    imbalance_ = find(ColumnId::CellImbalance);
+    maxTemp_ = find(ColumnId::BatteryMaxTemperature);
+    minTemp_ = find(ColumnId::BatteryMinTemperature);
+    odometer_ = find(ColumnId::Odometer);
+    batteryNeeds_ = current_ == kNoColumn ? RecordsHeld{0} : table[current_].needs;
     moduleSoc_.clear();
-    for (int m = 1;; ++m) {
-        const std::size_t c = ride::findColumn(columns, "Module " + std::to_string(m) + " SOC(%)");
-        if (c == kNoColumn) break;
-        moduleSoc_.push_back(c);
-        for (int cell = 1;; ++cell) {
-            const std::size_t v = ride::findColumn(
-                columns, "Module " + std::to_string(m) + " Cell " + std::to_string(cell) + " Voltage (V)");
-            if (v == kNoColumn) break;
-            cells_.push_back(v);
-        }
+    cells_.clear();
+    // In table order: modules in turn, and each module's cells in turn.
+    for (std::size_t c = 0; c < table.size(); ++c) {
+        if (table[c].family == columns::Family::ModuleSoc) moduleSoc_.push_back(c);
+        if (table[c].family == columns::Family::CellVoltage) cells_.push_back(c);
     }
-    std::vector<std::size_t> wanted = {timestamp_, current_, volts_,   power_,   soc_,
-                                       imbalance_, maxTemp_, minTemp_, odometer_};
-    wanted.insert(wanted.end(), moduleSoc_.begin(), moduleSoc_.end());
-    wanted.insert(wanted.end(), cells_.begin(), cells_.end());
-    std::erase(wanted, kNoColumn);
-    std::sort(wanted.begin(), wanted.end());
-    return wanted;
 }
 
-void HealthBuilder::row(const ride::RowCells& cells) {
-    const std::string_view stamp = timestamp_ == kNoColumn ? std::string_view() : cells.cell(timestamp_);
+double HealthBuilder::numberIn(const ride::RideRow& row, std::size_t column) {
+    const std::optional<columns::Number> n = row.number(column);
+    return n ? n->value : 0.0;
+}
+
+void HealthBuilder::row(const ride::RideRow& row) {
+    const std::string_view stamp = row.timestamp();
     if (!anyRow_) {
         anyRow_ = true;
         health_.start.assign(stamp);
-        health_.startSeconds = ride::timestampSeconds(stamp);
+        health_.startSeconds = row.seconds();
         if (odometer_ != kNoColumn) {
-            health_.odometerMiles = ride::cellNumber(cells.cell(odometer_));
+            if (const std::optional<columns::Number> odometer = row.number(odometer_))
+                health_.odometerMiles = odometer->value;
             firstOdometer_ = health_.odometerMiles.value_or(0.0);
         }
     }
     // A row stamped as the one before shares its second; only a new stamp is read.
     if (stamp != stamp_ || !anyRow_) {
         stamp_.assign(stamp);
-        second_ = ride::timestampSeconds(stamp).value_or(second_ + 1);
+        second_ = row.seconds().value_or(second_ + 1);
     }
     if (seconds_.row(second_)) close(seconds_.finished());
-    take(cells);
+    take(row);
 }
 
-void HealthBuilder::take(const ride::RowCells& cells) {
-    if (odometer_ != kNoColumn) seconds_.add(kOdometer, numberIn(cells, odometer_));
-    if (current_ == kNoColumn || !cells.holds(battery_)) return;
-    seconds_.add(kCurrent, numberIn(cells, current_));
-    if (power_ != kNoColumn) seconds_.add(kPower, numberIn(cells, power_));
-    if (soc_ != kNoColumn) seconds_.add(kSoc, numberIn(cells, soc_));
-    if (imbalance_ != kNoColumn) seconds_.add(kImbalance, numberIn(cells, imbalance_));
-    if (maxTemp_ != kNoColumn) seconds_.add(kMaxTemp, numberIn(cells, maxTemp_));
-    if (minTemp_ != kNoColumn) seconds_.add(kMinTemp, numberIn(cells, minTemp_));
+void HealthBuilder::take(const ride::RideRow& row) {
+    if (odometer_ != kNoColumn) seconds_.add(kOdometer, numberIn(row, odometer_));
+    if (current_ == kNoColumn || (row.recordsHeld() & batteryNeeds_) != batteryNeeds_) return;
+    seconds_.add(kCurrent, numberIn(row, current_));
+    if (power_ != kNoColumn) seconds_.add(kPower, numberIn(row, power_));
+    if (soc_ != kNoColumn) seconds_.add(kSoc, numberIn(row, soc_));
+    if (imbalance_ != kNoColumn) seconds_.add(kImbalance, numberIn(row, imbalance_));
+    if (maxTemp_ != kNoColumn) seconds_.add(kMaxTemp, numberIn(row, maxTemp_));
+    if (minTemp_ != kNoColumn) seconds_.add(kMinTemp, numberIn(row, minTemp_));
     if (health_.kind != HealthKind::Ride) return;
     // A ride's pack volts as its cells add up, to the millivolt: the pack
     // column steps by whole volts (by two on some models), too coarse for
     // a resistance of some twenty milliohms. The dozens of cells are read
     // only when a battery record may have changed them.
-    if (!anyBattery_ || (cells.recordsChanged() & battery_.needs) != 0) {
+    if (!anyBattery_ || (row.recordsChanged() & batteryNeeds_) != 0) {
         anyBattery_ = true;
         if (cells_.empty()) {
-            packVolts_ = volts_ == kNoColumn ? 0.0 : numberIn(cells, volts_);
+            packVolts_ = volts_ == kNoColumn ? 0.0 : numberIn(row, volts_);
         } else {
             packVolts_ = 0.0;
-            for (const std::size_t c : cells_) packVolts_ += numberIn(cells, c);
+            for (const std::size_t c : cells_) packVolts_ += numberIn(row, c);
         }
     }
     seconds_.add(kPackVolts, packVolts_);
@@ -124,10 +109,10 @@ void HealthBuilder::close(const ride::SecondMeans::Second& second) {
         health_.maxImbalanceMv = std::max(health_.maxImbalanceMv.value_or(imbalance), imbalance);
 }
 
-void HealthBuilder::lastRow(const ride::RowCells& cells) {
-    if (moduleSoc_.size() < 2 || !cells.holds(battery_)) return;
+void HealthBuilder::lastRow(const ride::RideRow& row) {
+    if (moduleSoc_.size() < 2 || (row.recordsHeld() & batteryNeeds_) != batteryNeeds_) return;
     std::vector<double> socs;
-    for (const std::size_t c : moduleSoc_) socs.push_back(numberIn(cells, c));
+    for (const std::size_t c : moduleSoc_) socs.push_back(numberIn(row, c));
     const auto lowest = std::min_element(socs.begin(), socs.end());
     double others = 0.0;
     bool alone = true;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/health/line_fit.hpp"
-#include "core/ride/row_cells.hpp"
+#include "core/ride/ride_rows.hpp"
 #include "core/ride/second_means.hpp"
 
 namespace strovik::health {
@@ -64,13 +64,13 @@ struct LogHealth {
     std::optional<WeakestModule> weakest;
 };
 
-class HealthBuilder final : public ride::RowConsumer {
+class HealthBuilder final : public ride::RideConsumer {
 public:
     explicit HealthBuilder(HealthKind kind) { health_.kind = kind; }
 
-    std::vector<std::size_t> begin(std::span<const ride::ColumnInfo> columns) override;
-    void row(const ride::RowCells& cells) override;
-    void lastRow(const ride::RowCells& cells) override;
+    void begin(std::span<const columns::Column> columns) override;
+    void row(const ride::RideRow& row) override;
+    void lastRow(const ride::RideRow& row) override;
     void end(ride::LogEnd how) override;
 
     const LogHealth& result() const { return health_; }
@@ -88,11 +88,12 @@ private:
         kPackVolts,
         kCount
     };
-    void take(const ride::RowCells& cells);
+    void take(const ride::RideRow& row);
+    // A column's number in the row; 0 for an empty cell.
+    static double numberIn(const ride::RideRow& row, std::size_t column);
     void close(const ride::SecondMeans::Second& second);
 
     LogHealth health_;
-    std::size_t timestamp_ = kNoColumn;
     std::size_t current_ = kNoColumn;
     std::size_t volts_ = kNoColumn;
     std::size_t power_ = kNoColumn;
@@ -103,7 +104,7 @@ private:
     std::size_t odometer_ = kNoColumn;
     std::vector<std::size_t> moduleSoc_;
     std::vector<std::size_t> cells_;  // every cell's volts, module by module
-    ride::ColumnInfo battery_;        // what a battery column needs
+    RecordsHeld batteryNeeds_ = 0;    // what a battery column needs
     ride::SecondMeans seconds_{kCount};
     std::string stamp_;  // of the row before, and its second
     std::int64_t second_ = 0;

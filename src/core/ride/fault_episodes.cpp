@@ -2,71 +2,53 @@
 
 #include <algorithm>
 
-#include "core/ride/cell_values.hpp"
-
 namespace strovik::ride {
 
 namespace {
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-constexpr std::string_view kEntrySeparator = " | ";
 }  // namespace
 
-std::vector<std::string_view> faultEntries(std::string_view cell) {
-    std::vector<std::string_view> entries;
-    if (cell.empty()) return entries;
-    for (;;) {
-        const std::size_t bar = cell.find(kEntrySeparator);
-        entries.push_back(cell.substr(0, bar));
-        if (bar == std::string_view::npos) break;
-        cell.remove_prefix(bar + kEntrySeparator.size());
-    }
-    return entries;
-}
+void FaultEpisodeBuilder::begin(std::span<const columns::Column>) {}
 
-std::vector<std::size_t> FaultEpisodeBuilder::begin(std::span<const ColumnInfo> columns) {
-    timestampColumn_ = findColumn(columns, "Timestamp");
-    descriptionColumn_ = findColumn(columns, "Fault Description");
-    hasColumns_ = timestampColumn_ != kNone && descriptionColumn_ != kNone;
-    if (!hasColumns_) return {};
-    return {timestampColumn_, descriptionColumn_};
-}
-
-std::size_t FaultEpisodeBuilder::faultIndex(std::string_view entry) {
+std::size_t FaultEpisodeBuilder::faultIndex(const std::string& entry) {
     const auto found = std::find(list_.faults.begin(), list_.faults.end(), entry);
     if (found != list_.faults.end()) return static_cast<std::size_t>(found - list_.faults.begin());
-    list_.faults.emplace_back(entry);
+    list_.faults.push_back(entry);
     open_.push_back(kNone);
     latest_.push_back(kNone);
     return list_.faults.size() - 1;
 }
 
-void FaultEpisodeBuilder::row(const RowCells& cells) {
-    if (!hasColumns_) return;
+void FaultEpisodeBuilder::row(const RideRow& rideRow) {
     const std::uint64_t row = row_++;
-    const std::string_view description = cells.cell(descriptionColumn_);
-    if (row == 0 || description != lastDescription_) {
-        lastDescription_.assign(description);
+    const std::span<const FaultEntry* const> entries = rideRow.faults();
+    if (row == 0 || !std::equal(entries.begin(), entries.end(), lastEntries_.begin(), lastEntries_.end())) {
+        lastEntries_.assign(entries.begin(), entries.end());
         lastFaults_.clear();
-        for (std::string_view entry : faultEntries(description)) {
-            const std::size_t f = faultIndex(entry);
-            // An entry listed twice in one cell is still one fault.
+        for (const FaultEntry* entry : entries) {
+            const std::size_t f = faultIndex(faultText(*entry));
+            // Two entries of one text are still one fault.
             if (std::find(lastFaults_.begin(), lastFaults_.end(), f) == lastFaults_.end()) lastFaults_.push_back(f);
         }
     }
     if (maxEpisodes_ == kFaultsOnly) return;
-    const std::string_view timestamp = cells.cell(timestampColumn_);
+    const std::string_view timestamp = rideRow.timestamp();
+    const std::optional<std::int64_t> seconds = rideRow.seconds();
     // A row without a fault record (none yet, or cleared) shows only the
     // drive controller's entries: it ends no episode of the others.
-    const bool faultRecord = (cells.recordsHeld() & held::kFault) != 0;
+    const bool faultRecord = (rideRow.recordsHeld() & held::kFault) != 0;
     for (std::size_t f = 0; f < open_.size(); ++f) {
         const bool shown = std::find(lastFaults_.begin(), lastFaults_.end(), f) != lastFaults_.end();
         if (shown) {
             if (open_[f] == kNone) {
-                open(f, row, timestamp);
+                open(f, row, timestamp, seconds);
             } else {
                 FaultEpisode& e = list_.episodes[open_[f]];
                 e.lastRow = row;
-                if (e.lastTimestamp != timestamp) e.lastTimestamp.assign(timestamp);
+                if (e.lastTimestamp != timestamp) {
+                    e.lastTimestamp.assign(timestamp);
+                    e.lastSeconds = seconds;
+                }
             }
         } else if (faultRecord) {
             open_[f] = kNone;
@@ -74,22 +56,23 @@ void FaultEpisodeBuilder::row(const RowCells& cells) {
     }
 }
 
-bool FaultEpisodeBuilder::closeEnough(const FaultEpisode& earlier, std::string_view timestamp) const {
+bool FaultEpisodeBuilder::closeEnough(const FaultEpisode& earlier, std::optional<std::int64_t> now) const {
     if (list_.mergedWithin == 0) return false;
-    const auto last = timestampSeconds(earlier.lastTimestamp);
-    const auto now = timestampSeconds(timestamp);
+    const std::optional<std::int64_t> last = earlier.lastSeconds;
     return last && now && *now - *last <= list_.mergedWithin;
 }
 
-void FaultEpisodeBuilder::open(std::size_t f, std::uint64_t row, std::string_view timestamp) {
-    if (latest_[f] != kNone && closeEnough(list_.episodes[latest_[f]], timestamp)) {
+void FaultEpisodeBuilder::open(std::size_t f, std::uint64_t row, std::string_view timestamp,
+                               std::optional<std::int64_t> seconds) {
+    if (latest_[f] != kNone && closeEnough(list_.episodes[latest_[f]], seconds)) {
         FaultEpisode& e = list_.episodes[latest_[f]];
         e.lastRow = row;
         e.lastTimestamp.assign(timestamp);
+        e.lastSeconds = seconds;
         open_[f] = latest_[f];
         return;
     }
-    list_.episodes.push_back({f, row, row, std::string(timestamp), std::string(timestamp)});
+    list_.episodes.push_back({f, row, row, std::string(timestamp), std::string(timestamp), seconds, seconds});
     open_[f] = latest_[f] = list_.episodes.size() - 1;
     if (list_.episodes.size() > maxEpisodes_) mergeCloseEpisodes();
 }
@@ -102,10 +85,11 @@ void FaultEpisodeBuilder::mergeCloseEpisodes() {
         std::vector<std::size_t> remap(list_.episodes.size(), kNone);
         for (std::size_t i = 0; i < list_.episodes.size(); ++i) {
             const FaultEpisode& e = list_.episodes[i];
-            if (last[e.fault] != kNone && closeEnough(kept[last[e.fault]], e.firstTimestamp)) {
+            if (last[e.fault] != kNone && closeEnough(kept[last[e.fault]], e.firstSeconds)) {
                 FaultEpisode& into = kept[last[e.fault]];
                 into.lastRow = e.lastRow;
                 into.lastTimestamp = e.lastTimestamp;
+                into.lastSeconds = e.lastSeconds;
             } else {
                 kept.push_back(e);
                 last[e.fault] = kept.size() - 1;

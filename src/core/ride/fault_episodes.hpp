@@ -1,19 +1,19 @@
 #pragma once
-// The fault episodes of a log: for every fault entry that its "Fault
-// Description" cells show (a cell lists its entries as display text,
-// " : ", description, joined by " | "), each stretch of rows that show
+// The fault episodes of a log: for every fault-table entry that its rows
+// show (as "Fault Description" lists them), each stretch of rows that show
 // it, with the stretch's first and last time stamp. A stretch ends at a row
 // whose fault record does not show the entry: rows without a fault record
 // (before the first, or after the log cleared it) go on with it.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/ride/row_cells.hpp"
+#include "core/ride/ride_rows.hpp"
 
 namespace strovik::ride {
 
@@ -23,10 +23,14 @@ struct FaultEpisode {
     std::uint64_t lastRow = 0;
     std::string firstTimestamp;
     std::string lastTimestamp;
+    // The two in seconds (columns::timestampSeconds), when they can be read.
+    std::optional<std::int64_t> firstSeconds;
+    std::optional<std::int64_t> lastSeconds;
 };
 
 struct FaultEpisodeList {
-    // The distinct entries, in the order they first appear.
+    // The distinct entries as faultText shows them, in the order they
+    // first appear.
     std::vector<std::string> faults;
     // In the order they begin (episodes of several faults may overlap).
     std::vector<FaultEpisode> episodes;
@@ -36,10 +40,7 @@ struct FaultEpisodeList {
     std::int64_t mergedWithin = 0;
 };
 
-// The entries of one "Fault Description" cell, in cell order.
-std::vector<std::string_view> faultEntries(std::string_view descriptionCell);
-
-class FaultEpisodeBuilder final : public RowConsumer {
+class FaultEpisodeBuilder final : public RideConsumer {
 public:
     // Episodes kept at most: beyond it, stretches of one fault close in
     // time are merged (the gap allowed doubling each time), so memory
@@ -49,29 +50,27 @@ public:
     static constexpr std::size_t kFaultsOnly = 0;
     explicit FaultEpisodeBuilder(std::size_t maxEpisodes = kDefaultMaxEpisodes) : maxEpisodes_(maxEpisodes) {}
 
-    std::vector<std::size_t> begin(std::span<const ColumnInfo> columns) override;
-    void row(const RowCells& cells) override;
+    void begin(std::span<const columns::Column> columns) override;
+    void row(const RideRow& row) override;
     void end(LogEnd how) override;
 
     const FaultEpisodeList& result() const { return list_; }
 
 private:
-    std::size_t faultIndex(std::string_view entry);
-    void open(std::size_t fault, std::uint64_t row, std::string_view timestamp);
-    bool closeEnough(const FaultEpisode& earlier, std::string_view timestamp) const;
+    std::size_t faultIndex(const std::string& entry);
+    void open(std::size_t fault, std::uint64_t row, std::string_view timestamp, std::optional<std::int64_t> seconds);
+    bool closeEnough(const FaultEpisode& earlier, std::optional<std::int64_t> seconds) const;
     void mergeCloseEpisodes();
 
     std::size_t maxEpisodes_;
-    std::size_t timestampColumn_ = 0;
-    std::size_t descriptionColumn_ = 0;
-    bool hasColumns_ = false;
     std::uint64_t row_ = 0;
     FaultEpisodeList list_;
     // Per fault: the episode that is open (shown by the last row), or npos;
     // and its latest episode, or npos.
     std::vector<std::size_t> open_;
     std::vector<std::size_t> latest_;
-    std::string lastDescription_;  // rows repeat their cell: unchanged, nothing to look up
+    // Rows repeat their entries: unchanged, nothing to look up.
+    std::vector<const FaultEntry*> lastEntries_;
     std::vector<std::size_t> lastFaults_;
 };
 

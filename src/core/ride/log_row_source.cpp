@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -11,84 +10,40 @@
 #include <string_view>
 #include <vector>
 
-#include "core/csv/row_cells.hpp"
+#include "core/csv/column_groups.hpp"
 #include "core/log/log_session.hpp"
 #include "core/log/log_state.hpp"
 #include "core/platform/regular_file_reader.hpp"
-#include "core/ride/column_records.hpp"
 
 namespace strovik::ride {
 
 namespace {
 
-// A quoted cell as a CSV reader reads it: without its quotes, each doubled
-// quote as one.
-std::string unquote(std::string_view text) {
-    std::string plain;
-    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-        plain.push_back(text[i]);
-        if (text[i] == '"') ++i;
-    }
-    return plain;
-}
-
-// Each row's cells as the consumers ask for them, by column index: a cell
-// is made when first asked for in a row, and only the parts of the row
-// holding asked-for cells are formatted.
-class CellsOfRows final : public strovik::RowConsumer, public ride::RowCells {
+// Hands each row of the log to the consumers as a RideRow; the energy
+// totals accumulate over the rows as under a header.
+class RowsOfLog final : public strovik::RowConsumer {
 public:
-    CellsOfRows(std::span<ride::RowConsumer* const> consumers, std::uint8_t moduleColumns)
-        : consumers_(consumers), cells_(moduleColumns) {}
+    RowsOfLog(std::span<RideConsumer* const> consumers, std::span<const columns::Column> columns)
+        : consumers_(consumers), row_(columns) {}
 
     void row(const RowSnapshot& row) override {
         // The copy keeps the row askable once the rows ended: the state's
         // snapshot entry it refers to still holds the last row then.
         last_.emplace(row);
-        cells_.start(*last_);
-        ++rows_;
-        for (ride::RowConsumer* c : consumers_) c->row(*this);
+        accumulateEnergy(totals_, batteryPower(row.entry.bmsInfo));
+        row_.take(*last_, totals_);
+        for (RideConsumer* c : consumers_) c->row(row_);
     }
     void lastRow() {
         if (!last_) return;
-        for (ride::RowConsumer* c : consumers_) c->lastRow(*this);
-    }
-    RecordsHeld recordsHeld() const override { return last_ ? last_->entry.recordsHeld : 0; }
-    RecordsHeld recordsChanged() const override {
-        return last_ ? last_->entry.recordsChanged : static_cast<RecordsHeld>(~0U);
-    }
-    std::string_view cell(std::size_t column) const override {
-        const std::string_view text = cells_.cell(column);
-        if (text.empty() || text.front() != '"') return text;
-        // Few cells are quoted (a VIN, a fault description): each keeps its
-        // plain text for the row it was asked in.
-        for (Unquoted& u : unquoted_)
-            if (u.column == column) {
-                // Rows mostly repeat such a cell.
-                if (u.row != rows_ && u.quoted != text) {
-                    u.quoted.assign(text);
-                    u.text = unquote(text);
-                }
-                u.row = rows_;
-                return u.text;
-            }
-        unquoted_.push_back({column, rows_, std::string(text), unquote(text)});
-        return unquoted_.back().text;
+        for (RideConsumer* c : consumers_) c->lastRow(row_);
     }
 
 private:
-    struct Unquoted {
-        std::size_t column;
-        std::uint64_t row;
-        std::string quoted;
-        std::string text;
-    };
-
-    std::span<ride::RowConsumer* const> consumers_;
+    std::span<RideConsumer* const> consumers_;
     std::optional<RowSnapshot> last_;
-    mutable strovik::RowCells cells_;
-    std::uint64_t rows_ = 0;
-    // A deque: a new entry leaves the texts given before it in place.
-    mutable std::deque<Unquoted> unquoted_;
+    EnergyTotals totals_;
+    RideRow row_;
 };
 
 // The log as a stream that counts what it gave and ends early when asked
@@ -126,19 +81,18 @@ private:
 // Every consumer hears the header, then the rows, then how the log ended;
 // no source: the log could not be opened.
 LogEnd readFrom(const LogToRead& log, std::streambuf* source, std::uint64_t size,
-                std::span<RowConsumer* const> consumers, const ReadControl& control) {
-    const std::vector<ColumnInfo> columns = csvColumns(log.model, log.moduleColumns);
-    // The cells a consumer reads are made as it asks for them.
-    for (RowConsumer* c : consumers) (void)c->begin(columns);
+                std::span<RideConsumer* const> consumers, const ReadControl& control) {
+    const std::vector<columns::Column> columns = columns::columnModel(log.model, log.moduleColumns);
+    for (RideConsumer* c : consumers) c->begin(columns);
     auto finish = [&](LogEnd how) {
-        for (RowConsumer* c : consumers) c->end(how);
+        for (RideConsumer* c : consumers) c->end(how);
         return how;
     };
     if (source == nullptr) return finish(LogEnd::Unreadable);
     WatchedSource file(*source, size, control);
     std::istream in(&file);
 
-    CellsOfRows rows(consumers, log.moduleColumns);
+    RowsOfLog rows(consumers, columns);
     auto state = std::make_unique<LogState>();
     state->logSelectedBike = log.model;
     const LogStatus status = strovik::readLogRows(*state, in, {}, rows);
@@ -151,20 +105,12 @@ LogEnd readFrom(const LogToRead& log, std::streambuf* source, std::uint64_t size
 
 }  // namespace
 
-std::vector<ColumnInfo> csvColumns(int model, std::uint8_t moduleColumns) {
-    std::vector<ColumnInfo> columns;
-    for (const ColumnTitle& title : columnTitles(model, moduleColumns))
-        columns.push_back({title.text, title.kind == strovik::CellKind::Number ? CellKind::Number : CellKind::Text,
-                           columnRecords(title.group, title.text)});
-    return columns;
-}
-
-LogEnd readLogRows(const LogToRead& log, std::streambuf& source, std::uint64_t size,
-                   std::span<RowConsumer* const> consumers, const ReadControl& control) {
+LogEnd readRideRows(const LogToRead& log, std::streambuf& source, std::uint64_t size,
+                    std::span<RideConsumer* const> consumers, const ReadControl& control) {
     return readFrom(log, &source, size, consumers, control);
 }
 
-LogEnd readLogRows(const LogToRead& log, std::span<RowConsumer* const> consumers, const ReadControl& control) {
+LogEnd readRideRows(const LogToRead& log, std::span<RideConsumer* const> consumers, const ReadControl& control) {
     // Opened as the conversion opens a log: a name that stands for anything
     // but a plain file (a pipe put there since the scan) is refused at once.
     platform::RegularFileReader file;

@@ -1,7 +1,7 @@
 #pragma once
-// Reads one log and hands its rows, as CSV cells, to ride consumers: the
-// log session's rows, each cell formatted by the CSV's own cell writer
-// (RowCells) when a consumer asks for it, and nothing more.
+// Reads one log and hands its rows to ride consumers: the log session's
+// rows, each value taken from the records through the column model when a
+// consumer asks for it, and nothing more.
 
 #include <cstdint>
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include <streambuf>
 
 #include "core/log/read_token.hpp"
-#include "core/ride/row_cells.hpp"
+#include "core/ride/ride_rows.hpp"
 
 namespace strovik::ride {
 
@@ -30,15 +30,12 @@ struct ReadControl {
 // Reads the log to its end (or its damage) and feeds every consumer; each
 // gets begin, its rows and end, in that order. Returns how the log ended.
 // The log is opened as the conversion opens it: only a plain file is read.
-LogEnd readLogRows(const LogToRead& log, std::span<RowConsumer* const> consumers, const ReadControl& control = {});
+LogEnd readRideRows(const LogToRead& log, std::span<RideConsumer* const> consumers, const ReadControl& control = {});
 
 // The same over a log already open as `source` (log.path is not used), of
 // `size` bytes. A read error of the source (it throws) is damage: the rows
 // end where it struck.
-LogEnd readLogRows(const LogToRead& log, std::streambuf& source, std::uint64_t size,
-                   std::span<RowConsumer* const> consumers, const ReadControl& control = {});
-
-// The titles and kinds of a CSV of this model and module-monitor count.
-std::vector<ColumnInfo> csvColumns(int model, std::uint8_t moduleColumns);
+LogEnd readRideRows(const LogToRead& log, std::streambuf& source, std::uint64_t size,
+                    std::span<RideConsumer* const> consumers, const ReadControl& control = {});
 
 }  // namespace strovik::ride

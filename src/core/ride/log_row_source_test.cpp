@@ -50,10 +50,10 @@ private:
     bool failsAfter_;
 };
 
-class RowCount final : public RowConsumer {
+class RowCount final : public RideConsumer {
 public:
-    std::vector<std::size_t> begin(std::span<const ColumnInfo>) override { return {}; }
-    void row(const RowCells&) override { ++rows; }
+    void begin(std::span<const columns::Column>) override {}
+    void row(const RideRow&) override { ++rows; }
     void end(LogEnd how) override { ended = how; }
 
     int rows = 0;
@@ -85,8 +85,9 @@ TEST(LogRowSource, ReadErrorIsDamageNeverTheEnd) {
         SCOPED_TRACE(c.name);
         ScriptedSource source(c.bytes, c.fails);
         RowCount count;
-        RowConsumer* consumers[] = {&count};
-        const LogEnd end = readLogRows({.path = {}, .model = 0, .moduleColumns = 0}, source, c.bytes.size(), consumers);
+        RideConsumer* consumers[] = {&count};
+        const LogEnd end = readRideRows({.path = {}, .model = 0, .moduleColumns = 0}, source, c.bytes.size(),
+                                        consumers);
         EXPECT_EQ(end, c.end);
         EXPECT_EQ(count.ended, c.end);
         // Every row when whole (the deciding one and those after it); some,

@@ -84,8 +84,8 @@ void readSummaries(std::span<const BookLog> logs, unsigned jobs, const ReadToken
     readEachLog(logs, jobs, token, bytes,
                 [&](std::size_t i, const ReadControl& reading, const std::function<void()>& counted) {
                     RideSummaryBuilder builder(FaultEpisodeBuilder::kFaultsOnly);
-                    RowConsumer* consumers[] = {&builder};
-                    readLogRows(logs[i].read, consumers, reading);
+                    RideConsumer* consumers[] = {&builder};
+                    readRideRows(logs[i].read, consumers, reading);
                     if (builder.result().end == LogEnd::Stopped) return LogEnd::Stopped;
                     counted();
                     RideSummary summary = builder.result();

@@ -13,7 +13,9 @@
 #include "core/app/folder_scan.hpp"
 #include "core/log/records.hpp"
 #include "core/ride/ride_book.hpp"
-#include "core/ride/cell_values.hpp"
+#include "core/columns/column_model.hpp"
+#include "core/ride/figure_text.hpp"
+#include "testing/csv_numbers.hpp"
 #include "core/ride/ride_reader.hpp"
 #include "core/ride/second_means.hpp"
 #include "log_generator.hpp"
@@ -150,7 +152,7 @@ TEST(RideFigures, NoFigureOrPointFromARowWithoutItsRecordAndOneEpisodeAcrossClea
         SCOPED_TRACE(series.title);
         ASSERT_TRUE(series.exact.has_value());
         ASSERT_FALSE(series.exact->empty());
-        EXPECT_GE(series.exact->front().time, *timestampSeconds("2012-05-03 10:00:01"));
+        EXPECT_GE(series.exact->front().time, *columns::timestampSeconds("2012-05-03 10:00:01"));
         for (const SeriesPoint& p : *series.exact) EXPECT_NE(formatValue(p.value, 1), formatValue(zeros[i].zero, 1));
         for (const Bucket& b : series.buckets) EXPECT_GT(b.min, zeros[i].zero + 1.0);
         EXPECT_EQ(
@@ -272,7 +274,7 @@ struct Truthful {
 };
 
 double figure(const std::string& text) {
-    const std::optional<double> v = cellNumber(text);
+    const std::optional<double> v = testing::cellNumber(text);
     EXPECT_TRUE(v.has_value()) << "'" << text << "'";
     return v.value_or(-1.0);
 }

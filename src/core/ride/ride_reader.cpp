@@ -17,31 +17,33 @@ RideLog rideLogOf(const AppState& state, std::size_t index) {
     return ride;
 }
 
-PlotStack defaultPlots(RideKind kind, std::span<const ColumnInfo> columns) {
-    const PlotStack ride = {
-        {"Speed (MPH)"},
-        {"Battery Power (kW)"},
-        {"Battery Current (A)"},
-        {"Korvel Min SOC(%)"},
-        {"Motor Temperature (C)", "Motor Controller Temperature (C)", "Battery Max. Temperature (C)"},
-        {"High Cell Volts", "Low Cell Volts"},
-        {"Cell Imbalance (mV)"},
+PlotStack defaultPlots(RideKind kind, std::span<const columns::Column> table) {
+    using columns::ColumnId;
+    using Plots = std::vector<std::vector<ColumnId>>;
+    const Plots ride = {
+        {ColumnId::Speed},
+        {ColumnId::BatteryPower},
+        {ColumnId::BatteryCurrent},
+        {ColumnId::KorvelMinSoc},
+        {ColumnId::MotorTemperature, ColumnId::ControllerTemperature, ColumnId::BatteryMaxTemperature},
+        {ColumnId::HighCellVolts, ColumnId::LowCellVolts},
+        {ColumnId::CellImbalance},
     };
-    const PlotStack charge = {
-        {"Battery Current (A)"},
-        {"Battery Voltage (V)"},
-        {"Korvel Min SOC(%)"},
-        {"Charge Current Setpoint (A)", "Eltek Charger DC Current (A)"},
-        {"Charge Voltage Setpoint (V)", "Eltek Charger DC Voltage (V)"},
-        {"Battery Max. Temperature (C)", "Battery Min. Temperature (C)", "Eltek Charger Primary Temperature (C)"},
-        {"High Cell Volts", "Low Cell Volts"},
-        {"Cell Imbalance (mV)"},
+    const Plots charge = {
+        {ColumnId::BatteryCurrent},
+        {ColumnId::BatteryVoltage},
+        {ColumnId::KorvelMinSoc},
+        {ColumnId::ChargeCurrentSetpoint, ColumnId::EltekDcCurrent},
+        {ColumnId::ChargeVoltageSetpoint, ColumnId::EltekDcVoltage},
+        {ColumnId::BatteryMaxTemperature, ColumnId::BatteryMinTemperature, ColumnId::EltekPrimaryTemperature},
+        {ColumnId::HighCellVolts, ColumnId::LowCellVolts},
+        {ColumnId::CellImbalance},
     };
     PlotStack plots;
-    for (const std::vector<std::string>& wanted : kind == RideKind::Ride ? ride : charge) {
+    for (const std::vector<ColumnId>& wanted : kind == RideKind::Ride ? ride : charge) {
         std::vector<std::string> kept;
-        for (const std::string& title : wanted)
-            if (findColumn(columns, title) != static_cast<std::size_t>(-1)) kept.push_back(title);
+        for (const ColumnId id : wanted)
+            if (columns::findColumn(table, id) != columns::kNoColumn) kept.emplace_back(columns::titleOf(id));
         if (!kept.empty()) plots.push_back(std::move(kept));
     }
     return plots;
@@ -58,8 +60,8 @@ std::vector<std::string> plottedTitles(const PlotStack& plots) {
 std::vector<Series> readSeries(const LogToRead& log, const std::vector<std::string>& titles,
                                const ReadControl& control) {
     SeriesBuilder series{SeriesOptions(titles)};
-    RowConsumer* consumers[] = {&series};
-    readLogRows(log, consumers, control);
+    RideConsumer* consumers[] = {&series};
+    readRideRows(log, consumers, control);
     return series.result();
 }
 
@@ -68,13 +70,13 @@ RideData readRide(const LogToRead& log, const std::vector<std::string>& titles, 
     RideSummaryBuilder summary(FaultEpisodeBuilder::kDefaultMaxEpisodes, figures);
     if (titles.empty() || std::thread::hardware_concurrency() < 2) {
         SeriesBuilder series{SeriesOptions(titles)};
-        RowConsumer* consumers[] = {&summary, &series};
-        readLogRows(log, consumers, control);
+        RideConsumer* consumers[] = {&summary, &series};
+        readRideRows(log, consumers, control);
         return {summary.result(), summary.episodes(), series.result()};
     }
-    // Two readers of the log, one per core, each making the cells of its
+    // Two readers of the log, one per core, each taking the values of its
     // own columns: the summary with the first quarter of the series, the
-    // rest of the series on the other core (the summary's cells cost about
+    // rest of the series on the other core (the summary's values cost about
     // what a quarter of the series' do). Each builder lives on its own
     // thread's stack: side by side, two builders written at every row would
     // have the cores fight over cache lines.
@@ -85,8 +87,8 @@ RideData readRide(const LogToRead& log, const std::vector<std::string>& titles, 
         const ReadControl restControl{.token = control.token, .progress = {}};
         std::jthread other([&] { rest = readSeries(log, std::vector<std::string>(split, titles.end()), restControl); });
         SeriesBuilder first{SeriesOptions(std::vector<std::string>(titles.begin(), split))};
-        RowConsumer* consumers[] = {&summary, &first};
-        readLogRows(log, consumers, control);
+        RideConsumer* consumers[] = {&summary, &first};
+        readRideRows(log, consumers, control);
         series = first.result();
     }
     series.insert(series.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
@@ -97,12 +99,12 @@ namespace {
 
 // Stops the reading once the series are past their window (or when the
 // caller stops it).
-class WindowStop final : public RowConsumer {
+class WindowStop final : public RideConsumer {
 public:
     WindowStop(const SeriesBuilder& series, ReadToken& reading, const ReadToken* caller)
         : series_(series), reading_(reading), caller_(caller) {}
-    std::vector<std::size_t> begin(std::span<const ColumnInfo>) override { return {}; }
-    void row(const RowCells&) override {
+    void begin(std::span<const columns::Column>) override {}
+    void row(const RideRow&) override {
         if (series_.pastWindow() || (caller_ != nullptr && caller_->stopped())) reading_.stop();
     }
     void end(LogEnd) override {}
@@ -123,9 +125,9 @@ std::vector<Series> readWindow(const LogToRead& log, const std::vector<std::stri
     SeriesBuilder series(std::move(options));
     ReadToken reading;
     WindowStop watcher(series, reading, control.token);
-    RowConsumer* consumers[] = {&series, &watcher};
+    RideConsumer* consumers[] = {&series, &watcher};
     ReadControl inner{.token = &reading, .progress = control.progress};
-    readLogRows(log, consumers, inner);
+    readRideRows(log, consumers, inner);
     return series.result();
 }
 

@@ -27,11 +27,11 @@ struct RideLog {
 // of its own CSV.
 RideLog rideLogOf(const AppState& state, std::size_t index);
 
-// Stacked plots, each a list of CSV titles drawn together.
+// Stacked plots, each a list of column titles drawn together.
 using PlotStack = std::vector<std::vector<std::string>>;
 
 // The plots that suit the kind, keeping only columns the CSV has.
-PlotStack defaultPlots(RideKind kind, std::span<const ColumnInfo> columns);
+PlotStack defaultPlots(RideKind kind, std::span<const columns::Column> columns);
 
 // Every title of a plot stack, once each, in order.
 std::vector<std::string> plottedTitles(const PlotStack& plots);

@@ -24,11 +24,13 @@
 #include "core/app/folder_scan.hpp"
 #include "core/app/selection.hpp"
 #include "core/csv/csv_writer.hpp"
+#include "core/columns/column_model.hpp"
 #include "core/log/log_session.hpp"
-#include "core/ride/cell_values.hpp"
+#include "core/ride/figure_text.hpp"
 #include "core/ride/ride_book.hpp"
 #include "core/ride/ride_reader.hpp"
 #include "log_generator.hpp"
+#include "testing/csv_numbers.hpp"
 #include "testing/csv_reader.hpp"
 #include "testing/fake_ui_port.hpp"
 #include "testing/file_times.hpp"
@@ -38,8 +40,12 @@
 namespace strovik::ride {
 namespace {
 
+using columns::timestampSeconds;
+using testing::cellNumber;
 using testing::CsvTable;
+using testing::faultEntries;
 using testing::readCsv;
+using testing::trimmedCell;
 
 struct GeneratedLog {
     std::string name;
@@ -389,7 +395,7 @@ TEST_F(GeneratedFolder, InheritedModelIsTheOneTheConversionUsed) {
 std::vector<double> rowSeconds(const CsvTable& csv) {
     RowClock clock;
     std::vector<double> times;
-    for (std::size_t r = 1; r < csv.rows.size(); ++r) times.push_back(clock.next(csv.rows[r][1]));
+    for (std::size_t r = 1; r < csv.rows.size(); ++r) times.push_back(clock.next(timestampSeconds(csv.rows[r][1])));
     return times;
 }
 
@@ -403,8 +409,8 @@ TEST_F(GeneratedFolder, BucketsAreBoundedAndHoldTheTrueExtremesOfTheirRows) {
         options.maxBuckets = 16;
         options.exactRows = 50;
         SeriesBuilder builder(std::move(options));
-        RowConsumer* consumers[] = {&builder};
-        readLogRows(log.read, consumers);
+        RideConsumer* consumers[] = {&builder};
+        readRideRows(log.read, consumers);
         const std::vector<double> times = rowSeconds(csv);
         for (const Series& s : builder.result()) {
             SCOPED_TRACE(log.fileName + " " + s.title);
@@ -493,8 +499,8 @@ TEST(FaultEpisodeCap, ALongLogKeepsFewEpisodesThatStillCoverEveryFaultRow) {
     const std::size_t uncapped = episodesFromCsv(csv, faults).size();
 
     FaultEpisodeBuilder capped(32);
-    RowConsumer* consumers[] = {&capped};
-    ASSERT_EQ(readLogRows({folder / "00000001.DRV", 0, 0}, consumers), LogEnd::Complete);
+    RideConsumer* consumers[] = {&capped};
+    ASSERT_EQ(readRideRows({folder / "00000001.DRV", 0, 0}, consumers), LogEnd::Complete);
     const FaultEpisodeList& list = capped.result();
     ASSERT_GT(uncapped, 32u);
     EXPECT_LE(list.episodes.size(), 32u);
@@ -522,55 +528,12 @@ TEST(FaultEpisodeCap, ALongLogKeepsFewEpisodesThatStillCoverEveryFaultRow) {
         }
 }
 
-TEST(CellValues, TimestampsAndNumbers) {
-    EXPECT_EQ(timestampSeconds("2000-01-01 00:00:00"), 0);
-    EXPECT_EQ(timestampSeconds("2000-03-01 00:00:01"), (31 + 29) * 86400 + 1);
-    EXPECT_EQ(*timestampSeconds("2014-07-02 10:00:00") - *timestampSeconds("2014-07-01 23:59:59"), 36001);
-    EXPECT_EQ(timestampSeconds("20:1-07-02 10:00:00"), std::nullopt);  // a nibble above 9
-    EXPECT_EQ(timestampSeconds("2014-13-02 10:00:00"), std::nullopt);
-    EXPECT_EQ(cellNumber("  -0.00"), -0.0);
-    EXPECT_EQ(formatValue(*cellNumber(" -0.00"), cellDecimals(" -0.00")), "-0.00");
-    EXPECT_EQ(cellNumber("0x0a"), std::nullopt);
-    // Every way a cell may print a number reads as from_chars reads it,
-    // the shortcut for plain decimals included.
-    for (const char* text : {"0",
-                             "-0",
-                             "12.5",
-                             "-3.25",
-                             "  4965.67",
-                             "0.1",
-                             "0.3",
-                             "123456789012.345",
-                             "1234567890123456",
-                             "9007199254740993",
-                             "1e5",
-                             ".5",
-                             "5.",
-                             "-.5",
-                             "nan",
-                             "-nan",
-                             "inf",
-                             "00012.50",
-                             "-",
-                             "."}) {
-        double expected = 0.0;
-        const std::string_view t = trimmedCell(text);
-        const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), expected);
-        const std::optional<double> got = cellNumber(text);
-        if (error != std::errc{} || end != t.data() + t.size()) {
-            EXPECT_EQ(got, std::nullopt) << text;
-        } else {
-            ASSERT_TRUE(got) << text;
-            if (std::isnan(expected)) {
-                EXPECT_TRUE(std::isnan(*got)) << text;
-            } else {
-                EXPECT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(expected)) << text;
-            }
-        }
-    }
-    EXPECT_EQ(cellNumber(""), std::nullopt);
+TEST(FigureText, NumbersAndDurations) {
+    EXPECT_EQ(formatValue(-0.0, 2), "-0.00");
+    EXPECT_EQ(formatValue(2.5, 0), "2");
+    EXPECT_EQ(formatValue(12.25, 1), "12.2");
     EXPECT_EQ(durationText(3725), "1:02:05");
-    EXPECT_EQ(faultEntries("A : x | B : y, z"), (std::vector<std::string_view>{"A : x", "B : y, z"}));
+    EXPECT_EQ(durationText(-61), "-0:01:01");
 }
 
 // The ride book of a scanned folder as one CSV text, read `jobs` logs at once.

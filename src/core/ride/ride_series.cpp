@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ride/cell_values.hpp"
-
 namespace strovik::ride {
 
 namespace {
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 }
 
-double RowClock::next(std::string_view timestamp) {
-    if (started_ && timestamp == lastStamp_) return last_;
-    lastStamp_.assign(timestamp);
-    const std::optional<std::int64_t> seconds = timestampSeconds(timestamp);
+double RowClock::next(std::optional<std::int64_t> seconds) {
     if (seconds) {
         const double t = static_cast<double>(*seconds);
         if (!started_ || t > last_) last_ = t;
@@ -38,34 +33,28 @@ SeriesBuilder::SeriesBuilder(SeriesOptions options) : options_(std::move(options
     if (options_.maxBuckets < 2) options_.maxBuckets = 2;
 }
 
-std::vector<std::size_t> SeriesBuilder::begin(std::span<const ColumnInfo> columns) {
+void SeriesBuilder::begin(std::span<const columns::Column> columns) {
     series_.clear();
     columns_.clear();
     needs_.clear();
     decimalsKnown_.assign(options_.titles.size(), 0);
-    lastCell_.assign(options_.titles.size(), std::string());
-    lastValue_.assign(options_.titles.size(), std::nullopt);
     lastBucket_.assign(options_.titles.size(), -1);
     gap_.assign(options_.titles.size(), 0);
-    timestampColumn_ = findColumn(columns, "Timestamp");
-    std::vector<std::size_t> wanted;
-    if (timestampColumn_ != kNone) wanted.push_back(timestampColumn_);
     for (const std::string& title : options_.titles) {
         Series s;
         s.title = title;
-        const std::size_t c = findColumn(columns, title);
-        s.found = c != kNone && columns[c].kind == CellKind::Number;
+        // The titles are a person's choice: looked up as given.
+        const std::size_t c = columns::findTitle(columns, title);
+        s.found = c != kNone && columns[c].numeric();
         s.exact.emplace();
         series_.push_back(std::move(s));
         columns_.push_back(series_.back().found ? c : kNone);
         needs_.push_back(series_.back().found ? columns[c].needs : RecordsHeld{0});
-        if (series_.back().found) wanted.push_back(c);
     }
     origin_.reset();
     bucketSeconds_ = 1.0;
     pastWindow_ = false;
     clock_ = {};
-    return wanted;
 }
 
 std::int64_t SeriesBuilder::bucketOf(double time) const {
@@ -118,9 +107,9 @@ void SeriesBuilder::place(std::size_t i, double time, double value, std::int64_t
     lastBucket_[i] = index;
 }
 
-void SeriesBuilder::row(const RowCells& cells) {
+void SeriesBuilder::row(const RideRow& row) {
     if (pastWindow_) return;
-    const double time = clock_.next(timestampColumn_ == kNone ? std::string_view{} : cells.cell(timestampColumn_));
+    const double time = clock_.next(row.seconds());
     if (options_.from && time < *options_.from) return;
     if (options_.to && time > *options_.to) {
         pastWindow_ = true;
@@ -131,7 +120,7 @@ void SeriesBuilder::row(const RowCells& cells) {
     // and the log outgrows the buckets only at its end.
     while (std::floor((time - *origin_) / bucketSeconds_) >= static_cast<double>(options_.maxBuckets)) widen();
     const std::int64_t bucket = bucketOf(time);
-    const RecordsHeld held = cells.recordsHeld();
+    const RecordsHeld held = row.recordsHeld();
     for (std::size_t i = 0; i < series_.size(); ++i) {
         if (columns_[i] == kNone) continue;
         // A column of a record the log does not hold here has no value.
@@ -139,21 +128,17 @@ void SeriesBuilder::row(const RowCells& cells) {
             gap_[i] = !series_[i].buckets.empty();
             continue;
         }
-        const std::string_view cell = cells.cell(columns_[i]);
-        if (cell != lastCell_[i]) {
-            lastCell_[i].assign(cell);
-            lastValue_[i] = cellNumber(cell);
-        }
-        const std::optional<double> value = lastValue_[i];
+        const std::optional<columns::Number> value = row.number(columns_[i]);
         if (!value) {  // an empty cell (a module monitor not heard from yet)
             gap_[i] = !series_[i].buckets.empty();
             continue;
         }
         if (!decimalsKnown_[i]) {
-            series_[i].decimals = cellDecimals(cell);
+            // "nan" and "inf" print without a point.
+            series_[i].decimals = std::isfinite(value->value) ? value->decimals : 0;
             decimalsKnown_[i] = 1;
         }
-        place(i, time, *value, bucket, gap_[i] != 0);
+        place(i, time, value->value, bucket, gap_[i] != 0);
         gap_[i] = 0;
     }
 }

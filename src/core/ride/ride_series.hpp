@@ -1,5 +1,5 @@
 #pragma once
-// Drawable series of numeric CSV columns over clock time, from the rows
+// Drawable series of numeric columns over clock time, from the rows
 // where the log held the column's record (no point from a zero that stands
 // for a record not yet come or cleared), in memory that
 // does not grow with the log: the rows fall into at most a fixed number of
@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/ride/row_cells.hpp"
+#include "core/ride/ride_rows.hpp"
 
 namespace strovik::ride {
 
@@ -38,8 +38,8 @@ struct SeriesPoint {
 
 struct Series {
     std::string title;
-    bool found = false;  // the log's CSV has this column
-    int decimals = 0;    // as the CSV prints its cells
+    bool found = false;  // the log's CSV has this column, and it holds numbers
+    int decimals = 0;    // as the CSV prints the first value
     // In time order; empty buckets are left out.
     std::vector<Bucket> buckets;
     // Every row's value, when the stretch read held few enough rows.
@@ -63,26 +63,24 @@ struct SeriesOptions {
 // time stamp cannot be read, or goes back, keeps the time of the row before.
 class RowClock {
 public:
-    // Rows of one second share their time stamp: read once.
-    // Feed the "Timestamp" cell of each row in turn; returns that row's
-    // second (not yet spread: see spread()).
-    double next(std::string_view timestamp);
+    // Feed each row's time stamp in seconds in turn (nothing: it cannot be
+    // read); returns that row's second (not yet spread: see spreadSeconds).
+    double next(std::optional<std::int64_t> seconds);
 
 private:
     double last_ = 0.0;
     bool started_ = false;
-    std::string lastStamp_;
 };
 
 // Spreads equal times of consecutive points evenly over their second.
 void spreadSeconds(std::vector<SeriesPoint>& points);
 
-class SeriesBuilder final : public RowConsumer {
+class SeriesBuilder final : public RideConsumer {
 public:
     explicit SeriesBuilder(SeriesOptions options);
 
-    std::vector<std::size_t> begin(std::span<const ColumnInfo> columns) override;
-    void row(const RowCells& cells) override;
+    void begin(std::span<const columns::Column> columns) override;
+    void row(const RideRow& row) override;
     void end(LogEnd how) override;
 
     const std::vector<Series>& result() const { return series_; }
@@ -101,12 +99,7 @@ private:
     std::vector<RecordsHeld> needs_;           // of each series' column
     std::vector<std::uint8_t> gap_;            // a row without a value came since the series' last point
     std::vector<std::uint8_t> decimalsKnown_;  // bytes, not bits: read at every row
-    // Per series the last cell read and its value: most cells repeat from
-    // row to row (the battery record comes with every fourth).
-    std::vector<std::string> lastCell_;
-    std::vector<std::optional<double>> lastValue_;
-    std::vector<std::int64_t> lastBucket_;  // index of each series' newest bucket
-    std::size_t timestampColumn_ = static_cast<std::size_t>(-1);
+    std::vector<std::int64_t> lastBucket_;     // index of each series' newest bucket
     RowClock clock_;
     std::optional<double> origin_;
     double bucketSeconds_ = 1.0;

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "core/ride/cell_values.hpp"
+#include "core/ride/figure_text.hpp"
 
 namespace strovik::ride {
 
 namespace {
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 constexpr double kSecondsPerHour = 3600.0;
 constexpr double kEfficiencyFromMiles = 0.1;
 constexpr double kCapacityFromSocRise = 20.0;
@@ -73,58 +72,51 @@ std::vector<std::pair<std::string, std::string>> summaryFigures(const RideSummar
 }
 
 std::optional<double> RideSummaryBuilder::Column::value(const RowAt& at) {
-    if (!found() || (at.held & info.needs) != info.needs) return std::nullopt;
-    const bool unchanged = info.needs != 0 && readInRow + 1 == at.row && (at.changed & info.needs) == 0;
-    if (readInRow == at.row || unchanged) {
-        readInRow = at.row;
-        return lastValue;
-    }
-    readInRow = at.row;
-    const std::string_view cell = at.cells.cell(index);
-    if (cell != lastCell) {
-        lastCell.assign(cell);
-        lastValue = cellNumber(cell);
-    }
-    return lastValue;
+    if (!found() || (at.held & needs) != needs) return std::nullopt;
+    const bool unchanged = needs != 0 && readInRow + 1 == at.number && (at.changed & needs) == 0;
+    if (readInRow != at.number && !unchanged) last = at.row.number(index);
+    readInRow = at.number;
+    if (!last) return std::nullopt;
+    return last->value;
 }
+
+std::string RideSummaryBuilder::Column::text() const { return last ? formatValue(last->value, last->decimals) : ""; }
 
 void RideSummaryBuilder::Extreme::take(const RowAt& at) {
     const std::optional<double> v = column->value(at);
     // The first of equal extremes keeps its text.
     if (!v || (value && !(largest ? *v > *value : *v < *value))) return;
     value = v;
-    text->assign(trimmedCell(column->lastCell));
+    *text = column->text();
 }
 
 RideSummaryBuilder::RideSummaryBuilder(std::size_t maxEpisodes, SummaryFigures figures)
     : faults_(maxEpisodes), figures_(figures) {}
 
-std::vector<std::size_t> RideSummaryBuilder::begin(std::span<const ColumnInfo> columns) {
+void RideSummaryBuilder::begin(std::span<const columns::Column> table) {
     summary_ = {};
-    std::vector<std::size_t> wanted = faults_.begin(columns);
-    timestampColumn_ = findColumn(columns, "Timestamp");
-    auto use = [&](Column& c, std::string_view title) {
+    faults_.begin(table);
+    auto use = [&](Column& c, std::optional<columns::ColumnId> id) {
         c = {};
-        if (title.empty()) return;
-        c.index = findColumn(columns, title);
-        if (c.found()) {
-            c.info = columns[c.index];
-            wanted.push_back(c.index);
-        }
+        if (!id) return;
+        c.index = columns::findColumn(table, *id);
+        if (c.found()) c.needs = table[c.index].needs;
     };
+    using columns::ColumnId;
     const bool all = figures_ == SummaryFigures::All;
-    use(speed_, "Speed (MPH)");
-    use(tripMiles_, "Trip Miles");
-    use(power_, "Battery Power (kW)");
-    use(current_, "Battery Current (A)");
-    use(soc_, all ? "Korvel Min SOC(%)" : "");
-    use(batteryTemp_, all ? "Battery Max. Temperature (C)" : "");
-    use(motorTemp_, all ? "Motor Temperature (C)" : "");
-    use(controllerTemp_, all ? "Motor Controller Temperature (C)" : "");
-    use(lowCell_, all ? "Low Cell Volts" : "");
-    use(imbalance_, all ? "Cell Imbalance (mV)" : "");
-    use(chargerPrimary_, all ? "Eltek Charger Primary Temperature (C)" : "");
-    use(chargerSecondary_, all ? "Eltek Charger Secondary Temperature (C)" : "");
+    auto ifAll = [&](ColumnId id) { return all ? std::optional<ColumnId>(id) : std::nullopt; };
+    use(speed_, ColumnId::Speed);
+    use(tripMiles_, ColumnId::TripMiles);
+    use(power_, ColumnId::BatteryPower);
+    use(current_, ColumnId::BatteryCurrent);
+    use(soc_, ifAll(ColumnId::KorvelMinSoc));
+    use(batteryTemp_, ifAll(ColumnId::BatteryMaxTemperature));
+    use(motorTemp_, ifAll(ColumnId::MotorTemperature));
+    use(controllerTemp_, ifAll(ColumnId::ControllerTemperature));
+    use(lowCell_, ifAll(ColumnId::LowCellVolts));
+    use(imbalance_, ifAll(ColumnId::CellImbalance));
+    use(chargerPrimary_, ifAll(ColumnId::EltekPrimaryTemperature));
+    use(chargerSecondary_, ifAll(ColumnId::EltekSecondaryTemperature));
     RideSummary& s = summary_;
     extremes_ = {
         {&speed_, true, &s.topSpeed, {}},         {&batteryTemp_, true, &s.maxBatteryTemp, {}},
@@ -132,19 +124,19 @@ std::vector<std::size_t> RideSummaryBuilder::begin(std::span<const ColumnInfo> c
         {&lowCell_, false, &s.minCell, {}},       {&imbalance_, true, &s.maxImbalance, {}},
     };
     std::erase_if(extremes_, [](const Extreme& e) { return !e.column->found(); });
-    if (timestampColumn_ != kNone) wanted.push_back(timestampColumn_);
-    std::sort(wanted.begin(), wanted.end());
-    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
 
     maxChargerTemp_.reset();
     peakChargeKw_.reset();
     seconds_ = SecondMeans(kQuantities);
-    lastStamp_.clear();
     second_ = 0;
+    startSeconds_.reset();
+    endSeconds_.reset();
+    distanceMiles_.reset();
+    socStart_.reset();
+    socEnd_.reset();
     energyUsedKwh_ = energyTakenKwh_ = chargeAh_ = movingSpeedSum_ = movingWeight_ = 0.0;
     chargeSeconds_ = 0;
     hasPower_ = hasCurrent_ = false;
-    return wanted;
 }
 
 void RideSummaryBuilder::takeSecond(const SecondMeans::Second& second) {
@@ -166,18 +158,17 @@ void RideSummaryBuilder::takeSecond(const SecondMeans::Second& second) {
     movingWeight_ += static_cast<double>(moving.rows) / second.rows;
 }
 
-void RideSummaryBuilder::row(const RowCells& cells) {
-    std::string_view stamp;
-    if (timestampColumn_ != kNone) stamp = cells.cell(timestampColumn_);
-    const RowAt at{cells, ++summary_.rows, cells.recordsHeld(), cells.recordsChanged()};
-    if (at.row == 1) summary_.start.assign(stamp);
-    if (stamp != lastStamp_) {
-        lastStamp_.assign(stamp);
-        // A time stamp that cannot be read stays in the second before.
-        if (const std::optional<std::int64_t> s = timestampSeconds(stamp)) second_ = *s;
+void RideSummaryBuilder::row(const RideRow& row) {
+    const RowAt at{row, ++summary_.rows, row.recordsHeld(), row.recordsChanged()};
+    const std::optional<std::int64_t> stamp = row.seconds();
+    if (at.number == 1) {
+        summary_.start.assign(row.timestamp());
+        startSeconds_ = stamp;
     }
+    // A time stamp that cannot be read stays in the second before.
+    if (stamp) second_ = *stamp;
     if (seconds_.row(second_)) takeSecond(seconds_.finished());
-    faults_.row(cells);
+    faults_.row(row);
     for (Extreme& e : extremes_) e.take(at);
 
     if (const std::optional<double> p = power_.value(at)) {
@@ -186,22 +177,23 @@ void RideSummaryBuilder::row(const RowCells& cells) {
     }
     if (const std::optional<double> amps = current_.value(at)) seconds_.add(kCurrent, *amps);
     if (const std::optional<double> mph = speed_.value(at); mph && *mph > 0.0) seconds_.add(kMovingSpeed, *mph);
-    if (summary_.socStart.empty())
-        if (soc_.value(at)) summary_.socStart.assign(trimmedCell(soc_.lastCell));
+    if (!socStart_)
+        if ((socStart_ = soc_.value(at))) summary_.socStart = soc_.text();
     for (Column* charger : {&chargerPrimary_, &chargerSecondary_})
         if (const std::optional<double> t = charger->value(at); t && (!maxChargerTemp_ || *t > *maxChargerTemp_))
             maxChargerTemp_ = t;
 }
 
-void RideSummaryBuilder::lastRow(const RowCells& cells) {
-    // The last row again: the columns read in it keep their cells.
-    const RowAt at{cells, summary_.rows, cells.recordsHeld(), cells.recordsChanged()};
-    if (timestampColumn_ != kNone) summary_.endTime.assign(cells.cell(timestampColumn_));
-    if (tripMiles_.value(at)) summary_.distance.assign(trimmedCell(tripMiles_.lastCell));
+void RideSummaryBuilder::lastRow(const RideRow& row) {
+    // The last row again: the columns read in it keep their values.
+    const RowAt at{row, summary_.rows, row.recordsHeld(), row.recordsChanged()};
+    summary_.endTime.assign(row.timestamp());
+    endSeconds_ = row.seconds();
+    if ((distanceMiles_ = tripMiles_.value(at))) summary_.distance = tripMiles_.text();
     // A battery record, once come, stays: the last row holds the last one.
-    if (soc_.value(at)) summary_.socEnd.assign(trimmedCell(soc_.lastCell));
-    if (imbalance_.value(at)) summary_.endImbalance.assign(trimmedCell(imbalance_.lastCell));
-    if (lowCell_.value(at)) summary_.minCellAtEnd.assign(trimmedCell(lowCell_.lastCell));
+    if ((socEnd_ = soc_.value(at))) summary_.socEnd = soc_.text();
+    if (imbalance_.value(at)) summary_.endImbalance = imbalance_.text();
+    if (lowCell_.value(at)) summary_.minCellAtEnd = lowCell_.text();
 }
 
 void RideSummaryBuilder::finishFigures() {
@@ -210,19 +202,16 @@ void RideSummaryBuilder::finishFigures() {
         s.energy = formatValue(energyUsedKwh_, 3);
         s.regen = formatValue(energyTakenKwh_, 3);
         s.energyCharged = s.regen;
-        const std::optional<double> miles = cellNumber(s.distance);
-        if (miles && *miles >= kEfficiencyFromMiles)
-            s.efficiency = formatValue((energyUsedKwh_ - energyTakenKwh_) * 1000.0 / *miles, 0);
+        if (distanceMiles_ && *distanceMiles_ >= kEfficiencyFromMiles)
+            s.efficiency = formatValue((energyUsedKwh_ - energyTakenKwh_) * 1000.0 / *distanceMiles_, 0);
     }
     if (peakChargeKw_) s.peakChargePower = formatValue(*peakChargeKw_, 2);
     if (movingWeight_ > 0.0) s.averageSpeed = formatValue(movingSpeedSum_ / movingWeight_, 1);
     if (hasCurrent_) {
         s.chargeAh = formatValue(chargeAh_, 2);
         s.chargeSeconds = std::to_string(chargeSeconds_);
-        const std::optional<double> first = cellNumber(s.socStart);
-        const std::optional<double> last = cellNumber(s.socEnd);
-        if (first && last && *last - *first >= kCapacityFromSocRise)
-            s.capacityEstimate = formatValue(chargeAh_ * 100.0 / (*last - *first), 1);
+        if (socStart_ && socEnd_ && *socEnd_ - *socStart_ >= kCapacityFromSocRise)
+            s.capacityEstimate = formatValue(chargeAh_ * 100.0 / (*socEnd_ - *socStart_), 1);
     }
     if (maxChargerTemp_) s.maxChargerTemp = formatValue(*maxChargerTemp_, 0);
 }
@@ -234,9 +223,7 @@ void RideSummaryBuilder::end(LogEnd how) {
     if (summary_.rows == 0) return;
     if (seconds_.finish()) takeSecond(seconds_.finished());
     finishFigures();
-    const auto first = timestampSeconds(summary_.start);
-    const auto last = timestampSeconds(summary_.endTime);
-    if (first && last) summary_.durationSeconds = *last - *first;
+    if (startSeconds_ && endSeconds_) summary_.durationSeconds = *endSeconds_ - *startSeconds_;
 }
 
 }  // namespace strovik::ride

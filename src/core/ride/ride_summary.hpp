@@ -1,6 +1,6 @@
 #pragma once
-// The figures of one log, from the cells of its CSV and its clock. A cell
-// counts only in rows where the log held a record of its kind (a zero
+// The figures of one log, from the values of its CSV's columns and its
+// clock. A value counts only in rows where the log held a record of its kind (a zero
 // before the first battery record is no state of charge). What adds up
 // over time counts each second with rows once, at the mean of its rows
 // (SecondMeans): the CSV's running energy totals count every row as a
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/ride/fault_episodes.hpp"
-#include "core/ride/row_cells.hpp"
+#include "core/ride/ride_rows.hpp"
 #include "core/ride/second_means.hpp"
 
 namespace strovik::ride {
@@ -75,16 +75,16 @@ enum class SummaryFigures : std::uint8_t {
     Heading,
 };
 
-class RideSummaryBuilder final : public RowConsumer {
+class RideSummaryBuilder final : public RideConsumer {
 public:
     explicit RideSummaryBuilder(std::size_t maxEpisodes = FaultEpisodeBuilder::kDefaultMaxEpisodes,
                                 SummaryFigures figures = SummaryFigures::All);
     RideSummaryBuilder(const RideSummaryBuilder&) = delete;
     RideSummaryBuilder& operator=(const RideSummaryBuilder&) = delete;
 
-    std::vector<std::size_t> begin(std::span<const ColumnInfo> columns) override;
-    void row(const RowCells& cells) override;
-    void lastRow(const RowCells& cells) override;
+    void begin(std::span<const columns::Column> columns) override;
+    void row(const RideRow& row) override;
+    void lastRow(const RideRow& row) override;
     void end(LogEnd how) override;
 
     const RideSummary& result() const { return summary_; }
@@ -93,25 +93,25 @@ public:
 private:
     // A row as the columns read it: its records asked for once.
     struct RowAt {
-        const RowCells& cells;
-        std::uint64_t row;  // 1-based
+        const RideRow& row;
+        std::uint64_t number;  // 1-based
         RecordsHeld held;
         RecordsHeld changed;
     };
-    // A numeric column, its cells read only when the row holds its record;
-    // rows mostly repeat a cell, so the last one's value is kept (and the
-    // cell not even asked for when its record did not change since the row
-    // it was read in).
+    // A numeric column, its values read only when the row holds its
+    // record; a value is not even asked for when its record did not change
+    // since the row it was read in.
     struct Column {
-        std::size_t index = static_cast<std::size_t>(-1);
-        ColumnInfo info;
-        std::string lastCell;
-        std::optional<double> lastValue;
+        std::size_t index = columns::kNoColumn;
+        RecordsHeld needs = 0;
+        std::optional<columns::Number> last;
         std::uint64_t readInRow = 0;  // 1-based; 0: not yet
-        bool found() const { return index != static_cast<std::size_t>(-1); }
+        bool found() const { return index != columns::kNoColumn; }
         std::optional<double> value(const RowAt& at);
+        // The last value read, as the CSV prints it, without its padding.
+        std::string text() const;
     };
-    // A running extreme of one column, kept as its cell's text.
+    // A running extreme of one column, kept as its printed text.
     struct Extreme {
         Column* column = nullptr;
         bool largest = true;
@@ -127,15 +127,15 @@ private:
     RideSummary summary_;
     FaultEpisodeBuilder faults_;
     SummaryFigures figures_;
-    std::size_t timestampColumn_ = static_cast<std::size_t>(-1);
     Column speed_, tripMiles_, power_, current_, soc_, batteryTemp_, motorTemp_, controllerTemp_, lowCell_, imbalance_,
         chargerPrimary_, chargerSecondary_;
     std::vector<Extreme> extremes_;
     std::optional<double> maxChargerTemp_;
     std::optional<double> peakChargeKw_;
     SecondMeans seconds_{kQuantities};
-    std::string lastStamp_;
     std::int64_t second_ = 0;
+    std::optional<std::int64_t> startSeconds_, endSeconds_;
+    std::optional<double> distanceMiles_, socStart_, socEnd_;
     // Sums over seconds.
     double energyUsedKwh_ = 0.0, energyTakenKwh_ = 0.0, chargeAh_ = 0.0;
     double movingSpeedSum_ = 0.0, movingWeight_ = 0.0;

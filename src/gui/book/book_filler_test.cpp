@@ -22,7 +22,7 @@
 #include "core/app/conversion_run.hpp"
 #include "core/app/folder_scan.hpp"
 #include "core/app/selection.hpp"
-#include "core/ride/cell_values.hpp"
+#include "core/ride/figure_text.hpp"
 #include "core/ride/ride_book.hpp"
 #include "gui/gui_test_support.hpp"
 #include "gui/main_panel.hpp"

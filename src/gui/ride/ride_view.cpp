@@ -24,7 +24,7 @@
 #include <qcustomplot.h>
 
 #include "core/text/messages.hpp"
-#include "core/ride/cell_values.hpp"
+#include "core/ride/figure_text.hpp"
 #include "gui/panel_port.hpp"
 #include "plot/ride_plot.hpp"
 
@@ -263,7 +263,7 @@ void RideView::showLog(const AppState& state, std::size_t index) {
         [this, catalogue = std::move(catalogue), index](
             const ReadToken& stop, const std::function<void(int)>& progress) -> std::function<void()> {
             ride::RideLog log = ride::rideLogOf(catalogue, index);
-            std::vector<ride::ColumnInfo> columns = ride::csvColumns(log.read.model, log.read.moduleColumns);
+            std::vector<columns::Column> columns = columns::columnModel(log.read.model, log.read.moduleColumns);
             ride::PlotStack plots = ride::defaultPlots(log.kind, columns);
             ride::ReadControl control{&stop, [&](std::uint64_t done, std::uint64_t total) {
                                           progress(total == 0 ? 0 : static_cast<int>(done * 1000 / total));
@@ -301,7 +301,7 @@ void RideView::readRide(bool newLog) {
         [this](int permille) { setProgress(permille); });
 }
 
-void RideView::rideRead(ride::RideLog log, std::vector<ride::ColumnInfo> columns, ride::RideData data, bool newLog) {
+void RideView::rideRead(ride::RideLog log, std::vector<columns::Column> columns, ride::RideData data, bool newLog) {
     reading_ = false;
     progress_->hide();
     const bool sameLog = !newLog && log_;
@@ -365,8 +365,8 @@ void RideView::fillColumnChoice() {
     const QString filter = filter_->text().trimmed();
     const std::vector<std::string> plotted = ride::plottedTitles(plots_);
     choice_->clear();
-    for (const ride::ColumnInfo& c : columns_) {
-        if (c.kind != ride::CellKind::Number) continue;
+    for (const columns::Column& c : columns_) {
+        if (!c.numeric()) continue;
         if (std::find(plotted.begin(), plotted.end(), c.title) != plotted.end()) continue;
         const QString title = fromUtf8(c.title);
         if (filter.isEmpty() || title.contains(filter, Qt::CaseInsensitive)) choice_->addItem(title);
@@ -422,8 +422,8 @@ void RideView::redraw() {
 
 bool RideView::addColumn(const QString& title) {
     const std::string t = title.toStdString();
-    const std::size_t c = ride::findColumn(columns_, t);
-    if (!data_ || c == static_cast<std::size_t>(-1) || columns_[c].kind != ride::CellKind::Number) return false;
+    const std::size_t c = columns::findTitle(columns_, t);
+    if (!data_ || c == static_cast<std::size_t>(-1) || !columns_[c].numeric()) return false;
     const std::vector<std::string> plotted = ride::plottedTitles(plots_);
     if (std::find(plotted.begin(), plotted.end(), t) != plotted.end()) return true;
     plots_.push_back({t});

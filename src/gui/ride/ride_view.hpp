@@ -98,7 +98,7 @@ protected:
 private:
     void buildControls();
     void readRide(bool newLog);
-    void rideRead(ride::RideLog log, std::vector<ride::ColumnInfo> columns, ride::RideData data, bool newLog);
+    void rideRead(ride::RideLog log, std::vector<columns::Column> columns, ride::RideData data, bool newLog);
     void fillSummary();
     void fillFaultList();
     void fillColumnChoice();
@@ -116,7 +116,7 @@ private:
 
     RideLoader loader_;
     std::optional<ride::RideLog> log_;
-    std::vector<ride::ColumnInfo> columns_;
+    std::vector<columns::Column> columns_;
     ride::PlotStack plots_;
     std::optional<ride::RideData> data_;
     bool reading_ = false;

@@ -24,7 +24,7 @@
 
 #include "gui/gui_test_support.hpp"
 #include "gui/main_panel.hpp"
-#include "core/ride/cell_values.hpp"
+#include "core/ride/figure_text.hpp"
 #include "gui/ride/generated_logs.hpp"
 #include "plot/ride_plot.hpp"
 #include "testing/file_times.hpp"
@@ -147,7 +147,7 @@ private slots:
         QTest::mouseClick(faults->viewport(), Qt::LeftButton, {}, faults->visualItemRect(faults->item(last)).center());
         const auto range = view()->ridePlot()->timeRange();
         const ride::FaultEpisode& e = view()->ride()->episodes.episodes.back();
-        const double from = static_cast<double>(*ride::timestampSeconds(e.firstTimestamp)) + plot::kAxisEpochOffset;
+        const double from = static_cast<double>(*columns::timestampSeconds(e.firstTimestamp)) + plot::kAxisEpochOffset;
         QVERIFY(range.first < from && from < range.second);
         QVERIFY(!view()->ridePlot()->faultsAt(from + 0.5).empty());
     }

@@ -1,0 +1,96 @@
+#pragma once
+// What the ride consumers see of a log: the column model of its CSV, then
+// row after row the values they ask for, taken from the row's records
+// through the model (each number as the CSV prints it), the time stamp
+// and its seconds, and the fault-table entries the row shows. No CSV text
+// is made for them.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/columns/column_model.hpp"
+#include "core/csv/energy_totals.hpp"
+#include "core/log/log_session.hpp"
+#include "core/log/records.hpp"
+
+namespace strovik::ride {
+
+// One row: its values, made when asked for. The source sets it to each
+// row in turn.
+class RideRow {
+public:
+    explicit RideRow(std::span<const columns::Column> columns) : columns_(columns) {}
+
+    // The row's number in a column: nothing for a text column, or a module
+    // monitor's cell the row leaves empty. Whether the log held the record
+    // it comes from is holds(): a value of a record not yet come is a zero.
+    std::optional<columns::Number> number(std::size_t column) const { return columns_[column].value({*row_, totals_}); }
+    // "YYYY-MM-DD hh:mm:ss" as the log's record header gave it.
+    std::string_view timestamp() const { return {row_->entry.timestamp.data(), kTimestampSize}; }
+    // The time stamp in seconds since 2000-01-01 (columns::timestampSeconds),
+    // made once for each distinct stamp; nothing when it cannot be read.
+    std::optional<std::int64_t> seconds() const;
+    // The fault-table entries "Fault Description" lists, in table order;
+    // looked up again only when the fault record or code changed.
+    std::span<const FaultEntry* const> faults() const;
+
+    // The record kinds the log had delivered (and not cleared) at this row.
+    RecordsHeld recordsHeld() const { return row_->entry.recordsHeld; }
+    // The kinds whose values may differ from the row before's: a column of
+    // another kind (needs not 0) repeats its value.
+    RecordsHeld recordsChanged() const { return row_->entry.recordsChanged; }
+    // Whether the row's value of a column is one the log held.
+    bool holds(const columns::Column& column) const { return (recordsHeld() & column.needs) == column.needs; }
+
+    // The source's side: the next row, and the totals accumulated to it.
+    void take(const RowSnapshot& row, const EnergyTotals& totals) {
+        row_ = &row;
+        totals_ = totals;
+    }
+
+private:
+    static constexpr std::size_t kTimestampSize = 19;
+
+    std::span<const columns::Column> columns_;
+    const RowSnapshot* row_ = nullptr;
+    EnergyTotals totals_;
+    // What seconds() and faults() were last made from.
+    mutable std::string stamp_;
+    mutable std::optional<std::int64_t> seconds_;
+    mutable bool faultsMade_ = false;
+    mutable FaultInfo fault_{};
+    mutable std::uint8_t faultCode_ = 0;
+    mutable int faultModel_ = -1;
+    mutable std::vector<const FaultEntry*> faults_;
+};
+
+// A fault-table entry as the ride shows it: "display : description",
+// exactly as "Fault Description" lists it.
+std::string faultText(const FaultEntry& entry);
+
+enum class LogEnd : std::uint8_t {
+    Complete,    // every row of the log was handed over
+    Damaged,     // the rows stop where the log is damaged or cut
+    Unreadable,  // the log could not be opened or is empty: no rows
+    Stopped,     // the reader was asked to stop
+};
+
+class RideConsumer {
+public:
+    virtual ~RideConsumer() = default;
+    // The column model, once before any row.
+    virtual void begin(std::span<const columns::Column> columns) = 0;
+    virtual void row(const RideRow& row) = 0;
+    // Once the rows ended, if there were any and the reading was not
+    // stopped, the last row again, before end: what only the last row
+    // tells need not be taken from every row.
+    virtual void lastRow(const RideRow& /*row*/) {}
+    virtual void end(LogEnd how) = 0;
+};
+
+}  // namespace strovik::ride
