@@ -88,6 +88,7 @@ Column named(const table::NamedColumn& n) {
     c.group = n.group;
     c.id = n.id;
     c.needs = n.needs;
+    c.running = n.id == ColumnId::TotalEnergy || n.id == ColumnId::TotalRegenEnergy;
     if (n.read != nullptr) {
         // Each named column reads through its own table entry.
         c.attribute = static_cast<std::uint8_t>(n.id);
@@ -189,16 +190,26 @@ std::size_t findTitle(std::span<const Column> table, std::string_view title) {
 }
 
 // The scaled value is exact in the 64-bit significand of long double (53
-// bits times at most 1000), so rounding it to an integer rounds as printf
-// does; the integer over the power of ten is then the double the printed
-// digits read back as.
+// bits times at most 1000), so rounding it to an integer (ties to even, the
+// default mode, as printf rounds an exact tie) rounds as printf does; the
+// integer over the power of ten is then the double the printed digits read
+// back as.
 static_assert(std::numeric_limits<long double>::digits >= 64, "rounding needs an extended long double");
 double printedValue(double value, int decimals) {
     static constexpr std::array<long double, 4> kScale = {1.0L, 10.0L, 100.0L, 1000.0L};
     if (!std::isfinite(value)) return value;
     const long double scale = kScale[static_cast<std::size_t>(decimals)];
-    const long double whole = std::nearbyint(static_cast<long double>(value) * scale);
+    const long double whole = std::rint(static_cast<long double>(value) * scale);
     return static_cast<double>(whole) / static_cast<double>(scale);
+}
+
+// A float's 24 bits times at most 1000 are exact in a double: the same
+// rounding without the extended type, which costs several times more.
+double printedValue(float value, int decimals) {
+    static constexpr std::array<double, 4> kScale = {1.0, 10.0, 100.0, 1000.0};
+    if (!std::isfinite(value)) return value;
+    const double scale = kScale[static_cast<std::size_t>(decimals)];
+    return std::rint(static_cast<double>(value) * scale) / scale;
 }
 
 void matchingFaults(const FaultInfo& fault, const DmcInfo& dmc, int model, std::vector<const FaultEntry*>& out) {

@@ -184,7 +184,13 @@ struct Column {
     std::uint8_t attribute = 0;
     NumberReader read = nullptr;  // null for a text column
 
+    // The energy totals grow with every row, whatever the records.
+    bool running = false;
+
     bool numeric() const { return kind != Kind::Text; }
+    // Whether the value stays the same from row to row while the records it
+    // needs do (a value that needs none comes with the row's own record).
+    bool repeatsWithRecords() const { return needs != 0 && !running; }
     // The row's number in this column; nothing for a text column, or a
     // module monitor's cell that the row leaves empty.
     std::optional<Number> value(const RowInput& in) const { return read == nullptr ? std::nullopt : read(in, *this); }
@@ -215,6 +221,7 @@ std::size_t findTitle(std::span<const Column> table, std::string_view title);
 // the nearest decimal of that many digits, ties to even as printf rounds
 // the exact binary value.
 double printedValue(double value, int decimals);
+double printedValue(float value, int decimals);
 
 // The fault-table entries the row's fault record and drive-controller
 // fault code show, in table order: what "Fault Description" lists.

@@ -113,6 +113,15 @@ TEST(ColumnModel, PrintedValueIsWhatThePrintedDigitsReadBackAs) {
     std::mt19937_64 random(26);
     std::uniform_real_distribution<double> spread(-5000.0, 5000.0);
     for (int i = 0; i < 200000; ++i) same(spread(random), static_cast<int>(random() % 4));
+    // Floats, as the battery's power and the odometer are.
+    std::uniform_real_distribution<float> floats(-3000.0f, 3000.0f);
+    for (int i = 0; i < 100000; ++i) {
+        const float f = floats(random);
+        const int decimals = static_cast<int>(random() % 4);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(printedValue(f, decimals)),
+                  std::bit_cast<std::uint64_t>(viaText(f, decimals)))
+            << f;
+    }
     // Halves of the last printed digit, which only exact rounding gets right.
     for (int k = -20000; k <= 20000; ++k) same((k + 0.5) / 1000.0, 2);
 }

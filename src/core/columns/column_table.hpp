@@ -32,6 +32,7 @@ inline std::optional<Number> whole(long long value) { return Number{static_cast<
 inline double tenths(long long count) { return static_cast<double>(count) / 10.0; }
 inline double thousandths(long long count) { return static_cast<double>(count) / 1000.0; }
 inline double printed(double value, int decimals) { return printedValue(value, decimals); }
+inline double printed(float value, int decimals) { return printedValue(value, decimals); }
 
 // The trip from the log's first positive odometer; "0.0" until the
 // odometer passed it (or when either is not a number).

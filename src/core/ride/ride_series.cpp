@@ -37,7 +37,11 @@ void SeriesBuilder::begin(std::span<const columns::Column> columns) {
     series_.clear();
     columns_.clear();
     needs_.clear();
+    repeats_.clear();
     decimalsKnown_.assign(options_.titles.size(), 0);
+    lastValue_.assign(options_.titles.size(), std::nullopt);
+    readInRow_.assign(options_.titles.size(), 0);
+    rows_ = 0;
     lastBucket_.assign(options_.titles.size(), -1);
     gap_.assign(options_.titles.size(), 0);
     for (const std::string& title : options_.titles) {
@@ -50,6 +54,7 @@ void SeriesBuilder::begin(std::span<const columns::Column> columns) {
         series_.push_back(std::move(s));
         columns_.push_back(series_.back().found ? c : kNone);
         needs_.push_back(series_.back().found ? columns[c].needs : RecordsHeld{0});
+        repeats_.push_back(series_.back().found && columns[c].repeatsWithRecords());
     }
     origin_.reset();
     bucketSeconds_ = 1.0;
@@ -108,6 +113,7 @@ void SeriesBuilder::place(std::size_t i, double time, double value, std::int64_t
 }
 
 void SeriesBuilder::row(const RideRow& row) {
+    ++rows_;
     if (pastWindow_) return;
     const double time = clock_.next(row.seconds());
     if (options_.from && time < *options_.from) return;
@@ -121,6 +127,7 @@ void SeriesBuilder::row(const RideRow& row) {
     while (std::floor((time - *origin_) / bucketSeconds_) >= static_cast<double>(options_.maxBuckets)) widen();
     const std::int64_t bucket = bucketOf(time);
     const RecordsHeld held = row.recordsHeld();
+    const RecordsHeld changed = row.recordsChanged();
     for (std::size_t i = 0; i < series_.size(); ++i) {
         if (columns_[i] == kNone) continue;
         // A column of a record the log does not hold here has no value.
@@ -128,7 +135,10 @@ void SeriesBuilder::row(const RideRow& row) {
             gap_[i] = !series_[i].buckets.empty();
             continue;
         }
-        const std::optional<columns::Number> value = row.number(columns_[i]);
+        const bool unchanged = repeats_[i] && readInRow_[i] + 1 == rows_ && (changed & needs_[i]) == 0;
+        if (!unchanged) lastValue_[i] = row.number(columns_[i]);
+        readInRow_[i] = rows_;
+        const std::optional<columns::Number>& value = lastValue_[i];
         if (!value) {  // an empty cell (a module monitor not heard from yet)
             gap_[i] = !series_[i].buckets.empty();
             continue;

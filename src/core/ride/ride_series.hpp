@@ -99,7 +99,13 @@ private:
     std::vector<RecordsHeld> needs_;           // of each series' column
     std::vector<std::uint8_t> gap_;            // a row without a value came since the series' last point
     std::vector<std::uint8_t> decimalsKnown_;  // bytes, not bits: read at every row
-    std::vector<std::int64_t> lastBucket_;     // index of each series' newest bucket
+    // Per series its last value and the row it was read in (from 1): a
+    // value of a record that did not change since is not read again.
+    std::vector<std::optional<columns::Number>> lastValue_;
+    std::vector<std::uint8_t> repeats_;  // the column's value repeats while its records do
+    std::vector<std::uint64_t> readInRow_;
+    std::uint64_t rows_ = 0;
+    std::vector<std::int64_t> lastBucket_;  // index of each series' newest bucket
     RowClock clock_;
     std::optional<double> origin_;
     double bucketSeconds_ = 1.0;

@@ -73,7 +73,7 @@ std::vector<std::pair<std::string, std::string>> summaryFigures(const RideSummar
 
 std::optional<double> RideSummaryBuilder::Column::value(const RowAt& at) {
     if (!found() || (at.held & needs) != needs) return std::nullopt;
-    const bool unchanged = needs != 0 && readInRow + 1 == at.number && (at.changed & needs) == 0;
+    const bool unchanged = repeats && readInRow + 1 == at.number && (at.changed & needs) == 0;
     if (readInRow != at.number && !unchanged) last = at.row.number(index);
     readInRow = at.number;
     if (!last) return std::nullopt;
@@ -100,7 +100,9 @@ void RideSummaryBuilder::begin(std::span<const columns::Column> table) {
         c = {};
         if (!id) return;
         c.index = columns::findColumn(table, *id);
-        if (c.found()) c.needs = table[c.index].needs;
+        if (!c.found()) return;
+        c.needs = table[c.index].needs;
+        c.repeats = table[c.index].repeatsWithRecords();
     };
     using columns::ColumnId;
     const bool all = figures_ == SummaryFigures::All;

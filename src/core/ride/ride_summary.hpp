@@ -104,6 +104,7 @@ private:
     struct Column {
         std::size_t index = columns::kNoColumn;
         RecordsHeld needs = 0;
+        bool repeats = false;  // columns::Column::repeatsWithRecords
         std::optional<columns::Number> last;
         std::uint64_t readInRow = 0;  // 1-based; 0: not yet
         bool found() const { return index != columns::kNoColumn; }
