@@ -15,7 +15,7 @@
 
 #include "bench_logs.hpp"
 #include "core/csv/csv_writer.hpp"
-#include "core/csv/row_cells.hpp"
+#include "core/sheet/sheet_output.hpp"
 #include "core/log/log_session.hpp"
 #include "testing/plain_rows.hpp"
 
@@ -105,35 +105,34 @@ BENCHMARK(BM_ExportRide)
     ->ArgsProduct({{0, 1, 2}, {0, 7}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// A whole ride read for its cells, as a plot or a summary reads it: groups 0
-// formats the drive-controller group only, 1 every group. Against
-// BM_ExportRide: what a consumer that wants a few columns pays.
-class CellsConsumer final : public RowConsumer {
+// A whole ride read for a workbook's cells: the values of the cells whose
+// records changed, as the sheet writer takes them. Against BM_ExportRide:
+// what the workbook pays before its XML.
+class CountedCells final : public SheetOutput {
 public:
-    CellsConsumer(std::uint8_t moduleColumns, ColumnGroups groups) : cells_(moduleColumns, groups) {}
-    void row(const RowSnapshot& row) override { count_ += cells_.format(row).size(); }
-    std::size_t count() const { return count_; }
-
-private:
-    RowCells cells_;
-    std::size_t count_ = 0;
+    void titles(const std::vector<ColumnTitle>&) override {}
+    void row(std::span<const SheetCell> cells) override {
+        for (const SheetCell& cell : cells) made += cell.repeats ? 0 : 1;
+    }
+    bool finish() override { return true; }
+    bool healthy() const override { return true; }
+    std::size_t made = 0;
 };
 
-void BM_RideCells(benchmark::State& bm) {
+void BM_SheetCells(benchmark::State& bm) {
     const int model = static_cast<int>(bm.range(0));
-    const bool allGroups = bm.range(1) != 0;
     const std::string log = generatedLog(model, 7, 600);
     for (auto _ : bm) {
         LogState state;
-        CellsConsumer consumer(headerColumns(model),
-                               allGroups ? ColumnGroups::all() : ColumnGroups{ColumnGroup::DriveController});
+        CountedCells cells;
+        SheetRowWriter rows(cells, headerColumns(model));
         std::istringstream in(log);
-        benchmark::DoNotOptimize(readLogRows(state, in, "", consumer));
-        benchmark::DoNotOptimize(consumer.count());
+        benchmark::DoNotOptimize(readLogRows(state, in, "", rows));
+        benchmark::DoNotOptimize(cells.made);
     }
     bm.SetBytesProcessed(static_cast<std::int64_t>(log.size() * bm.iterations()));
 }
-BENCHMARK(BM_RideCells)->ArgNames({"model", "all"})->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetCells)->ArgNames({"model"})->Args({0})->Args({1})->Args({2})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace strovik::bench

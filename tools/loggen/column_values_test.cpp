@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "core/csv/row_cells.hpp"
+#include "core/csv/column_groups.hpp"
+#include "core/csv/csv_writer.hpp"
 #include "core/log/log_session.hpp"
 #include "core/log/log_state.hpp"
 #include "log_generator.hpp"
+#include "testing/csv_reader.hpp"
 
 namespace strovik::loggen {
 namespace {
@@ -37,16 +39,18 @@ std::string printed(const columns::Number& n) {
 
 class ValuesAgainstCells final : public RowConsumer {
 public:
-    ValuesAgainstCells(int model, std::uint8_t moduleColumns)
-        : table_(columns::columnModel(model, moduleColumns)), cells_(moduleColumns) {}
+    ValuesAgainstCells(int model, std::uint8_t moduleColumns, const testing::CsvTable& csv)
+        : table_(columns::columnModel(model, moduleColumns)), csv_(csv) {}
 
     void row(const RowSnapshot& row) override {
-        const std::span<const Cell> cells = cells_.format(row);
+        ASSERT_LT(row.index + 1, csv_.rows.size());
+        const std::vector<std::string>& cells = csv_.rows[row.index + 1];
         ASSERT_EQ(cells.size(), table_.size());
-        const columns::RowInput input{row, cells_.totals()};
+        accumulateEnergy(totals_, batteryPower(row.entry.bmsInfo));
+        const columns::RowInput input{row, totals_};
         for (std::size_t i = 0; i < table_.size(); ++i) {
             const columns::Column& column = table_[i];
-            const std::string_view cell = cells[i].text;
+            const std::string_view cell = cells[i];
             const std::optional<columns::Number> value = column.value(input);
             if (!column.numeric()) {
                 EXPECT_FALSE(value) << column.title;
@@ -71,7 +75,8 @@ public:
 
 private:
     std::vector<columns::Column> table_;
-    RowCells cells_;
+    const testing::CsvTable& csv_;
+    EnergyTotals totals_;
 };
 
 struct ValuesCase {
@@ -100,9 +105,22 @@ TEST_P(ColumnValuesOfGeneratedLogs, PrintAsTheCsvCells) {
     ASSERT_EQ(validateOptions(o), "");
     std::ostringstream generated;
     generateLog(o, generated);
-    std::istringstream in(generated.str());
+    StringSink sink;
+    CsvFile csv(sink);
+    writeCompleteRowHeader(csv, c.model, c.headerColumns);
+    {
+        std::istringstream in(generated.str());
+        CsvRowWriter rows(csv);
+        LogState state;
+        state.logSelectedBike = c.model;
+        (void)readLogRows(state, in, "", rows);
+    }
+    ASSERT_TRUE(csv.out.finish());
+    const testing::CsvTable table = testing::readCsv(sink.data);
+    ASSERT_EQ(table.error, "");
 
-    ValuesAgainstCells check(c.model, c.headerColumns);
+    std::istringstream in(generated.str());
+    ValuesAgainstCells check(c.model, c.headerColumns, table);
     LogState state;
     state.logSelectedBike = c.model;
     (void)readLogRows(state, in, "", check);

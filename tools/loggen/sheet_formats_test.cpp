@@ -15,7 +15,6 @@
 
 #include "core/csv/csv_writer.hpp"
 #include "core/log/log_session.hpp"
-#include "core/csv/row_cells.hpp"
 #include "core/platform/temp_file.hpp"
 #include "core/sheet/workbook_sink.hpp"
 #include "core/sheet/xlsx_output.hpp"
@@ -39,7 +38,7 @@ std::string withOddCustomerCode(std::string log) {
 
 // ---- The workbook, as xlsx_cells.py prints it ----------------------------
 
-struct SheetCell {
+struct ReadCell {
     char kind;  // 'n' or 's'
     std::string value;
 };
@@ -47,7 +46,7 @@ struct SheetCell {
 struct Sheet {
     std::string name;
     bool frozen = false;
-    std::vector<std::vector<std::optional<SheetCell>>> rows;
+    std::vector<std::vector<std::optional<ReadCell>>> rows;
 };
 
 std::string unescaped(const std::string& text) {
@@ -84,9 +83,9 @@ std::vector<Sheet> readWorkbook(const std::filesystem::path& workbook, const std
             sheets.back().rows.emplace_back();
         } else {
             const std::size_t column = std::stoul(first);
-            std::vector<std::optional<SheetCell>>& row = sheets.back().rows.back();
+            std::vector<std::optional<ReadCell>>& row = sheets.back().rows.back();
             if (row.size() <= column) row.resize(column + 1);
-            row[column] = SheetCell{rest[0], unescaped(rest.substr(2))};
+            row[column] = ReadCell{rest[0], unescaped(rest.substr(2))};
         }
     }
     return sheets;
@@ -185,10 +184,10 @@ void expectWorkbookEqualsCsv(const Outputs& o, std::size_t rowsPerSheet) {
         }
         for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
             const std::vector<std::string>& expected = r == 0 ? o.csv.rows[0] : o.csv.rows.at(csvRow++);
-            const std::vector<std::optional<SheetCell>>& row = sheet.rows[r];
+            const std::vector<std::optional<ReadCell>>& row = sheet.rows[r];
             ASSERT_LE(row.size(), expected.size()) << sheet.name << " row " << r;
             for (std::size_t c = 0; c < expected.size(); ++c) {
-                const std::optional<SheetCell> cell = c < row.size() ? row[c] : std::nullopt;
+                const std::optional<ReadCell> cell = c < row.size() ? row[c] : std::nullopt;
                 const std::string where = sheet.name + " row " + std::to_string(r) + ", " + o.titles[c].text;
                 if (expected[c].empty()) {
                     EXPECT_FALSE(cell.has_value()) << where;
@@ -280,14 +279,15 @@ class FirstColumns final : public RowConsumer {
 public:
     explicit FirstColumns(SheetOutput& out) : out_(out) {}
     void row(const RowSnapshot& row) override {
-        out_.row(cells_.format(row));
+        const std::string_view timestamp(row.entry.timestamp.data(), row.entry.timestamp.size() - 1);
+        const SheetCell cells[] = {{0, false, false, row.vin}, {1, false, false, timestamp}};
+        out_.row(cells);
         ++rows;
     }
     std::uint64_t rows = 0;
 
 private:
     SheetOutput& out_;
-    RowCells cells_{0, ColumnGroups{ColumnGroup::Vin, ColumnGroup::Timestamp}};
 };
 
 // At the real limit, over a generated log of more rows than a sheet holds:

@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "core/columns/column_table.hpp"
+#include "core/columns/column_texts.hpp"
 #include "core/csv/column_titles.hpp"
+#include "core/csv/number_format.hpp"
 #include "core/log/model_layout.hpp"
 
 namespace strovik::columns {
@@ -93,6 +95,9 @@ Column named(const table::NamedColumn& n) {
         // Each named column reads through its own table entry.
         c.attribute = static_cast<std::uint8_t>(n.id);
         c.read = [](const RowInput& in, const Column& self) { return kNamedColumns[self.attribute].read(in); };
+        c.width = namedWidth(n.id);
+    } else {
+        c.readText = namedTextReader(n.id);
     }
     return c;
 }
@@ -108,6 +113,7 @@ Column moduleColumn(Family family, std::string title, int decimals, int module, 
     c.module = static_cast<std::uint8_t>(module);
     c.cell = static_cast<std::uint8_t>(cell);
     c.read = read;
+    c.width = familyWidth(family);
     return c;
 }
 
@@ -156,6 +162,9 @@ std::vector<Column> columnModel(int model, std::uint8_t moduleColumns) {
                 c.kind = number->decimals > 0 ? Kind::Decimal : Kind::Integer;
                 c.decimals = number->decimals;
                 c.read = monitorValue;
+                c.width = monitorWidth(a);
+            } else {
+                c.readText = monitorText;
             }
             columns.push_back(std::move(c));
         }
@@ -187,6 +196,10 @@ std::size_t findTitle(std::span<const Column> table, std::string_view title) {
     for (std::size_t i = 0; i < table.size(); ++i)
         if (table[i].title == title) return i;
     return kNoColumn;
+}
+
+void appendPrinted(std::string& out, const Column& column, const Number& number) {
+    appendFixed(out, number.value, number.decimals == column.decimals ? column.width : 0, number.decimals);
 }
 
 // The scaled value is exact in the 64-bit significand of long double (53
@@ -253,3 +266,14 @@ std::optional<std::int64_t> timestampSeconds(std::string_view t) {
 }
 
 }  // namespace strovik::columns
+
+namespace strovik {
+
+std::vector<ColumnTitle> columnTitles(int model, std::uint8_t moduleColumns) {
+    std::vector<ColumnTitle> titles;
+    for (columns::Column& column : columns::columnModel(model, moduleColumns))
+        titles.push_back({std::move(column.title), column.numeric() ? CellKind::Number : CellKind::Text, column.group});
+    return titles;
+}
+
+}  // namespace strovik

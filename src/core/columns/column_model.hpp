@@ -166,6 +166,7 @@ enum class Family : std::uint8_t {
 
 struct Column;
 using NumberReader = std::optional<Number> (*)(const RowInput&, const Column&);
+using TextReader = void (*)(const RowInput&, const Column&, std::string& out);
 
 struct Column {
     std::string title;  // exactly as in the header line, blanks included
@@ -182,7 +183,11 @@ struct Column {
     std::uint8_t module = 0;
     std::uint8_t cell = 0;
     std::uint8_t attribute = 0;
-    NumberReader read = nullptr;  // null for a text column
+    NumberReader read = nullptr;    // null for a text column
+    TextReader readText = nullptr;  // null for a number column
+    // Of a number column: the width the CSV pads its text to with leading
+    // blanks (0: none).
+    std::uint8_t width = 0;
 
     // The energy totals grow with every row, whatever the records.
     bool running = false;
@@ -194,7 +199,19 @@ struct Column {
     // The row's number in this column; nothing for a text column, or a
     // module monitor's cell that the row leaves empty.
     std::optional<Number> value(const RowInput& in) const { return read == nullptr ? std::nullopt : read(in, *this); }
+    // Appends the row's text in this column: bytes as the log holds them
+    // (the CSV's cell without the quotes it may need), empty where the CSV's
+    // cell is; nothing for a number column.
+    void text(const RowInput& in, std::string& out) const {
+        if (readText != nullptr) readText(in, *this, out);
+    }
 };
+
+// Appends `number` of `column` as the CSV prints it, padding blanks
+// included ("nan" and "inf" as well): with the column's width, unless it is
+// printed with other decimals than the column's (the trip's "0.0" before
+// the odometer moves), which the CSV does not pad.
+void appendPrinted(std::string& out, const Column& column, const Number& number);
 
 // The columns of a header written for `model` with `moduleColumns`, in
 // column order.
@@ -232,4 +249,18 @@ void matchingFaults(const FaultInfo& fault, const DmcInfo& dmc, int model, std::
 std::optional<std::int64_t> timestampSeconds(std::string_view timestamp);
 
 }  // namespace columns
+
+// A column as a spreadsheet's cell kind: a number (either kind) or a text.
+enum class CellKind : std::uint8_t { Number, Text };
+
+struct ColumnTitle {
+    std::string text;
+    CellKind kind;
+    ColumnGroup group;
+};
+
+// The titles of the header line for `model` and `moduleColumns`, in column
+// order: joined with "," they are that line without its line end.
+std::vector<ColumnTitle> columnTitles(int model, std::uint8_t moduleColumns);
+
 }  // namespace strovik

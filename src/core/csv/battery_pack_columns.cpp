@@ -38,7 +38,16 @@ void appendFlagCell(std::string& out, bool set, std::string_view whenSet, std::s
     out.append(set ? whenSet : whenClear);
 }
 
+// A kept text without its comma.
+std::string_view cellOf(std::string_view text) { return text.substr(0, text.size() - 1); }
+
 }  // namespace
+
+std::string_view bmsModeName(std::uint8_t bmsMode) { return cellOf(kBmsModeTexts[bmsMode & 0x03]); }
+std::string_view chargeStageName(std::uint8_t bmsMode) { return cellOf(kChargeStageTexts[(bmsMode & 0x0C) >> 2]); }
+std::string_view insulationMeasurementName(std::uint8_t contactorStatus) {
+    return cellOf(kInsulationTexts[(contactorStatus & 0x0C) >> 2]);
+}
 
 void writeBatteryStatusColumns(std::string& out, const BmsInfo& bms) {
     appendIntCell(out, bms.bmsMinSoc);

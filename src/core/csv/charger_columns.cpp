@@ -87,6 +87,31 @@ void appendHexCell(std::string& out, unsigned value, int digits) {
 
 }  // namespace
 
+void appendAimStatusNames(std::string& out, std::uint16_t statusBits) {
+    appendMatchingNames(out, aimStatusDefs, statusBits);
+}
+
+void appendEltekStatus(std::string& out, std::uint8_t eltekStatus) {
+    if (eltekStatus >= 1 && eltekStatus <= aimChargerStatusStrings.size())
+        out.append(aimChargerStatusStrings[eltekStatus - 1u]);
+    else
+        appendInt(out, eltekStatus);
+}
+
+void appendEltekErrorBytes(std::string& out, const std::array<std::uint8_t, 3>& errors) {
+    // Most significant error byte first.
+    for (int i = 2; i >= 0; --i) {
+        out.append("0x");
+        appendHex(out, errors[static_cast<std::size_t>(i)], 2);
+        if (i > 0) out.push_back(' ');
+    }
+}
+
+void appendEltekErrorNames(std::string& out, const std::array<std::uint8_t, 3>& errors) {
+    const std::uint32_t word = std::uint32_t{errors[2]} << 16 | std::uint32_t{errors[1]} << 8 | errors[0];
+    appendMatchingNames(out, eltekStatusDefs, word);
+}
+
 void writeChargerColumns(std::string& out, const AimInfo& aim) {
     out.push_back(',');
 
@@ -94,19 +119,15 @@ void writeChargerColumns(std::string& out, const AimInfo& aim) {
     out.push_back(',');
     appendIntCell(out, aim.gearSelected);
     appendHexCell(out, aim.statusBits, 4);
-    appendMatchingNames(out, aimStatusDefs, aim.statusBits);
+    appendAimStatusNames(out, aim.statusBits);
     out.push_back(',');
     appendHexCell(out, aim.chargerErrors, 3);
     appendHexCell(out, aim.j1772State, 2);
     appendIntCell(out, aim.evseCurrentCapacity);
     appendIntCell(out, aim.isolationImpedance);
 
-    if (aim.eltekStatus >= 1 && aim.eltekStatus <= aimChargerStatusStrings.size()) {
-        out.append(aimChargerStatusStrings[aim.eltekStatus - 1u]);
-        out.push_back(',');
-    } else {
-        appendIntCell(out, aim.eltekStatus);
-    }
+    appendEltekStatus(out, aim.eltekStatus);
+    out.push_back(',');
 
     appendTenths(out, aim.eltekMainsCurrent);
     appendTenths(out, aim.eltekDcCurrent);
@@ -118,16 +139,9 @@ void writeChargerColumns(std::string& out, const AimInfo& aim) {
     appendIntCell(out, aim.eltekMaxPower);
     appendIntCell(out, aim.eltekAvailablePower);
 
-    // Most significant error byte first.
-    for (int i = 2; i >= 0; --i) {
-        out.append("0x");
-        appendHex(out, aim.eltekErrors[static_cast<std::size_t>(i)], 2);
-        out.push_back(i == 0 ? ',' : ' ');
-    }
-
-    const std::uint32_t eltekErrorWord = std::uint32_t{aim.eltekErrors[2]} << 16 |
-                                         std::uint32_t{aim.eltekErrors[1]} << 8 | aim.eltekErrors[0];
-    appendMatchingNames(out, eltekStatusDefs, eltekErrorWord);
+    appendEltekErrorBytes(out, aim.eltekErrors);
+    out.push_back(',');
+    appendEltekErrorNames(out, aim.eltekErrors);
 }
 
 }  // namespace strovik

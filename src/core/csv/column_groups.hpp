@@ -18,6 +18,11 @@ namespace strovik {
 
 // "Fault?" .. "VCU Temperature(C)": 13 values, each with its comma.
 void writeFaultColumns(std::string& out, const FaultInfo& fault, const DmcInfo& dmc, int logSelectedBike);
+// Single cells of the group, without quotes or comma: whether "Fault?" says
+// "YES", and the "Fault Description" (every matching table entry in table
+// order, "display : description", joined by " | ").
+bool anyFault(const FaultInfo& fault, const DmcInfo& dmc);
+void appendFaultDescription(std::string& out, const FaultInfo& fault, const DmcInfo& dmc, int logSelectedBike);
 
 // The same group in three parts: the marks ("Fault?" .. the drive
 // controller's fault code), "Fault Description" (which depends only on the
@@ -79,6 +84,10 @@ void writeBatteryLimitColumns(std::string& out, const BmsInfo& bms);
 void writeBatteryCellColumns(std::string& out, const BmsInfo& bms, int logSelectedBike);
 void writeBatteryIdentityColumns(std::string& out, const BmsInfo& bms, int logSelectedBike);
 void writeInsulationColumn(std::string& out, const BmsInfo& bms);
+// The texts of "BMS Mode", "Charge Stage" and "Insulation Measurement".
+std::string_view bmsModeName(std::uint8_t bmsMode);
+std::string_view chargeStageName(std::uint8_t bmsMode);
+std::string_view insulationMeasurementName(std::uint8_t contactorStatus);
 
 // Per-module SOC, cells, currents, PCBA and cell temperatures; no comma
 // after the last value.
@@ -86,6 +95,11 @@ void writeBatteryModuleColumns(std::string& out, const BmsInfo& bms, int logSele
 
 // Model 2 only: "," then the 20 charger values, no comma after the last.
 void writeChargerColumns(std::string& out, const AimInfo& aim);
+// Single text cells of the group, without their commas.
+void appendAimStatusNames(std::string& out, std::uint16_t statusBits);
+void appendEltekStatus(std::string& out, std::uint8_t eltekStatus);
+void appendEltekErrorBytes(std::string& out, const std::array<std::uint8_t, 3>& errors);
+void appendEltekErrorNames(std::string& out, const std::array<std::uint8_t, 3>& errors);
 
 // Module-monitor attributes, attribute-major, exactly `moduleColumns`
 // values per attribute: modules up to highestModuleNumber print their slot,
@@ -100,6 +114,9 @@ bool writeModuleMonitorColumns(std::string& out, const PmsInfo& slots, std::uint
 std::uint32_t printedModuleMonitors(std::uint32_t highestModuleNumber, std::uint8_t moduleColumns);
 
 inline constexpr std::size_t kModuleMonitorAttributes = 25;
+
+// One attribute's cell of a module monitor's record (from 0, in title order).
+void appendModuleMonitorAttribute(std::string& out, const PmsModuleRecord& record, std::size_t attribute);
 
 // The attribute cells of one module monitor, kept so that a writer can lay
 // out a row from them while the module's record stays the same (each 'M'

@@ -11,31 +11,6 @@ namespace strovik {
 
 namespace {
 
-bool anyFault(const FaultInfo& fault, const DmcInfo& dmc) {
-    if (dmc.faultCode != 0) return true;
-    for (std::uint8_t byte : fault.faultBytes)
-        if (byte != 0) return true;
-    return false;
-}
-
-// Every matching table entry in table order, "display : description",
-// joined by " | ". Texts go out exactly as stored, trailing blanks included.
-std::string faultDescription(const FaultInfo& fault, const DmcInfo& dmc, int logSelectedBike) {
-    std::uint64_t faultMask = 0;
-    bigToLittleEndian7(fault.faultBytes, faultMask);
-    std::string text;
-    bool first = true;
-    for (const FaultEntry& entry : faultTableFor(logSelectedBike)) {
-        if (!faultEntryMatches(entry, faultMask, dmc.faultCode)) continue;
-        if (!first) text.append(" | ");
-        first = false;
-        text.append(entry.displayText);
-        text.append(" : ");
-        text.append(entry.description);
-    }
-    return text;
-}
-
 void appendRawHexByte(std::string& out, std::uint8_t value) {
     out.append("0x");
     appendHex(out, value, 2);
@@ -81,6 +56,27 @@ const ByteCells& rawHexCells() {
 
 }  // namespace
 
+bool anyFault(const FaultInfo& fault, const DmcInfo& dmc) {
+    if (dmc.faultCode != 0) return true;
+    for (std::uint8_t byte : fault.faultBytes)
+        if (byte != 0) return true;
+    return false;
+}
+
+void appendFaultDescription(std::string& out, const FaultInfo& fault, const DmcInfo& dmc, int logSelectedBike) {
+    std::uint64_t faultMask = 0;
+    bigToLittleEndian7(fault.faultBytes, faultMask);
+    bool first = true;
+    for (const FaultEntry& entry : faultTableFor(logSelectedBike)) {
+        if (!faultEntryMatches(entry, faultMask, dmc.faultCode)) continue;
+        if (!first) out.append(" | ");
+        first = false;
+        out.append(entry.displayText);
+        out.append(" : ");
+        out.append(entry.description);
+    }
+}
+
 void writeFaultMarkColumns(std::string& out, const FaultInfo& fault, const DmcInfo& dmc) {
     out.append(anyFault(fault, dmc) ? "YES," : " ,");
 
@@ -98,7 +94,9 @@ void writeFaultMarkColumns(std::string& out, const FaultInfo& fault, const DmcIn
 void writeFaultDescriptionColumn(std::string& out, const FaultInfo& fault, const DmcInfo& dmc, int logSelectedBike) {
     // Some descriptions hold a comma; the cell is quoted then so that the
     // row keeps its columns.
-    appendCsvText(out, faultDescription(fault, dmc, logSelectedBike));
+    std::string text;
+    appendFaultDescription(text, fault, dmc, logSelectedBike);
+    appendCsvText(out, text);
     out.push_back(',');
 }
 

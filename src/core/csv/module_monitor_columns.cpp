@@ -96,6 +96,10 @@ void layOutModuleMonitorColumns(std::uint32_t printed, std::uint32_t columns, Co
 
 }  // namespace
 
+void appendModuleMonitorAttribute(std::string& out, const PmsModuleRecord& record, std::size_t attribute) {
+    attributes[attribute].write(out, attributes[attribute].input(record));
+}
+
 std::uint32_t printedModuleMonitors(std::uint32_t highestModuleNumber, std::uint8_t moduleColumns) {
     // The header fixed the column count for the whole file; every row keeps
     // to it so that values stay under their titles. Modules that have not

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/csv/column_groups.hpp"
-#include "core/csv/row_cells.hpp"
+#include "core/columns/column_model.hpp"
 
 namespace strovik {
 

@@ -1,6 +1,6 @@
 #include "core/output/sheet_sink.hpp"
 
-#include "core/csv/column_titles.hpp"
+#include "core/columns/column_model.hpp"
 #ifndef STROVIK_NO_XLSX
 #include "core/sheet/xlsx_output.hpp"
 #endif
@@ -14,7 +14,7 @@ namespace {
 class NoOutput final : public SheetOutput {
 public:
     void titles(const std::vector<ColumnTitle>&) override {}
-    void row(std::span<const Cell>) override {}
+    void row(std::span<const SheetCell>) override {}
     [[nodiscard]] bool finish() override { return false; }
     bool healthy() const override { return false; }
 };

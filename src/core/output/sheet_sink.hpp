@@ -1,5 +1,5 @@
 #pragma once
-// The .xlsx workbook as a row sink: the rows as cells (see
+// The .xlsx workbook as a row sink: the rows as values (see
 // sheet_output.hpp), written through the output file's own handle from its
 // creation to its close.
 

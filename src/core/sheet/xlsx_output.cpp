@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <optional>
+
+#include "core/csv/number_format.hpp"
 
 #include "core/sheet/workbook_parts.hpp"
 #include "core/sheet/xml_text.hpp"
@@ -25,33 +26,6 @@ constexpr double kWidest = 60.0;
 // Changes of a column's text after which it is known whether its texts
 // come again.
 constexpr std::uint64_t kTrialChanges = 256;
-
-// A number cell's text without the padding blanks, when it reads as a
-// finite number; empty for "nan", "inf" and the like, which a sheet cannot
-// hold as numbers.
-std::string_view numberText(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    if (text.empty()) return {};
-    // Nearly every number is printed as digits with a point: taken at sight.
-    std::size_t at = text.front() == '-' ? 1 : 0;
-    std::size_t digits = 0;
-    bool point = false;
-    for (; at < text.size(); ++at) {
-        if (text[at] >= '0' && text[at] <= '9') {
-            ++digits;
-        } else if (text[at] == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (at == text.size() && digits > 0) return text;
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return {};
-    return text;
-}
 
 // Readers differ in how they undo the _xHHHH_ escapes of a shared text
 // (some undo them twice), while an inline one reads the same everywhere:
@@ -193,25 +167,36 @@ void XlsxOutput::appendInlineText(std::string& xml, const UnicodeText& text, boo
     xml += "</t></is></c>";
 }
 
-void XlsxOutput::remake(KeptCell& kept, const Cell& cell) {
+void XlsxOutput::remake(KeptCell& kept, const SheetCell& cell) {
     kept.text.assign(cell.text);
     kept.made = true;
     kept.markup.clear();
-    const std::string_view number = cell.kind == CellKind::Number ? numberText(cell.text) : std::string_view();
-    if (!number.empty()) {
+    kept.width = cell.text.size();
+    if (cell.number) {
+        std::string_view digits = cell.text;
+        while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
         kept.markup += "><v>";
-        kept.markup += number;
+        kept.markup += digits;
         kept.markup += "</v></c>";
         return;
     }
     if (cell.text.empty()) return;
-    text_.assignWindows1252(unquotedText(cell.text, scratch_));
+    // A text is known in the shared table by the CSV's cell, and is as
+    // wide as that cell, quotes included.
+    std::string_view key = cell.text;
+    scratch_.clear();
+    appendCsvText(scratch_, cell.text);
+    if (scratch_.size() != cell.text.size()) {
+        key = scratch_;
+        kept.width = scratch_.size();
+    }
+    text_.assignWindows1252(cell.text);
     std::optional<std::uint32_t> shared;
     if (kept.shares && shareable(text_)) {
-        shared = strings_.find(cell.text);
+        shared = strings_.find(key);
         if (!shared) {
             ++kept.newTexts;
-            shared = strings_.add(cell.text, text_);
+            shared = strings_.add(key, text_);
         }
         // A column whose texts are mostly new (a time stamp) would only
         // fill the table: its texts go inline from then on.
@@ -262,18 +247,18 @@ void XlsxOutput::endRow() {
     if (stream_->failed()) failed_ = true;
 }
 
-void XlsxOutput::row(std::span<const Cell> cells) {
+void XlsxOutput::row(std::span<const SheetCell> cells) {
     if (failed_) return;
     if (!stream_ || rowsInSheet_ >= settings_.rowsPerSheet) startSheet();
     if (failed_) return;
     beginRow();
-    for (const Cell& cell : cells) {
+    for (const SheetCell& cell : cells) {
         if (cell.column >= kept_.size()) kept_.resize(cell.column + 1);
         KeptCell& kept = kept_[cell.column];
-        const bool remade = !kept.made || kept.text != cell.text;
+        const bool remade = !cell.repeats && (!kept.made || kept.text != cell.text);
         if (remade) remake(kept, cell);
         if (kept.markup.empty()) continue;
-        if (cell.column < widths_.size()) widths_[cell.column] = std::max(widths_[cell.column], cell.text.size());
+        if (cell.column < widths_.size()) widths_[cell.column] = std::max(widths_[cell.column], kept.width);
         const std::size_t from = row_.size();
         const bool referenced = beginCell(row_, cell.column);
         row_ += kept.markup;

@@ -5,8 +5,8 @@
 // per output; a sheet holds at most kSheetRows rows, title row included,
 // and the rows beyond go on in sheets "Rows (part 2)", "Rows (part 3)", ...
 // under the titles again. Number cells are numbers holding the value the
-// CSV prints, "nan" and the like stay text; text cells are the CSV's texts,
-// unquoted and decoded as Windows-1252 (see unicode_text.hpp); a text that
+// CSV prints, "nan" and the like stay text; text cells are the log's texts
+// decoded as Windows-1252 (see unicode_text.hpp); a text that
 // comes again is kept once in the workbook's shared table (see
 // shared_strings.hpp) while the table has room.
 //
@@ -43,7 +43,7 @@ public:
     XlsxOutput& operator=(const XlsxOutput&) = delete;
 
     void titles(const std::vector<ColumnTitle>& titles) override;
-    void row(std::span<const Cell> cells) override;
+    void row(std::span<const SheetCell> cells) override;
     [[nodiscard]] bool finish() override;
     bool healthy() const override { return !failed_; }
 
@@ -64,13 +64,14 @@ private:
     // of a row repeats the row before).
     struct KeptCell {
         std::string text;
-        std::string markup;  // empty for an empty cell
+        std::string markup;     // empty for an empty cell
+        std::size_t width = 0;  // of the CSV's cell
         bool made = false;
         bool shares = true;  // its texts go to the shared table
         std::uint64_t changes = 0;
         std::uint64_t newTexts = 0;
     };
-    void remake(KeptCell& kept, const Cell& cell);
+    void remake(KeptCell& kept, const SheetCell& cell);
     // The row's pieces (its start and end, its cells) are coded as copies
     // of the same pieces of the row before, as far as they agree.
     // `same`: known to be the same bytes as in the row before, if it was there.

@@ -44,14 +44,15 @@ const std::vector<ColumnTitle> kTitles = {
     {"BMS Mode", CellKind::Text, ColumnGroup::BatteryPack},
 };
 
-// `rows` rows of three cells, some text hostile, some cells empty.
+// `rows` rows of three cells, some text hostile, some cells empty, some
+// repeating the row before.
 void addRows(XlsxOutput& xlsx, int rows) {
     for (int r = 0; r < rows; ++r) {
         const std::string speed = r % 5 == 0 ? "nan" : "  " + std::to_string(r % 97) + "." + std::to_string(r % 10);
-        const std::vector<Cell> cells = {
-            {0, r % 3 == 0 ? "\xFF\xFE\x01<VIN>_x0041_" : "", CellKind::Text},
-            {1, speed, CellKind::Number},
-            {2, r % 2 == 0 ? "Drive" : "\"Charge, \"\"fast\"\"\"", CellKind::Text},
+        const std::vector<SheetCell> cells = {
+            {0, false, false, r % 3 == 0 ? "\xFF\xFE\x01<VIN>_x0041_" : ""},
+            {1, false, r % 5 != 0, speed},
+            {2, r % 4 == 1, false, r % 2 == 0 ? "Drive" : "Charge, \"fast\""},
         };
         xlsx.row(cells);
     }
