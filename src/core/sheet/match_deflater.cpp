@@ -1,11 +1,15 @@
 #include "core/sheet/match_deflater.hpp"
 
 #include <zlib.h>
+#ifdef STROVIK_LIBDEFLATE_CRC
+#include <libdeflate.h>
+#endif
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <string_view>
 
 namespace strovik {
 
@@ -15,6 +19,18 @@ constexpr std::uint32_t kWindow = std::uint32_t{1} << 15;
 constexpr std::size_t kShortestCopy = 3;
 constexpr std::size_t kLongestCopy = 258;
 constexpr std::size_t kStoreAt = std::size_t{1} << 18;
+
+// The CRC-32 of a zip entry, as zlib's crc32 gives it. libdeflate's, where
+// the build has it, is about three times as fast on sheet XML (it folds with
+// the processor's carry-less multiply), and a workbook's sheets run to
+// gigabytes of XML.
+std::uint32_t textCrc(std::uint32_t crc, std::string_view text) {
+#ifdef STROVIK_LIBDEFLATE_CRC
+    return libdeflate_crc32(crc, text.data(), text.size());
+#else
+    return static_cast<std::uint32_t>(crc32_z(crc, reinterpret_cast<const Bytef*>(text.data()), text.size()));
+#endif
+}
 
 // A code of deflate's fixed tables, bits reversed as the stream holds them
 // (Huffman codes go most significant bit first), with its extra bits.
@@ -128,7 +144,7 @@ void MatchDeflater::add(std::string& text, std::span<const TextAlignment> alignm
     previous_.swap(text_);
     text_.swap(text);
     text.clear();
-    crc_ = static_cast<std::uint32_t>(crc32_z(crc_, reinterpret_cast<const Bytef*>(text_.data()), text_.size()));
+    crc_ = textCrc(crc_, text_);
     textSize_ += text_.size();
     coded_ = 0;
     copyFrom_ = copyTo_ = 0;
