@@ -6,6 +6,16 @@
 
 namespace strovik {
 
+namespace {
+
+bool showsFaultCode(const columns::Column& column) {
+    using columns::ColumnId;
+    return column.id == ColumnId::FaultMark || column.id == ColumnId::McFault ||
+           column.id == ColumnId::FaultDescription;
+}
+
+}  // namespace
+
 std::string sheetName(std::size_t part) {
     return part <= 1 ? std::string("Rows") : "Rows (part " + std::to_string(part) + ")";
 }
@@ -26,14 +36,22 @@ void SheetRowWriter::row(const RowSnapshot& row) {
     // its own record may have come before.
     const bool monitorsMoved = row.highestModuleNumber != highestModule_;
     highestModule_ = row.highestModuleNumber;
+    // The fault marks and description come with every drive-controller
+    // record, yet show only its fault code beside the fault record's bytes:
+    // the table search for the description is spared while neither moves.
+    const bool faultsMoved = fresh || (changed & held::kFault) != 0 || row.entry.dmcInfo.faultCode != faultCode_;
+    faultCode_ = row.entry.dmcInfo.faultCode;
     const columns::RowInput in{row, totals_};
     cells_.clear();
     for (std::size_t i = 0; i < table_.size(); ++i) {
         const columns::Column& column = table_[i];
         SheetCell& cell = cells_.emplace_back();
         cell.column = i;
-        if (!fresh && column.repeatsWithRecords() && (column.needs & changed) == 0 &&
-            !(monitorsMoved && column.family == columns::Family::MonitorAttribute)) {
+        const bool repeats = column.repeatsWithRecords()
+                                 ? (column.needs & changed) == 0 &&
+                                       !(monitorsMoved && column.family == columns::Family::MonitorAttribute)
+                                 : !faultsMoved && showsFaultCode(column);
+        if (!fresh && repeats) {
             cell.repeats = true;
             continue;
         }

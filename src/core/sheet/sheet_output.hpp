@@ -73,6 +73,7 @@ private:
     std::vector<columns::Column> table_;
     EnergyTotals totals_;
     std::uint32_t highestModule_ = 0;  // of the row before
+    std::uint8_t faultCode_ = 0;       // the drive controller's, in the row before
     std::vector<std::string> texts_;   // by column
     std::vector<SheetCell> cells_;
 };
