@@ -130,12 +130,14 @@ struct ModuleMonitorCells {
 };
 
 // Brings the cells up to the record: formats again each attribute whose
-// input values differ from those its text was made from.
-void formatModuleMonitorCells(const PmsModuleRecord& record, ModuleMonitorCells& cells);
+// input values differ from those its text was made from. A number's
+// decimal point is `decimalPoint` (csv-eu's cells are the CSV's with a
+// decimal comma); the cells keep to one point for their whole life.
+void formatModuleMonitorCells(const PmsModuleRecord& record, ModuleMonitorCells& cells, char decimalPoint = '.');
 
 // writeModuleMonitorColumns from cells formatted beforehand; slot m-1
 // holds module m. Exactly the same text and result (with another separator,
-// the same layout: csv-eu lays out its own renderings of the cells).
+// the same layout: csv-eu lays out its cells made with a decimal comma).
 bool writeModuleMonitorColumns(std::string& out, std::span<const ModuleMonitorCells, kModuleMonitorSlots> cells,
                                std::uint32_t highestModuleNumber, std::uint8_t moduleColumns, char separator = ',');
 

@@ -42,23 +42,20 @@ void writeCompleteRowHeader(CsvFile& csvFile, int logSelectedBike, std::uint8_t 
 
 namespace {
 
-// Where the battery texts' parts begin: the parts made for each record
-// (numbers only) between the kept ones.
-struct BatteryTextParts {
-    std::size_t power = 0;  // in the head
-    std::size_t cells = 0;  // in the tail, and where they end
-    std::size_t cellsEnd = 0;
-    std::size_t insulation = 0;  // in the tail, to its end with the module group
-};
-
 // How the row writer puts the kept texts of the CSV into a row of its
-// dialect. The CSV takes them as they are; csv-eu takes the rendering kept
-// beside each, made again only when the text is. The row writer is written
-// once over both, so that a dialect is one choice per row, not one per
-// column group.
+// dialect. The CSV takes them as they are. csv-eu takes the rendering kept
+// beside a text that may hold text cells, made again only when the text
+// is; the runs of numbers only it renders in place as they are made, so
+// that the kept texts of the drive-controller, battery and energy-total
+// cells, and the module-monitor cells, are csv-eu's own. The row writer is
+// written once over both, so that a dialect is one choice per row, not one
+// per column group.
 class CommaCells {
 public:
     explicit CommaCells(CsvFile& csvFile) : out_(csvFile.out.text()) {}
+
+    static constexpr char kSeparator = ',';
+    static constexpr char kDecimalPoint = '.';
 
     // The kept texts of the groups that may hold text cells.
     template <class Kept>
@@ -73,24 +70,20 @@ public:
     void charger(const std::string& text, Kept& /*kept*/) {
         out_.append(text);
     }
-    // Numbers only, made for this row.
-    void numbers(const std::string& text) { out_.append(text); }
     void stamp(TimestampText stamp) {
         stamp[19] = ',';  // in place of the terminator: one append for both
         out_.append(stamp.data(), stamp.size());
     }
-    // Nothing is kept beside the battery texts.
-    void renderBattery(BatteryTexts& /*texts*/, BatteryPartTexts& /*parts*/, const BatteryTextParts& /*at*/) {}
-    void batteryHead(const BatteryTexts& texts) { out_.append(texts.head); }
-    void batteryTail(const BatteryTexts& texts) { out_.append(texts.tail); }
-    void energyTotals(EnergyTotalTexts& texts, const EnergyTotals& totals) {
-        out_.append(texts.energy(totals.totalEnergy));
-        out_.append(texts.regen(totals.totalRegenEnergy));
+    // The battery's kept parts.
+    const std::string& batteryStatus(BatteryPartTexts& parts, const BmsInfo& b) { return parts.status(b); }
+    const std::string& batteryLimits(BatteryPartTexts& parts, const BmsInfo& b) { return parts.limits(b); }
+    const std::string& batteryIdentity(BatteryPartTexts& parts, const BmsInfo& b, int model) {
+        return parts.identity(b, model);
     }
-    void moduleMonitors(ModuleMonitorTexts& texts, const PmsInfo& slots, std::uint32_t highestModuleNumber,
-                        std::uint8_t moduleColumns) {
-        out_.append(texts.get(slots, highestModuleNumber, moduleColumns));
-    }
+    // The CSV's numbers are the CSV's.
+    static void renderNumbers(std::string& /*text*/, std::size_t /*from*/) {}
+    // A kept text in the row's dialect.
+    void append(const std::string& text) { out_.append(text); }
 
 private:
     std::string& out_;
@@ -111,6 +104,9 @@ public:
     SemicolonCells(CsvFile& csvFile, int model)
         : out_(csvFile.out.text()), layout_(semicolonLayoutOf(csvFile, model)) {}
 
+    static constexpr char kSeparator = ';';
+    static constexpr char kDecimalPoint = ',';
+
     template <class Kept>
     void vin(const std::string& /*text*/, Kept& kept) {
         out_.append(kept.rendering(cellsFrom(0)));
@@ -124,9 +120,6 @@ public:
     void charger(const std::string& /*text*/, Kept& kept) {
         out_.append(kept.rendering(cellsFrom(layout_.charger - 1)));
     }
-    // Made again at nearly every row: rendered straight into the row, since
-    // a kept rendering would only cost one more copy.
-    void numbers(const std::string& text) { appendSemicolonNumbers(out_, text); }
     void stamp(const TimestampText& stamp) {
         if (std::memchr(stamp.data(), ';', 19) != nullptr) {
             // A BCD nibble of 11 in the record header makes a ';' of the time.
@@ -138,34 +131,23 @@ public:
             out_.append(cell.data(), cell.size());
         }
     }
-    // The kept parts' renderings, and the parts made for this record
-    // (numbers only) rendered now.
-    void renderBattery(BatteryTexts& texts, BatteryPartTexts& parts, const BatteryTextParts& at) {
-        const std::string_view head = texts.head;
-        const std::string_view tail = texts.tail;
-        texts.semicolonHead.append(parts.statusRendering(cellsFrom(layout_.batteryPack)));
-        appendSemicolonNumbers(texts.semicolonHead, head.substr(at.power));
-        texts.semicolonTail.append(parts.limitsRendering(cellsFrom(layout_.batteryLimits)));
-        appendSemicolonNumbers(texts.semicolonTail, tail.substr(at.cells, at.cellsEnd - at.cells));
-        texts.semicolonTail.append(parts.identityRendering(cellsFrom(layout_.batteryIdentity)));
-        appendSemicolonNumbers(texts.semicolonTail, tail.substr(at.insulation));
+    const std::string& batteryStatus(BatteryPartTexts& parts, const BmsInfo& b) {
+        parts.status(b);
+        return parts.statusRendering(cellsFrom(layout_.batteryPack));
     }
-    void batteryHead(const BatteryTexts& texts) { out_.append(texts.semicolonHead); }
-    void batteryTail(const BatteryTexts& texts) { out_.append(texts.semicolonTail); }
-    void energyTotals(EnergyTotalTexts& texts, const EnergyTotals& totals) {
-        auto numbers = [](const std::string& text, std::string& rendered) { appendSemicolonNumbers(rendered, text); };
-        texts.energy(totals.totalEnergy);
-        out_.append(texts.energyRendering(numbers));
-        texts.regen(totals.totalRegenEnergy);
-        out_.append(texts.regenRendering(numbers));
+    const std::string& batteryLimits(BatteryPartTexts& parts, const BmsInfo& b) {
+        parts.limits(b);
+        return parts.limitsRendering(cellsFrom(layout_.batteryLimits));
     }
-    void moduleMonitors(ModuleMonitorTexts& texts, const PmsInfo& slots, std::uint32_t highestModuleNumber,
-                        std::uint8_t moduleColumns) {
-        out_.append(texts.rendering(slots, highestModuleNumber, moduleColumns, ';',
-                                    [&](const ModuleMonitorCells& cells, ModuleMonitorCells& rendered) {
-                                        renderModuleMonitorCells(cells, layout_, rendered);
-                                    }));
+    const std::string& batteryIdentity(BatteryPartTexts& parts, const BmsInfo& b, int model) {
+        parts.identity(b, model);
+        return parts.identityRendering(cellsFrom(layout_.batteryIdentity));
     }
+    // The numbers made into `text` from `from` on.
+    static void renderNumbers(std::string& text, std::size_t from) {
+        renderSemicolonNumbers(text.data() + from, text.size() - from);
+    }
+    void append(const std::string& text) { out_.append(text); }
 
 private:
     // The csv-eu layout of the row's model.
@@ -207,31 +189,41 @@ void writeCachedRow(CsvFile& csvFile, const RowSnapshot& row, Cells cells) {
                     },
                     entry.faultInfo, entry.dmcInfo, model),
                 cache.fault);
-    cells.numbers(cache.dmc.get([&](std::string& text) { cache.dmcRuns.write(text, entry.dmcInfo, tripStartOdometer); },
-                                entry.dmcInfo, tripStartOdometer));
+    // Made again at nearly every row, numbers only: in the row's dialect
+    // as they are made.
+    cells.append(cache.dmc.get(
+        [&](std::string& text) {
+            cache.dmcRuns.write(text, entry.dmcInfo, tripStartOdometer);
+            cells.renderNumbers(text, 0);
+        },
+        entry.dmcInfo, tripStartOdometer));
 
+    // The kept parts in the row's dialect, and the parts made for each
+    // record (numbers only) between them.
     const BatteryTexts& battery = cache.battery.get(
         [&](BatteryTexts& texts) {
             const BmsInfo& b = entry.bmsInfo;
-            BatteryTextParts at;
-            texts.head.append(cache.batteryParts.status(b));
-            at.power = texts.head.size();
+            texts.head.append(cells.batteryStatus(cache.batteryParts, b));
+            std::size_t numbers = texts.head.size();
             texts.power = writeBatteryPowerColumns(texts.head, b, model);
-            texts.tail.append(cache.batteryParts.limits(b));
-            at.cells = texts.tail.size();
+            cells.renderNumbers(texts.head, numbers);
+            texts.tail.append(cells.batteryLimits(cache.batteryParts, b));
+            numbers = texts.tail.size();
             writeBatteryCellColumns(texts.tail, b, model);
-            at.cellsEnd = texts.tail.size();
-            texts.tail.append(cache.batteryParts.identity(b, model));
-            at.insulation = texts.tail.size();
+            cells.renderNumbers(texts.tail, numbers);
+            texts.tail.append(cells.batteryIdentity(cache.batteryParts, b, model));
+            numbers = texts.tail.size();
             writeInsulationColumn(texts.tail, b);
             writeBatteryModuleColumns(texts.tail, b, model);
-            cells.renderBattery(texts, cache.batteryParts, at);
+            cells.renderNumbers(texts.tail, numbers);
         },
         entry.bmsInfo, model);
-    cells.batteryHead(battery);
+    cells.append(battery.head);
     accumulateEnergy(csvFile.totals, battery.power);
-    cells.energyTotals(cache.totals, csvFile.totals);
-    cells.batteryTail(battery);
+    auto renderTotal = [&](std::string& text) { cells.renderNumbers(text, 0); };
+    cells.append(cache.totals.energy(csvFile.totals.totalEnergy, renderTotal));
+    cells.append(cache.totals.regen(csvFile.totals.totalRegenEnergy, renderTotal));
+    cells.append(battery.tail);
 
     if (modelLayout(model).hasChargerColumns) {
         cells.charger(
@@ -240,7 +232,8 @@ void writeCachedRow(CsvFile& csvFile, const RowSnapshot& row, Cells cells) {
     }
 
     if (csvFile.moduleColumns > 0) {
-        cells.moduleMonitors(cache.monitors, entry.pmsInfo, row.highestModuleNumber, csvFile.moduleColumns);
+        cells.append(cache.monitors.get(entry.pmsInfo, row.highestModuleNumber, csvFile.moduleColumns,
+                                        Cells::kSeparator, Cells::kDecimalPoint));
         if (cache.monitors.beyondColumns()) csvFile.modulesBeyondColumns = true;
     } else if (row.highestModuleNumber > 0) {
         csvFile.modulesBeyondColumns = true;  // no column for any module monitor

@@ -20,6 +20,7 @@ namespace {
 struct Attribute {
     std::uint64_t (*input)(const PmsModuleRecord&);
     void (*write)(std::string&, std::uint64_t);
+    bool decimal = false;  // a number with a decimal point
 };
 
 // millivolts / 1000.0, "%6.3f"
@@ -48,11 +49,11 @@ constexpr std::array<Attribute, kModuleMonitorAttributes> attributes = {{
          out.push_back('.');
          appendZeroPadded(out, v & 0xFF, 2);
      }},
-    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.rs485Millivolts; }, appendMillivoltsAsVolts},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.rs485Millivolts; }, appendMillivoltsAsVolts, true},
     {[](const PmsModuleRecord& r) -> std::uint64_t { return r.fanMilliamps; }, appendNumber},
     {[](const PmsModuleRecord& r) -> std::uint64_t { return r.heaterEnableDesired; }, appendMarks},
     {[](const PmsModuleRecord& r) -> std::uint64_t { return r.heaterEnableActual; }, appendMarks},
-    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.heaterMillivolts; }, appendMillivoltsAsVolts},
+    {[](const PmsModuleRecord& r) -> std::uint64_t { return r.heaterMillivolts; }, appendMillivoltsAsVolts, true},
     {[](const PmsModuleRecord& r) -> std::uint64_t { return r.heaterMilliamps; }, appendNumber},
     // Tenths of a kelvin to whole degrees Celsius; int division truncates
     // toward zero, so -0.9 C reads as 0.
@@ -115,12 +116,16 @@ bool writeModuleMonitorColumns(std::string& out, const PmsInfo& slots, std::uint
     return highestModuleNumber > moduleColumns;
 }
 
-void formatModuleMonitorCells(const PmsModuleRecord& record, ModuleMonitorCells& cells) {
+void formatModuleMonitorCells(const PmsModuleRecord& record, ModuleMonitorCells& cells, char decimalPoint) {
     for (std::size_t a = 0; a < kModuleMonitorAttributes; ++a) {
         const std::uint64_t input = attributes[a].input(record);
         if (cells.formatted && cells.inputs[a] == input) continue;
-        cells.texts[a].clear();
-        attributes[a].write(cells.texts[a], input);
+        std::string& text = cells.texts[a];
+        text.clear();
+        attributes[a].write(text, input);
+        // No cell holds a separator or a character to be quoted, so a
+        // number's point is all that differs in csv-eu.
+        if (attributes[a].decimal && decimalPoint != '.') std::replace(text.begin(), text.end(), '.', decimalPoint);
         cells.inputs[a] = input;
     }
     cells.formatted = true;

@@ -296,23 +296,34 @@ private:
 
 // The two energy totals' cells by their bit patterns: the regen total stays
 // the same through every row of positive power, the other through regen.
+// A writer in another dialect renders each cell through render(text) as it
+// is made (numbers only).
 class EnergyTotalTexts {
 public:
-    const std::string& energy(float total) { return cell(energy_, total); }
-    const std::string& regen(float total) { return cell(regen_, total); }
-    // The second renderings of the cells last got (see CachedText).
-    template <class Render>
-    const std::string& energyRendering(Render&& render) {
-        return energy_.rendering(render);
+    const std::string& energy(float total) {
+        return energy(total, [](std::string&) {});
+    }
+    const std::string& regen(float total) {
+        return regen(total, [](std::string&) {});
     }
     template <class Render>
-    const std::string& regenRendering(Render&& render) {
-        return regen_.rendering(render);
+    const std::string& energy(float total, Render&& render) {
+        return cell(energy_, total, render);
+    }
+    template <class Render>
+    const std::string& regen(float total, Render&& render) {
+        return cell(regen_, total, render);
     }
 
 private:
-    static const std::string& cell(CachedText<std::string, std::uint32_t>& kept, float total) {
-        return kept.get([&](std::string& text) { writeEnergyTotal(text, total); }, floatBits(total));
+    template <class Render>
+    static const std::string& cell(CachedText<std::string, std::uint32_t>& kept, float total, Render& render) {
+        return kept.get(
+            [&](std::string& text) {
+                writeEnergyTotal(text, total);
+                render(text);
+            },
+            floatBits(total));
     }
     CachedText<std::string, std::uint32_t> energy_;
     CachedText<std::string, std::uint32_t> regen_;
@@ -323,26 +334,14 @@ private:
 // printed slot or the count of printed slots changed.
 class ModuleMonitorTexts {
 public:
-    // The group as writeModuleMonitorColumns writes it.
-    const std::string& get(const PmsInfo& slots, std::uint32_t highestModuleNumber, std::uint8_t moduleColumns) {
-        if (refresh(slots, highestModuleNumber, moduleColumns, [](std::uint32_t) {})) {
+    // The group as writeModuleMonitorColumns writes it; in csv-eu (for a
+    // writer that asks so throughout) with ";" between cells and a decimal
+    // comma in numbers.
+    const std::string& get(const PmsInfo& slots, std::uint32_t highestModuleNumber, std::uint8_t moduleColumns,
+                           char separator = ',', char decimalPoint = '.') {
+        if (refresh(slots, highestModuleNumber, moduleColumns, decimalPoint)) {
             group_.clear();
-            beyondColumns_ = writeModuleMonitorColumns(group_, cells_, highestModuleNumber, moduleColumns);
-        }
-        return group_;
-    }
-    // The group in a second rendering, for a writer that takes it in place
-    // of get()'s throughout (csv-eu): each slot's cells rendered through
-    // render(cells, rendered) when they are made again, and the group laid
-    // out from those renderings with `separator`.
-    template <class Render>
-    const std::string& rendering(const PmsInfo& slots, std::uint32_t highestModuleNumber, std::uint8_t moduleColumns,
-                                 char separator, Render&& render) {
-        if (refresh(slots, highestModuleNumber, moduleColumns,
-                    [&](std::uint32_t m) { render(std::as_const(cells_[m]), renderedCells_[m]); })) {
-            group_.clear();
-            beyondColumns_ = writeModuleMonitorColumns(group_, renderedCells_, highestModuleNumber, moduleColumns,
-                                                       separator);
+            beyondColumns_ = writeModuleMonitorColumns(group_, cells_, highestModuleNumber, moduleColumns, separator);
         }
         return group_;
     }
@@ -352,17 +351,15 @@ public:
     std::uint64_t layouts() const { return layouts_; }
 
 private:
-    // Formats the printed slots whose records changed (cellsMade(m) after
-    // each); true when the group must be laid out again.
-    template <class CellsMade>
+    // Formats the printed slots whose records changed; true when the group
+    // must be laid out again.
     bool refresh(const PmsInfo& slots, std::uint32_t highestModuleNumber, std::uint8_t moduleColumns,
-                 CellsMade&& cellsMade) {
+                 char decimalPoint) {
         bool changed = !groupValid_ || highest_ != highestModuleNumber || columns_ != moduleColumns;
         const std::uint32_t printed = printedModuleMonitors(highestModuleNumber, moduleColumns);
         for (std::uint32_t m = 0; m < printed; ++m) {
             if (cellsValid_[m] && sameInput(cellRecords_[m], slots[m])) continue;
-            formatModuleMonitorCells(slots[m], cells_[m]);
-            cellsMade(m);
+            formatModuleMonitorCells(slots[m], cells_[m], decimalPoint);
             cellRecords_[m] = slots[m];
             cellsValid_[m] = true;
             changed = true;
@@ -377,7 +374,6 @@ private:
     }
 
     std::array<ModuleMonitorCells, kModuleMonitorSlots> cells_;
-    std::array<ModuleMonitorCells, kModuleMonitorSlots> renderedCells_;
     std::array<PmsModuleRecord, kModuleMonitorSlots> cellRecords_{};
     std::array<bool, kModuleMonitorSlots> cellsValid_{};
     std::string group_;
@@ -388,20 +384,16 @@ private:
     std::uint64_t layouts_ = 0;
 };
 
-// The battery pack and module groups around the energy totals.
+// The battery pack and module groups around the energy totals, in the
+// file's dialect.
 struct BatteryTexts {
     std::string head;    // through "Battery Power (kW)"
     float power = 0.0f;  // what the totals accumulate
     std::string tail;    // the rest of the pack group and the module group
-    // For csv-eu, their renderings, made with them.
-    std::string semicolonHead;
-    std::string semicolonTail;
 
     void clear() {
         head.clear();
         tail.clear();
-        semicolonHead.clear();
-        semicolonTail.clear();
         power = 0.0f;
     }
 };

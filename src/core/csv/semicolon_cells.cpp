@@ -21,43 +21,57 @@ constexpr std::uint64_t zeroBytes(std::uint64_t word) {
 
 }  // namespace
 
-void appendSemicolonNumbers(std::string& out, std::string_view csvText) {
-    const std::size_t size = csvText.size();
-    const std::size_t begin = out.size();
-    out.resize(begin + size);
-    const char* from = csvText.data();
-    char* to = out.data() + begin;
-    std::size_t i = 0;
+void renderSemicolonNumbers(char* text, std::size_t size) {
+    // Each width's last block is rendered first, from the text as it was,
+    // and stored last: it may overlap the block before it, which by then
+    // holds rendered characters that a second pass would turn again.
 #if defined(__GNUC__)
     // Sixteen at a time where the compiler has vectors (plain code where the
     // target has none): ',' + 0x0F is ';', '.' - 2 is ','.
     using Bytes = signed char __attribute__((vector_size(16)));
-    for (; i + 16 <= size; i += 16) {
-        Bytes bytes;
-        std::memcpy(&bytes, from + i, 16);
-        bytes += ((bytes == ',') & (';' - ',')) - ((bytes == '.') & ('.' - ','));
-        std::memcpy(to + i, &bytes, 16);
+    auto renderBytes = [](Bytes bytes) {
+        return bytes + (((bytes == ',') & (';' - ',')) - ((bytes == '.') & ('.' - ',')));
+    };
+    if (size >= 16) {
+        Bytes last;
+        std::memcpy(&last, text + size - 16, 16);
+        last = renderBytes(last);
+        for (std::size_t i = 0; i + 16 < size; i += 16) {
+            Bytes bytes;
+            std::memcpy(&bytes, text + i, 16);
+            bytes = renderBytes(bytes);
+            std::memcpy(text + i, &bytes, 16);
+        }
+        std::memcpy(text + size - 16, &last, 16);
+        return;
     }
 #endif
-    // Then eight at a time, byte by byte without carries.
-    auto render = [](std::uint64_t word) {
+    // Eight at a time, byte by byte without carries.
+    auto renderWord = [](std::uint64_t word) {
         const std::uint64_t commas = zeroBytes(word ^ (',' * kEveryByte)) >> 7;
         const std::uint64_t points = zeroBytes(word ^ ('.' * kEveryByte)) >> 7;
         return word + commas * (';' - ',') - points * ('.' - ',');
     };
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, from + i, 8);
-        word = render(word);
-        std::memcpy(to + i, &word, 8);
+    if (size >= 8) {
+        std::uint64_t last = 0;
+        std::memcpy(&last, text + size - 8, 8);
+        last = renderWord(last);
+        for (std::size_t i = 0; i + 8 < size; i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text + i, 8);
+            word = renderWord(word);
+            std::memcpy(text + i, &word, 8);
+        }
+        std::memcpy(text + size - 8, &last, 8);
+        return;
     }
-    if (i < size) {
-        // The last few in a word of their own; its zero bytes stay zero.
-        std::uint64_t word = 0;
-        std::memcpy(&word, from + i, size - i);
-        word = render(word);
-        std::memcpy(to + i, &word, size - i);
-    }
+    for (std::size_t i = 0; i < size; ++i) text[i] = text[i] == ',' ? ';' : text[i] == '.' ? ',' : text[i];
+}
+
+void appendSemicolonNumbers(std::string& out, std::string_view csvText) {
+    const std::size_t begin = out.size();
+    out.append(csvText);
+    renderSemicolonNumbers(out.data() + begin, csvText.size());
 }
 
 namespace {
@@ -151,30 +165,7 @@ SemicolonLayout semicolonLayout(int model, std::uint8_t moduleColumns) {
     layout.batteryIdentity = columnOf("Module Interbalance Active");
     layout.charger = firstOf(ColumnGroup::Charger);
     layout.moduleMonitors = firstOf(ColumnGroup::ModuleMonitors);
-    if (moduleColumns > 0)
-        for (std::size_t a = 0; a < kModuleMonitorAttributes; ++a)
-            layout.moduleMonitorKinds[a] = layout.kinds[layout.moduleMonitors + a * moduleColumns];
     return layout;
-}
-
-void renderModuleMonitorCells(const ModuleMonitorCells& cells, const SemicolonLayout& layout,
-                              ModuleMonitorCells& rendered) {
-    for (std::size_t a = 0; a < kModuleMonitorAttributes; ++a) {
-        if (rendered.formatted && rendered.inputs[a] == cells.inputs[a]) continue;
-        // One cell each, none quoted in the CSV. Number cells are a few
-        // characters: a copy and one short pass cost less than the word-wise
-        // renderer's set-up.
-        std::string& text = rendered.texts[a];
-        if (layout.moduleMonitorKinds[a] == CellKind::Number) {
-            text = cells.texts[a];
-            for (char& c : text) c = c == '.' ? ',' : c == ',' ? ';' : c;
-        } else {
-            text.clear();
-            appendCsvText(text, cells.texts[a], ';');
-        }
-        rendered.inputs[a] = cells.inputs[a];
-    }
-    rendered.formatted = true;
 }
 
 }  // namespace strovik

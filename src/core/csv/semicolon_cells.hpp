@@ -7,8 +7,9 @@
 // It is made from the CSV's own text: a number cell never holds a comma and
 // a text cell that holds one is quoted, so the CSV text of a row, or of a
 // part of one, splits into its cells without doubt. The row writer keeps
-// that rendering of each group's text beside the text, and makes it again
-// only when the text is made again.
+// that rendering of each group text that may hold text cells beside the
+// text, and makes it again only when the text is made again; runs of
+// numbers only it renders in place as it makes them.
 
 #include <array>
 #include <cstddef>
@@ -38,9 +39,13 @@ enum class CsvDialect : std::uint8_t {
 std::size_t appendSemicolonCells(std::string& out, std::string_view csvText, std::span<const CellKind> kinds,
                                  std::size_t column);
 
-// Appends `csvText`, number cells only (separators included), in csv-eu:
-// every "," made ";" and every "." made ",". For the parts of a row made
-// again at every row, eight characters at a time.
+// Turns `size` characters at `text`, number cells only (separators
+// included), from the CSV into csv-eu in place: every "," made ";" and
+// every "." made ",". For number runs the row writer has just made: they
+// are rendered where they were written, sixteen characters at a time.
+void renderSemicolonNumbers(char* text, std::size_t size);
+
+// renderSemicolonNumbers of a copy of `csvText` appended to `out`.
 void appendSemicolonNumbers(std::string& out, std::string_view csvText);
 
 // The kinds of a row's columns and where its groups begin, for one model
@@ -56,14 +61,8 @@ struct SemicolonLayout {
     std::size_t batteryIdentity = 0;  // "Module Interbalance Active" on
     std::size_t charger = 0;          // model 2 only
     std::size_t moduleMonitors = 0;   // when there are module-monitor columns
-    std::array<CellKind, kModuleMonitorAttributes> moduleMonitorKinds{};
 };
 
 SemicolonLayout semicolonLayout(int model, std::uint8_t moduleColumns);
-
-// Brings the csv-eu renderings of one module monitor's cells up to its CSV
-// cells: renders again each attribute whose cell was made again.
-void renderModuleMonitorCells(const ModuleMonitorCells& cells, const SemicolonLayout& layout,
-                              ModuleMonitorCells& rendered);
 
 }  // namespace strovik
