@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/csv/column_groups.hpp"
+#include "core/csv/csv_dialect.hpp"
 #include "core/log/model_layout.hpp"
 #include "core/csv/fixed_point_cells.hpp"
 
@@ -43,13 +44,13 @@ char* writeCellVoltage(char* at, std::uint16_t millivolts) {
     return at + 5;
 }
 
-}  // namespace
-
 // Written at every battery record: the cells are assembled in a local buffer
 // and appended at once. The scaled cells are the exact fixed-point quotients
 // of the raw counts (writeDecimal): cell mV / 1000.0 as "%5.3f", module
 // current, PCBA and cell temperatures / 100.0 as "%8.2f".
-void writeBatteryModuleColumns(std::string& out, const BmsInfo& bms, int logSelectedBike) {
+template <CsvDialect Dialect>
+void writeModuleCells(std::string& out, const BmsInfo& bms, int logSelectedBike) {
+    constexpr char separator = kSeparatorOf<Dialect>;
     const ModelLayout layout = modelLayout(logSelectedBike);
     const auto modules = static_cast<std::size_t>(layout.modulesPerPack);
     const auto cellsPerModule = static_cast<std::size_t>(layout.cellsPerModule);
@@ -59,29 +60,38 @@ void writeBatteryModuleColumns(std::string& out, const BmsInfo& bms, int logSele
     const auto& soc = socTexts();
     for (std::size_t m = 0; m < modules; ++m) {
         std::memcpy(at, soc[bms.moduleSoc[m]].data(), kSocWidth);
-        at += kSocWidth;
-        *at++ = ',';
+        at = pointedFor<Dialect>(at + kSocWidth, 2);
+        *at++ = separator;
     }
     for (std::size_t m = 0; m < modules; ++m) {
         for (std::size_t c = 0; c < cellsPerModule; ++c) {
-            at = writeCellVoltage(at, bms.cellMillivolts[m * cellsPerModule + c]);
-            *at++ = ',';
+            at = pointedFor<Dialect>(writeCellVoltage(at, bms.cellMillivolts[m * cellsPerModule + c]), 3);
+            *at++ = separator;
         }
     }
     for (std::size_t m = 0; m < modules; ++m) {
-        at = putDecimal<2>(at, bms.moduleCurrent[m], 8);
-        *at++ = ',';
+        at = pointedFor<Dialect>(putDecimal<2>(at, bms.moduleCurrent[m], 8), 2);
+        *at++ = separator;
     }
     for (std::size_t m = 0; m < modules; ++m) {
-        at = putDecimal<2>(at, bms.pcbaTemperature[m], 8);
-        *at++ = ',';
+        at = pointedFor<Dialect>(putDecimal<2>(at, bms.pcbaTemperature[m], 8), 2);
+        *at++ = separator;
     }
-    // The last run may close the row, so its commas go between values.
+    // The last run may close the row, so its separators go between values.
     for (std::size_t m = 0; m < modules; ++m) {
-        if (m > 0) *at++ = ',';
-        at = putDecimal<2>(at, bms.cellTemperature[m], 8);
+        if (m > 0) *at++ = separator;
+        at = pointedFor<Dialect>(putDecimal<2>(at, bms.cellTemperature[m], 8), 2);
     }
     out.append(buffer.data(), static_cast<std::size_t>(at - buffer.data()));
 }
+
+}  // namespace
+
+template <CsvDialect Dialect>
+void writeBatteryModuleColumns(std::string& out, const BmsInfo& bms, int logSelectedBike) {
+    writeModuleCells<Dialect>(out, bms, logSelectedBike);
+}
+template void writeBatteryModuleColumns<CsvDialect::Comma>(std::string&, const BmsInfo&, int);
+template void writeBatteryModuleColumns<CsvDialect::Semicolon>(std::string&, const BmsInfo&, int);
 
 }  // namespace strovik

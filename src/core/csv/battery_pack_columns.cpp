@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/csv/column_groups.hpp"
+#include "core/csv/csv_dialect.hpp"
 #include "core/csv/field_format.hpp"
 #include "core/log/model_layout.hpp"
 #include "core/csv/fixed_point_cells.hpp"
@@ -107,12 +108,15 @@ void accumulateEnergy(EnergyTotals& totals, float power) {
         totals.totalRegenEnergy = static_cast<float>(static_cast<double>(totals.totalRegenEnergy) + power / 3600.0);
 }
 
+template <CsvDialect Dialect>
 void writeEnergyTotal(std::string& out, float total) {
     std::array<char, kFixedRoom + 1> cell;
-    char* at = putFixed<3>(cell.data(), total, 6);
-    *at++ = ',';
+    char* at = pointedFor<Dialect>(putFixed<3>(cell.data(), total, 6), 3);
+    *at++ = kSeparatorOf<Dialect>;
     out.append(cell.data(), static_cast<std::size_t>(at - cell.data()));
 }
+template void writeEnergyTotal<CsvDialect::Comma>(std::string&, float);
+template void writeEnergyTotal<CsvDialect::Semicolon>(std::string&, float);
 
 void writeEnergyTotals(std::string& out, float batteryPower, EnergyTotals& totals) {
     accumulateEnergy(totals, batteryPower);

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/csv/csv_dialect.hpp"
 #include "core/csv/energy_totals.hpp"
 #include "core/log/records.hpp"
 
@@ -38,12 +39,17 @@ void writeDmcColumns(std::string& out, const DmcInfo& dmc, float tripStartOdomet
 // The same group in four runs, for a writer that keeps the text of the
 // steady ones: motion (speed, rpm), range (range, the two temperatures),
 // power (voltage, current, power, accelerator), odometer (odometer, trip).
+// Numbers only, written in `Dialect` (csv-eu's are the CSV's cells with ";"
+// and a decimal comma).
 void writeDmcMotionColumns(std::string& out, const DmcInfo& dmc);
+template <CsvDialect Dialect = CsvDialect::Comma>
 void writeDmcRangeColumns(std::string& out, const DmcInfo& dmc);
 void writeDmcPowerColumns(std::string& out, const DmcInfo& dmc);
+template <CsvDialect Dialect = CsvDialect::Comma>
 void writeDmcOdometerColumns(std::string& out, const DmcInfo& dmc, float tripStartOdometer);
-// The group from range and odometer runs written before, with motion and
-// power formatted now, in one append.
+// The group from range and odometer runs written before (in `Dialect`),
+// with motion and power formatted now, in one append.
+template <CsvDialect Dialect = CsvDialect::Comma>
 void writeDmcColumns(std::string& out, const DmcInfo& dmc, std::string_view rangeRun, std::string_view odometerRun);
 
 // "Korvel Min SOC(%)" .. "Insulation Resistance (kOhm)": 38 values, each
@@ -66,6 +72,7 @@ int highCellNumber(const BmsInfo& bms, int logSelectedBike);
 int lowCellNumber(const BmsInfo& bms, int logSelectedBike);
 // Its two steps: the power added to its total, and one total's cell.
 void accumulateEnergy(EnergyTotals& totals, float batteryPower);
+template <CsvDialect Dialect = CsvDialect::Comma>
 void writeEnergyTotal(std::string& out, float total);
 void writeBatteryPackTail(std::string& out, const BmsInfo& bms, int logSelectedBike);
 
@@ -90,7 +97,8 @@ std::string_view chargeStageName(std::uint8_t bmsMode);
 std::string_view insulationMeasurementName(std::uint8_t contactorStatus);
 
 // Per-module SOC, cells, currents, PCBA and cell temperatures; no comma
-// after the last value.
+// after the last value. Numbers only, written in `Dialect`.
+template <CsvDialect Dialect = CsvDialect::Comma>
 void writeBatteryModuleColumns(std::string& out, const BmsInfo& bms, int logSelectedBike);
 
 // Model 2 only: "," then the 20 charger values, no comma after the last.

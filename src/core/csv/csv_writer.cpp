@@ -54,8 +54,7 @@ class CommaCells {
 public:
     explicit CommaCells(CsvFile& csvFile) : out_(csvFile.out.text()) {}
 
-    static constexpr char kSeparator = ',';
-    static constexpr char kDecimalPoint = '.';
+    static constexpr CsvDialect kDialect = CsvDialect::Comma;
 
     // The kept texts of the groups that may hold text cells.
     template <class Kept>
@@ -104,8 +103,7 @@ public:
     SemicolonCells(CsvFile& csvFile, int model)
         : out_(csvFile.out.text()), layout_(semicolonLayoutOf(csvFile, model)) {}
 
-    static constexpr char kSeparator = ';';
-    static constexpr char kDecimalPoint = ',';
+    static constexpr CsvDialect kDialect = CsvDialect::Semicolon;
 
     template <class Kept>
     void vin(const std::string& /*text*/, Kept& kept) {
@@ -192,10 +190,7 @@ void writeCachedRow(CsvFile& csvFile, const RowSnapshot& row, Cells cells) {
     // Made again at nearly every row, numbers only: in the row's dialect
     // as they are made.
     cells.append(cache.dmc.get(
-        [&](std::string& text) {
-            cache.dmcRuns.write(text, entry.dmcInfo, tripStartOdometer);
-            cells.renderNumbers(text, 0);
-        },
+        [&](std::string& text) { cache.dmcRuns.write<Cells::kDialect>(text, entry.dmcInfo, tripStartOdometer); },
         entry.dmcInfo, tripStartOdometer));
 
     // The kept parts in the row's dialect, and the parts made for each
@@ -214,15 +209,14 @@ void writeCachedRow(CsvFile& csvFile, const RowSnapshot& row, Cells cells) {
             texts.tail.append(cells.batteryIdentity(cache.batteryParts, b, model));
             numbers = texts.tail.size();
             writeInsulationColumn(texts.tail, b);
-            writeBatteryModuleColumns(texts.tail, b, model);
             cells.renderNumbers(texts.tail, numbers);
+            writeBatteryModuleColumns<Cells::kDialect>(texts.tail, b, model);
         },
         entry.bmsInfo, model);
     cells.append(battery.head);
     accumulateEnergy(csvFile.totals, battery.power);
-    auto renderTotal = [&](std::string& text) { cells.renderNumbers(text, 0); };
-    cells.append(cache.totals.energy(csvFile.totals.totalEnergy, renderTotal));
-    cells.append(cache.totals.regen(csvFile.totals.totalRegenEnergy, renderTotal));
+    cells.append(cache.totals.energy<Cells::kDialect>(csvFile.totals.totalEnergy));
+    cells.append(cache.totals.regen<Cells::kDialect>(csvFile.totals.totalRegenEnergy));
     cells.append(battery.tail);
 
     if (modelLayout(model).hasChargerColumns) {
@@ -232,8 +226,8 @@ void writeCachedRow(CsvFile& csvFile, const RowSnapshot& row, Cells cells) {
     }
 
     if (csvFile.moduleColumns > 0) {
-        cells.append(cache.monitors.get(entry.pmsInfo, row.highestModuleNumber, csvFile.moduleColumns,
-                                        Cells::kSeparator, Cells::kDecimalPoint));
+        cells.append(
+            cache.monitors.get<Cells::kDialect>(entry.pmsInfo, row.highestModuleNumber, csvFile.moduleColumns));
         if (cache.monitors.beyondColumns()) csvFile.modulesBeyondColumns = true;
     } else if (row.highestModuleNumber > 0) {
         csvFile.modulesBeyondColumns = true;  // no column for any module monitor

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/csv/column_groups.hpp"
+#include "core/csv/csv_dialect.hpp"
 #include "core/csv/fixed_point_cells.hpp"
 
 namespace strovik {
@@ -14,32 +15,89 @@ namespace {
 // cells and a double's text.
 constexpr std::size_t kRunRoom = 4 * 8 + kFixedRoom;
 
-char* writeMotionCells(char* at, const DmcInfo& dmc) {
-    at = putDecimal<1>(at, dmc.speed, 4);  // speed / 10.0, "%4.1f"
-    *at++ = ',';
-    at = putDecimal<0>(at, dmc.motorRpm, 0);
-    *at++ = ',';
-    return at;
-}
-
-char* writePowerCells(char* at, const DmcInfo& dmc) {
-    at = putDecimal<0>(at, dmc.motorVoltage, 0);
-    *at++ = ',';
-    at = putDecimal<0>(at, dmc.motorCurrent, 0);
-    *at++ = ',';
-    // Multiplied as doubles, so a zero on one side and a negative value on
-    // the other gives negative zero, which prints as "-0.00".
-    const double motorPower = static_cast<double>(dmc.motorCurrent) * static_cast<double>(dmc.motorVoltage) * 0.001;
-    at = putFixed<2>(at, motorPower, 6);
-    *at++ = ',';
-    at = putDecimal<0>(at, dmc.acceleratorPosition, 0);
-    *at++ = ',';
-    return at;
-}
-
 char* copyRun(char* at, std::string_view run) {
     std::memcpy(at, run.data(), run.size());
     return at + run.size();
+}
+
+template <CsvDialect Dialect>
+char* writeMotionCells(char* at, const DmcInfo& dmc) {
+    constexpr char separator = kSeparatorOf<Dialect>;
+    at = pointedFor<Dialect>(putDecimal<1>(at, dmc.speed, 4), 1);  // speed / 10.0, "%4.1f"
+    *at++ = separator;
+    at = putDecimal<0>(at, dmc.motorRpm, 0);
+    *at++ = separator;
+    return at;
+}
+
+template <CsvDialect Dialect>
+char* writePowerCells(char* at, const DmcInfo& dmc) {
+    constexpr char separator = kSeparatorOf<Dialect>;
+    at = putDecimal<0>(at, dmc.motorVoltage, 0);
+    *at++ = separator;
+    at = putDecimal<0>(at, dmc.motorCurrent, 0);
+    *at++ = separator;
+    // Multiplied as doubles, so a zero on one side and a negative value on
+    // the other gives negative zero, which prints as "-0.00".
+    const double motorPower = static_cast<double>(dmc.motorCurrent) * static_cast<double>(dmc.motorVoltage) * 0.001;
+    at = pointedFor<Dialect>(putFixed<2>(at, motorPower, 6), 2);
+    *at++ = separator;
+    at = putDecimal<0>(at, dmc.acceleratorPosition, 0);
+    *at++ = separator;
+    return at;
+}
+
+template <CsvDialect Dialect>
+void writeRangeRun(std::string& out, const DmcInfo& dmc) {
+    constexpr char separator = kSeparatorOf<Dialect>;
+    std::array<char, 3 * 8 + kDecimalRoom> cells;
+    char* at = pointedFor<Dialect>(putDecimal<1>(cells.data(), dmc.estimatedRange, 5), 1);  // "%5.1f" of / 10.0
+    *at++ = separator;
+    at = putDecimal<0>(at, dmc.controllerTemperature, 0);
+    *at++ = separator;
+    at = putDecimal<0>(at, dmc.motorTemperature, 0);
+    *at++ = separator;
+    out.append(cells.data(), static_cast<std::size_t>(at - cells.data()));
+}
+
+template <CsvDialect Dialect>
+void writeOdometerRun(std::string& out, const DmcInfo& dmc, float tripStartOdometer) {
+    constexpr char separator = kSeparatorOf<Dialect>;
+    std::array<char, 2 * kFixedRoom + 8> cells;
+    char* at = pointedFor<Dialect>(putFixed<2>(cells.data(), dmc.odometer, 12), 2);
+    *at++ = separator;
+    // Also false when either value is NaN.
+    if (tripStartOdometer < dmc.odometer) {
+        const double trip = static_cast<double>(dmc.odometer) - static_cast<double>(tripStartOdometer);
+        at = pointedFor<Dialect>(putFixed<2>(at, trip, 12), 2);
+    } else {
+        std::memcpy(at, Dialect == CsvDialect::Comma ? "0.0" : "0,0", 3);
+        at += 3;
+    }
+    *at++ = separator;
+    out.append(cells.data(), static_cast<std::size_t>(at - cells.data()));
+}
+
+template <CsvDialect Dialect>
+void writeGroup(std::string& out, const DmcInfo& dmc, std::string_view rangeRun, std::string_view odometerRun) {
+    // Range (three short cells) and odometer (two fixed-point cells of a
+    // float, 45 characters at most each) are far shorter than the room.
+    std::array<char, 2 * kRunRoom + 256> cells;
+    char* at = cells.data();
+    if (rangeRun.size() + odometerRun.size() > 256) {
+        at = writeMotionCells<Dialect>(at, dmc);
+        out.append(cells.data(), static_cast<std::size_t>(at - cells.data()));
+        out.append(rangeRun);
+        at = writePowerCells<Dialect>(cells.data(), dmc);
+        out.append(cells.data(), static_cast<std::size_t>(at - cells.data()));
+        out.append(odometerRun);
+        return;
+    }
+    at = writeMotionCells<Dialect>(at, dmc);
+    at = copyRun(at, rangeRun);
+    at = writePowerCells<Dialect>(at, dmc);
+    at = copyRun(at, odometerRun);
+    out.append(cells.data(), static_cast<std::size_t>(at - cells.data()));
 }
 
 }  // namespace
@@ -49,59 +107,36 @@ char* copyRun(char* at, std::string_view run) {
 // and appended at once.
 void writeDmcMotionColumns(std::string& out, const DmcInfo& dmc) {
     std::array<char, kRunRoom> cells;
-    const char* end = writeMotionCells(cells.data(), dmc);
+    const char* end = writeMotionCells<CsvDialect::Comma>(cells.data(), dmc);
     out.append(cells.data(), static_cast<std::size_t>(end - cells.data()));
 }
 
+template <CsvDialect Dialect>
 void writeDmcRangeColumns(std::string& out, const DmcInfo& dmc) {
-    std::array<char, 3 * 8 + kDecimalRoom> cells;
-    char* at = putDecimal<1>(cells.data(), dmc.estimatedRange, 5);  // estimatedRange / 10.0, "%5.1f"
-    *at++ = ',';
-    at = putDecimal<0>(at, dmc.controllerTemperature, 0);
-    *at++ = ',';
-    at = putDecimal<0>(at, dmc.motorTemperature, 0);
-    *at++ = ',';
-    out.append(cells.data(), static_cast<std::size_t>(at - cells.data()));
+    writeRangeRun<Dialect>(out, dmc);
 }
+template void writeDmcRangeColumns<CsvDialect::Comma>(std::string&, const DmcInfo&);
+template void writeDmcRangeColumns<CsvDialect::Semicolon>(std::string&, const DmcInfo&);
 
 void writeDmcPowerColumns(std::string& out, const DmcInfo& dmc) {
     std::array<char, kRunRoom> cells;
-    const char* end = writePowerCells(cells.data(), dmc);
+    const char* end = writePowerCells<CsvDialect::Comma>(cells.data(), dmc);
     out.append(cells.data(), static_cast<std::size_t>(end - cells.data()));
 }
 
+template <CsvDialect Dialect>
 void writeDmcOdometerColumns(std::string& out, const DmcInfo& dmc, float tripStartOdometer) {
-    std::array<char, 2 * kFixedRoom + 8> cells;
-    char* at = putFixed<2>(cells.data(), dmc.odometer, 12);
-    *at++ = ',';
-    // Also false when either value is NaN.
-    if (tripStartOdometer < dmc.odometer) {
-        at = putFixed<2>(at, static_cast<double>(dmc.odometer) - static_cast<double>(tripStartOdometer), 12);
-        *at++ = ',';
-    } else {
-        std::memcpy(at, "0.0,", 4);
-        at += 4;
-    }
-    out.append(cells.data(), static_cast<std::size_t>(at - cells.data()));
+    writeOdometerRun<Dialect>(out, dmc, tripStartOdometer);
 }
+template void writeDmcOdometerColumns<CsvDialect::Comma>(std::string&, const DmcInfo&, float);
+template void writeDmcOdometerColumns<CsvDialect::Semicolon>(std::string&, const DmcInfo&, float);
 
+template <CsvDialect Dialect>
 void writeDmcColumns(std::string& out, const DmcInfo& dmc, std::string_view rangeRun, std::string_view odometerRun) {
-    // Range (three short cells) and odometer (two fixed-point cells of a
-    // float, 45 characters at most each) are far shorter than the room.
-    std::array<char, 2 * kRunRoom + 256> cells;
-    if (rangeRun.size() + odometerRun.size() > 256) {
-        writeDmcMotionColumns(out, dmc);
-        out.append(rangeRun);
-        writeDmcPowerColumns(out, dmc);
-        out.append(odometerRun);
-        return;
-    }
-    char* at = writeMotionCells(cells.data(), dmc);
-    at = copyRun(at, rangeRun);
-    at = writePowerCells(at, dmc);
-    at = copyRun(at, odometerRun);
-    out.append(cells.data(), static_cast<std::size_t>(at - cells.data()));
+    writeGroup<Dialect>(out, dmc, rangeRun, odometerRun);
 }
+template void writeDmcColumns<CsvDialect::Comma>(std::string&, const DmcInfo&, std::string_view, std::string_view);
+template void writeDmcColumns<CsvDialect::Semicolon>(std::string&, const DmcInfo&, std::string_view, std::string_view);
 
 void writeDmcColumns(std::string& out, const DmcInfo& dmc, float tripStartOdometer) {
     writeDmcMotionColumns(out, dmc);

@@ -232,18 +232,22 @@ private:
 };
 
 // The drive-controller group from its steady runs (range and temperatures,
-// odometer and trip) kept, with motion and power formatted each time.
+// odometer and trip) kept, with motion and power formatted each time. A
+// writer keeps to one dialect throughout.
 class DmcRunTexts {
 public:
+    template <CsvDialect Dialect = CsvDialect::Comma>
     void write(std::string& out, const DmcInfo& dmc, float tripStartOdometer) {
-        writeDmcColumns(out, dmc, range(dmc), odometer(dmc, tripStartOdometer));
+        writeDmcColumns<Dialect>(out, dmc, range<Dialect>(dmc), odometer<Dialect>(dmc, tripStartOdometer));
     }
+    template <CsvDialect Dialect = CsvDialect::Comma>
     const std::string& range(const DmcInfo& dmc) {
-        return range_.get([&](std::string& text) { writeDmcRangeColumns(text, dmc); }, dmc.estimatedRange,
+        return range_.get([&](std::string& text) { writeDmcRangeColumns<Dialect>(text, dmc); }, dmc.estimatedRange,
                           dmc.controllerTemperature, dmc.motorTemperature);
     }
+    template <CsvDialect Dialect = CsvDialect::Comma>
     const std::string& odometer(const DmcInfo& dmc, float tripStartOdometer) {
-        return odometer_.get([&](std::string& text) { writeDmcOdometerColumns(text, dmc, tripStartOdometer); },
+        return odometer_.get([&](std::string& text) { writeDmcOdometerColumns<Dialect>(text, dmc, tripStartOdometer); },
                              floatBits(dmc.odometer), floatBits(tripStartOdometer));
     }
 
@@ -296,34 +300,22 @@ private:
 
 // The two energy totals' cells by their bit patterns: the regen total stays
 // the same through every row of positive power, the other through regen.
-// A writer in another dialect renders each cell through render(text) as it
-// is made (numbers only).
+// A writer keeps to one dialect throughout.
 class EnergyTotalTexts {
 public:
+    template <CsvDialect Dialect = CsvDialect::Comma>
     const std::string& energy(float total) {
-        return energy(total, [](std::string&) {});
+        return cell<Dialect>(energy_, total);
     }
+    template <CsvDialect Dialect = CsvDialect::Comma>
     const std::string& regen(float total) {
-        return regen(total, [](std::string&) {});
-    }
-    template <class Render>
-    const std::string& energy(float total, Render&& render) {
-        return cell(energy_, total, render);
-    }
-    template <class Render>
-    const std::string& regen(float total, Render&& render) {
-        return cell(regen_, total, render);
+        return cell<Dialect>(regen_, total);
     }
 
 private:
-    template <class Render>
-    static const std::string& cell(CachedText<std::string, std::uint32_t>& kept, float total, Render& render) {
-        return kept.get(
-            [&](std::string& text) {
-                writeEnergyTotal(text, total);
-                render(text);
-            },
-            floatBits(total));
+    template <CsvDialect Dialect>
+    static const std::string& cell(CachedText<std::string, std::uint32_t>& kept, float total) {
+        return kept.get([&](std::string& text) { writeEnergyTotal<Dialect>(text, total); }, floatBits(total));
     }
     CachedText<std::string, std::uint32_t> energy_;
     CachedText<std::string, std::uint32_t> regen_;
@@ -334,14 +326,15 @@ private:
 // printed slot or the count of printed slots changed.
 class ModuleMonitorTexts {
 public:
-    // The group as writeModuleMonitorColumns writes it; in csv-eu (for a
-    // writer that asks so throughout) with ";" between cells and a decimal
-    // comma in numbers.
-    const std::string& get(const PmsInfo& slots, std::uint32_t highestModuleNumber, std::uint8_t moduleColumns,
-                           char separator = ',', char decimalPoint = '.') {
-        if (refresh(slots, highestModuleNumber, moduleColumns, decimalPoint)) {
+    // The group as writeModuleMonitorColumns writes it, in `Dialect` (a
+    // writer keeps to one throughout).
+    template <CsvDialect Dialect = CsvDialect::Comma>
+    const std::string& get(const PmsInfo& slots, std::uint32_t highestModuleNumber, std::uint8_t moduleColumns) {
+        constexpr bool comma = Dialect == CsvDialect::Comma;
+        if (refresh(slots, highestModuleNumber, moduleColumns, comma ? '.' : ',')) {
             group_.clear();
-            beyondColumns_ = writeModuleMonitorColumns(group_, cells_, highestModuleNumber, moduleColumns, separator);
+            beyondColumns_ = writeModuleMonitorColumns(group_, cells_, highestModuleNumber, moduleColumns,
+                                                       kSeparatorOf<Dialect>);
         }
         return group_;
     }

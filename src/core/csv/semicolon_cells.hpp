@@ -21,13 +21,9 @@
 
 #include "core/csv/column_groups.hpp"
 #include "core/columns/column_model.hpp"
+#include "core/csv/csv_dialect.hpp"
 
 namespace strovik {
-
-enum class CsvDialect : std::uint8_t {
-    Comma,      // the CSV: "," between cells, "." in numbers
-    Semicolon,  // csv-eu: ";" between cells, "," in numbers
-};
 
 // Appends the csv-eu rendering of `csvText`, a run of cells as the CSV
 // holds them, separators included. The text's first cell is column
@@ -38,12 +34,6 @@ enum class CsvDialect : std::uint8_t {
 // the column that comes after it.
 std::size_t appendSemicolonCells(std::string& out, std::string_view csvText, std::span<const CellKind> kinds,
                                  std::size_t column);
-
-// Turns `size` characters at `text`, number cells only (separators
-// included), from the CSV into csv-eu in place: every "," made ";" and
-// every "." made ",". For number runs the row writer has just made: they
-// are rendered where they were written, sixteen characters at a time.
-void renderSemicolonNumbers(char* text, std::size_t size);
 
 // renderSemicolonNumbers of a copy of `csvText` appended to `out`.
 void appendSemicolonNumbers(std::string& out, std::string_view csvText);

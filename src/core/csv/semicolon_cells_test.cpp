@@ -48,11 +48,12 @@ TEST(SemicolonCells, RenderTheCsvCellByCell) {
     }
 }
 
-// Eight characters at a time: every length and every place of "," and "."
-// within a word and across words, against one character at a time.
+// Sixteen, eight and one character at a time, the last block overlapping
+// the one before: every length up to past two blocks and every place of ","
+// and "." within a block and across blocks, against one character at a time.
 TEST(SemicolonCells, NumbersRenderedAtEveryPlaceOfTheirSeparators) {
     const std::string alphabet = " -.,0123456789nax+;\"";
-    for (std::size_t length = 0; length <= 27; ++length) {
+    for (std::size_t length = 0; length <= 40; ++length) {
         for (std::size_t shift = 0; shift < alphabet.size(); ++shift) {
             std::string csv;
             for (std::size_t i = 0; i < length; ++i)
