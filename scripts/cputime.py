@@ -22,9 +22,9 @@ import time
 def main():
     rounds = int(sys.argv[1])
     commands = sys.argv[2:]
-    results = {c: [] for c in commands}
+    results = [[] for _ in commands]
     for r in range(rounds + 1):
-        for command in commands:
+        for i, command in enumerate(commands):
             shutil.rmtree("out", ignore_errors=True)
             os.sync()
             start = time.monotonic()
@@ -32,14 +32,13 @@ def main():
             _, _, usage = os.wait4(process.pid, 0)
             wall = time.monotonic() - start
             if r > 0:
-                results[command].append((usage.ru_utime + usage.ru_stime, wall))
-    for command in commands:
-        runs = results[command]
+                results[i].append((usage.ru_utime + usage.ru_stime, wall))
+    for command, runs in zip(commands, results):
         print("%.4f s CPU  %.4f s wall  (%d runs)  %s" % (statistics.median(x[0] for x in runs),
                                                           statistics.median(x[1] for x in runs), len(runs), command))
     if len(commands) == 4:
         for a, b in ((0, 1), (2, 3)):
-            ratios = [y[0] / x[0] for x, y in zip(results[commands[a]], results[commands[b]])]
+            ratios = [y[0] / x[0] for x, y in zip(results[a], results[b])]
             print("CPU, command %d over command %d, median of the rounds: %.3f" % (b + 1, a + 1,
                                                                                   statistics.median(ratios)))
     print("load average", " ".join("%.2f" % v for v in os.getloadavg()))
