@@ -114,5 +114,27 @@ TEST(CsvDialect, ModuleMonitorCellsMadeWithADecimalCommaFollowTheColumnKinds) {
     EXPECT_EQ(eu.texts[1], " 3,300");
 }
 
+// The row writer renders the charger group as numbers only: its text cells
+// (names, status bits, hexadecimal codes) must never hold a point, a comma,
+// ";" or a quote, so that this gives what the cells' kinds say.
+TEST(CsvDialect, ChargerGroupRendersAsNumbersOnly) {
+    const SemicolonLayout layout = semicolonLayout(2, 0);
+    for (int variant = 0; variant < 8; ++variant) {
+        AimInfo aim{};
+        aim.lcdSpeed = static_cast<std::uint16_t>(variant * 9999);
+        aim.statusBits = variant % 2 == 0 ? 0xFFFF : static_cast<std::uint16_t>(0x0101 << (variant % 8));
+        aim.eltekStatus = static_cast<std::uint8_t>(variant);  // 1 to 4 are names
+        aim.eltekMainsCurrent = static_cast<std::uint16_t>(variant * 1234);
+        aim.eltekDcVoltage = 65535;
+        aim.eltekErrors = {static_cast<std::uint8_t>(0xFF >> variant), 0xFF, static_cast<std::uint8_t>(variant)};
+        aim.chargerErrors = 0xFFF;
+        std::string csv;
+        writeChargerColumns(csv, aim);
+        std::string expected;
+        appendSemicolonCells(expected, csv, layout.kinds, layout.charger - 1);
+        EXPECT_EQ(rendered(csv), expected) << csv;
+    }
+}
+
 }  // namespace
 }  // namespace strovik

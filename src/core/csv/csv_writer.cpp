@@ -45,9 +45,10 @@ namespace {
 // How the row writer puts the kept texts of the CSV into a row of its
 // dialect. The CSV takes them as they are. csv-eu takes the rendering kept
 // beside a text that may hold text cells, made again only when the text
-// is; the runs of numbers only it renders in place as they are made, so
-// that the kept texts of the drive-controller, battery and energy-total
-// cells, and the module-monitor cells, are csv-eu's own. The row writer is
+// is; runs of numbers only (and the charger group) it writes in its own
+// punctuation or renders in place as they are made, so that the kept texts
+// of the drive-controller, battery, energy-total, charger and
+// module-monitor cells are csv-eu's own. The row writer is
 // written once over both, so that a dialect is one choice per row, not one
 // per column group.
 class CommaCells {
@@ -63,10 +64,6 @@ public:
     }
     template <class Kept>
     void fault(const std::string& text, Kept& /*kept*/) {
-        out_.append(text);
-    }
-    template <class Kept>
-    void charger(const std::string& text, Kept& /*kept*/) {
         out_.append(text);
     }
     void stamp(TimestampText stamp) {
@@ -112,11 +109,6 @@ public:
     template <class Kept>
     void fault(const std::string& /*text*/, Kept& kept) {
         out_.append(kept.rendering(cellsFrom(layout_.fault)));
-    }
-    // It begins with its comma: an empty cell before its first.
-    template <class Kept>
-    void charger(const std::string& /*text*/, Kept& kept) {
-        out_.append(kept.rendering(cellsFrom(layout_.charger - 1)));
     }
     void stamp(const TimestampText& stamp) {
         if (std::memchr(stamp.data(), ';', 19) != nullptr) {
@@ -219,10 +211,16 @@ void writeCachedRow(CsvFile& csvFile, const RowSnapshot& row, Cells cells) {
     cells.append(cache.totals.regen<Cells::kDialect>(csvFile.totals.totalRegenEnergy));
     cells.append(battery.tail);
 
+    // The charger's text cells are names from fixed tables and hexadecimal
+    // codes, with no point, comma, ";" or quote: the whole group is made in
+    // the row's dialect as numbers are.
     if (modelLayout(model).hasChargerColumns) {
-        cells.charger(
-            cache.charger.get([&](std::string& text) { writeChargerColumns(text, entry.aimInfo); }, entry.aimInfo),
-            cache.charger);
+        cells.append(cache.charger.get(
+            [&](std::string& text) {
+                writeChargerColumns(text, entry.aimInfo);
+                cells.renderNumbers(text, 0);
+            },
+            entry.aimInfo));
     }
 
     if (csvFile.moduleColumns > 0) {
