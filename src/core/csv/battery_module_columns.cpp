@@ -60,27 +60,27 @@ void writeModuleCells(std::string& out, const BmsInfo& bms, int logSelectedBike)
     const auto& soc = socTexts();
     for (std::size_t m = 0; m < modules; ++m) {
         std::memcpy(at, soc[bms.moduleSoc[m]].data(), kSocWidth);
-        at = pointedFor<Dialect>(at + kSocWidth, 2);
+        at = fixedPointFor<Dialect>(at + kSocWidth, 2);
         *at++ = separator;
     }
     for (std::size_t m = 0; m < modules; ++m) {
         for (std::size_t c = 0; c < cellsPerModule; ++c) {
-            at = pointedFor<Dialect>(writeCellVoltage(at, bms.cellMillivolts[m * cellsPerModule + c]), 3);
+            at = fixedPointFor<Dialect>(writeCellVoltage(at, bms.cellMillivolts[m * cellsPerModule + c]), 3);
             *at++ = separator;
         }
     }
     for (std::size_t m = 0; m < modules; ++m) {
-        at = pointedFor<Dialect>(putDecimal<2>(at, bms.moduleCurrent[m], 8), 2);
+        at = fixedPointFor<Dialect>(putDecimal<2>(at, bms.moduleCurrent[m], 8), 2);
         *at++ = separator;
     }
     for (std::size_t m = 0; m < modules; ++m) {
-        at = pointedFor<Dialect>(putDecimal<2>(at, bms.pcbaTemperature[m], 8), 2);
+        at = fixedPointFor<Dialect>(putDecimal<2>(at, bms.pcbaTemperature[m], 8), 2);
         *at++ = separator;
     }
     // The last run may close the row, so its separators go between values.
     for (std::size_t m = 0; m < modules; ++m) {
         if (m > 0) *at++ = separator;
-        at = pointedFor<Dialect>(putDecimal<2>(at, bms.cellTemperature[m], 8), 2);
+        at = fixedPointFor<Dialect>(putDecimal<2>(at, bms.cellTemperature[m], 8), 2);
     }
     out.append(buffer.data(), static_cast<std::size_t>(at - buffer.data()));
 }

@@ -30,6 +30,14 @@ inline char* pointedFor(char* end, int decimals) {
     return end;
 }
 
+// pointedFor for a fixed-point cell (an integer count over a power of ten),
+// which always holds its point.
+template <CsvDialect Dialect>
+inline char* fixedPointFor(char* end, int decimals) {
+    if constexpr (Dialect == CsvDialect::Semicolon) end[-decimals - 1] = ',';
+    return end;
+}
+
 // Turns `size` characters at `text`, number cells only (separators
 // included), from the CSV into csv-eu in place: every "," made ";" and
 // every "." made ",". For number runs just made in the CSV's punctuation,

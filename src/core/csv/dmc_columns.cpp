@@ -23,7 +23,7 @@ char* copyRun(char* at, std::string_view run) {
 template <CsvDialect Dialect>
 char* writeMotionCells(char* at, const DmcInfo& dmc) {
     constexpr char separator = kSeparatorOf<Dialect>;
-    at = pointedFor<Dialect>(putDecimal<1>(at, dmc.speed, 4), 1);  // speed / 10.0, "%4.1f"
+    at = fixedPointFor<Dialect>(putDecimal<1>(at, dmc.speed, 4), 1);  // speed / 10.0, "%4.1f"
     *at++ = separator;
     at = putDecimal<0>(at, dmc.motorRpm, 0);
     *at++ = separator;
@@ -51,7 +51,7 @@ template <CsvDialect Dialect>
 void writeRangeRun(std::string& out, const DmcInfo& dmc) {
     constexpr char separator = kSeparatorOf<Dialect>;
     std::array<char, 3 * 8 + kDecimalRoom> cells;
-    char* at = pointedFor<Dialect>(putDecimal<1>(cells.data(), dmc.estimatedRange, 5), 1);  // "%5.1f" of / 10.0
+    char* at = fixedPointFor<Dialect>(putDecimal<1>(cells.data(), dmc.estimatedRange, 5), 1);  // "%5.1f" of / 10.0
     *at++ = separator;
     at = putDecimal<0>(at, dmc.controllerTemperature, 0);
     *at++ = separator;
