@@ -35,15 +35,8 @@ SeriesBuilder::SeriesBuilder(SeriesOptions options) : options_(std::move(options
 
 void SeriesBuilder::begin(std::span<const columns::Column> columns) {
     series_.clear();
-    columns_.clear();
-    needs_.clear();
-    repeats_.clear();
-    decimalsKnown_.assign(options_.titles.size(), 0);
-    lastValue_.assign(options_.titles.size(), std::nullopt);
-    readInRow_.assign(options_.titles.size(), 0);
+    tracks_.clear();
     rows_ = 0;
-    lastBucket_.assign(options_.titles.size(), -1);
-    gap_.assign(options_.titles.size(), 0);
     for (const std::string& title : options_.titles) {
         Series s;
         s.title = title;
@@ -51,13 +44,18 @@ void SeriesBuilder::begin(std::span<const columns::Column> columns) {
         const std::size_t c = columns::findTitle(columns, title);
         s.found = c != kNone && columns[c].numeric();
         s.exact.emplace();
+        Track track;
+        if (s.found) {
+            track.column = c;
+            track.needs = columns[c].needs;
+            track.repeats = columns[c].repeatsWithRecords();
+        }
         series_.push_back(std::move(s));
-        columns_.push_back(series_.back().found ? c : kNone);
-        needs_.push_back(series_.back().found ? columns[c].needs : RecordsHeld{0});
-        repeats_.push_back(series_.back().found && columns[c].repeatsWithRecords());
+        tracks_.push_back(track);
     }
     origin_.reset();
     bucketSeconds_ = 1.0;
+    bucketKnown_ = false;
     pastWindow_ = false;
     clock_ = {};
 }
@@ -87,7 +85,7 @@ void SeriesBuilder::widen() {
             }
         }
         s.buckets = std::move(merged);
-        lastBucket_[i] = mergedIndex;
+        tracks_[i].lastBucket = mergedIndex;
     }
 }
 
@@ -100,7 +98,7 @@ void SeriesBuilder::place(std::size_t i, double time, double value, std::int64_t
             s.exact.reset();  // too many: the buckets stand alone
         }
     }
-    if (!s.buckets.empty() && lastBucket_[i] == index) {
+    if (!s.buckets.empty() && tracks_[i].lastBucket == index) {
         Bucket& b = s.buckets.back();
         b.lastTime = time;
         b.min = std::min(b.min, value);
@@ -109,7 +107,7 @@ void SeriesBuilder::place(std::size_t i, double time, double value, std::int64_t
         return;
     }
     s.buckets.push_back({time, time, value, value, 1, afterGap});
-    lastBucket_[i] = index;
+    tracks_[i].lastBucket = index;
 }
 
 void SeriesBuilder::row(const RideRow& row) {
@@ -122,34 +120,46 @@ void SeriesBuilder::row(const RideRow& row) {
         return;
     }
     if (!origin_) origin_ = time;
-    // Times never go back (RowClock), so only the newest bucket can grow,
-    // and the log outgrows the buckets only at its end.
-    while (std::floor((time - *origin_) / bucketSeconds_) >= static_cast<double>(options_.maxBuckets)) widen();
-    const std::int64_t bucket = bucketOf(time);
+    if (!bucketKnown_ || time != bucketTime_) {
+        // Times never go back (RowClock), so only the newest bucket can
+        // grow, and the log outgrows the buckets only at its end.
+        while (std::floor((time - *origin_) / bucketSeconds_) >= static_cast<double>(options_.maxBuckets)) widen();
+        bucket_ = bucketOf(time);
+        bucketTime_ = time;
+        bucketKnown_ = true;
+    }
     const RecordsHeld held = row.recordsHeld();
     const RecordsHeld changed = row.recordsChanged();
-    for (std::size_t i = 0; i < series_.size(); ++i) {
-        if (columns_[i] == kNone) continue;
+    for (std::size_t i = 0; i < tracks_.size(); ++i) {
+        Track& t = tracks_[i];
+        if (t.column == kNoTrack) continue;
         // A column of a record the log does not hold here has no value.
-        if ((held & needs_[i]) != needs_[i]) {
-            gap_[i] = !series_[i].buckets.empty();
+        if ((held & t.needs) != t.needs) {
+            t.gap = !series_[i].buckets.empty();
             continue;
         }
-        const bool unchanged = repeats_[i] && readInRow_[i] + 1 == rows_ && (changed & needs_[i]) == 0;
-        if (!unchanged) lastValue_[i] = row.number(columns_[i]);
-        readInRow_[i] = rows_;
-        const std::optional<columns::Number>& value = lastValue_[i];
-        if (!value) {  // an empty cell (a module monitor not heard from yet)
-            gap_[i] = !series_[i].buckets.empty();
+        const bool unchanged = t.repeats && t.readInRow + 1 == rows_ && (changed & t.needs) == 0;
+        t.readInRow = rows_;
+        if (!unchanged) {
+            // Taken field by field: copying the optional whole stalled on
+            // its flag byte at every row.
+            const std::optional<columns::Number> value = row.number(t.column);
+            t.hasValue = value.has_value();
+            if (t.hasValue) {
+                t.value = value->value;
+                if (!t.decimalsKnown) {
+                    // "nan" and "inf" print without a point.
+                    series_[i].decimals = std::isfinite(value->value) ? value->decimals : 0;
+                    t.decimalsKnown = true;
+                }
+            }
+        }
+        if (!t.hasValue) {  // an empty cell (a module monitor not heard from yet)
+            t.gap = !series_[i].buckets.empty();
             continue;
         }
-        if (!decimalsKnown_[i]) {
-            // "nan" and "inf" print without a point.
-            series_[i].decimals = std::isfinite(value->value) ? value->decimals : 0;
-            decimalsKnown_[i] = 1;
-        }
-        place(i, time, value->value, bucket, gap_[i] != 0);
-        gap_[i] = 0;
+        place(i, time, t.value, bucket_, t.gap);
+        t.gap = false;
     }
 }
 

@@ -93,19 +93,29 @@ private:
     void place(std::size_t series, double time, double value, std::int64_t bucket, bool afterGap);
     void widen();
 
+    // What a series needs at every row, side by side: its column, the
+    // record kinds the column's value comes from, and the last value read.
+    static constexpr std::size_t kNoTrack = static_cast<std::size_t>(-1);
+    struct Track {
+        std::size_t column = kNoTrack;
+        RecordsHeld needs = 0;
+        bool repeats = false;        // the column's value repeats while its records do
+        bool gap = false;            // a row without a value came since the series' last point
+        bool decimalsKnown = false;  // the series' decimals were taken from its first value
+        bool hasValue = false;       // the last value read was a number, not an empty cell
+        double value = 0.0;
+        std::uint64_t readInRow = 0;   // the row (from 1) the value was read in
+        std::int64_t lastBucket = -1;  // index of the series' newest bucket
+    };
+
     SeriesOptions options_;
     std::vector<Series> series_;
-    std::vector<std::size_t> columns_;
-    std::vector<RecordsHeld> needs_;           // of each series' column
-    std::vector<std::uint8_t> gap_;            // a row without a value came since the series' last point
-    std::vector<std::uint8_t> decimalsKnown_;  // bytes, not bits: read at every row
-    // Per series its last value and the row it was read in (from 1): a
-    // value of a record that did not change since is not read again.
-    std::vector<std::optional<columns::Number>> lastValue_;
-    std::vector<std::uint8_t> repeats_;  // the column's value repeats while its records do
-    std::vector<std::uint64_t> readInRow_;
+    std::vector<Track> tracks_;
     std::uint64_t rows_ = 0;
-    std::vector<std::int64_t> lastBucket_;  // index of each series' newest bucket
+    // The bucket of the latest row's time: rows of one second share it.
+    double bucketTime_ = 0.0;
+    std::int64_t bucket_ = 0;
+    bool bucketKnown_ = false;
     RowClock clock_;
     std::optional<double> origin_;
     double bucketSeconds_ = 1.0;

@@ -74,13 +74,20 @@ std::vector<std::pair<std::string, std::string>> summaryFigures(const RideSummar
 std::optional<double> RideSummaryBuilder::Column::value(const RowAt& at) {
     if (!found() || (at.held & needs) != needs) return std::nullopt;
     const bool unchanged = repeats && readInRow + 1 == at.number && (at.changed & needs) == 0;
-    if (readInRow != at.number && !unchanged) last = at.row.number(index);
+    if (readInRow != at.number && !unchanged) {
+        const std::optional<columns::Number> read = at.row.number(index);
+        hasLast = read.has_value();
+        if (hasLast) {
+            last = read->value;
+            lastDecimals = read->decimals;
+        }
+    }
     readInRow = at.number;
-    if (!last) return std::nullopt;
-    return last->value;
+    if (!hasLast) return std::nullopt;
+    return last;
 }
 
-std::string RideSummaryBuilder::Column::text() const { return last ? formatValue(last->value, last->decimals) : ""; }
+std::string RideSummaryBuilder::Column::text() const { return hasLast ? formatValue(last, lastDecimals) : ""; }
 
 void RideSummaryBuilder::Extreme::take(const RowAt& at) {
     const std::optional<double> v = column->value(at);

@@ -105,7 +105,11 @@ private:
         std::size_t index = columns::kNoColumn;
         RecordsHeld needs = 0;
         bool repeats = false;  // columns::Column::repeatsWithRecords
-        std::optional<columns::Number> last;
+        // The last value read, field by field (copying an optional whole
+        // stalled on its flag byte at every row).
+        bool hasLast = false;
+        double last = 0.0;
+        int lastDecimals = 0;
         std::uint64_t readInRow = 0;  // 1-based; 0: not yet
         bool found() const { return index != columns::kNoColumn; }
         std::optional<double> value(const RowAt& at);
