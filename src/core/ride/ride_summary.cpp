@@ -71,8 +71,8 @@ std::vector<std::pair<std::string, std::string>> summaryFigures(const RideSummar
     return figures;
 }
 
-std::optional<double> RideSummaryBuilder::Column::value(const RowAt& at) {
-    if (!found() || (at.held & needs) != needs) return std::nullopt;
+bool RideSummaryBuilder::Column::read(const RowAt& at) {
+    if (!found() || (at.held & needs) != needs) return false;
     const bool unchanged = repeats && readInRow + 1 == at.number && (at.changed & needs) == 0;
     if (readInRow != at.number && !unchanged) {
         const std::optional<columns::Number> read = at.row.number(index);
@@ -83,16 +83,16 @@ std::optional<double> RideSummaryBuilder::Column::value(const RowAt& at) {
         }
     }
     readInRow = at.number;
-    if (!hasLast) return std::nullopt;
-    return last;
+    return hasLast;
 }
 
 std::string RideSummaryBuilder::Column::text() const { return hasLast ? formatValue(last, lastDecimals) : ""; }
 
 void RideSummaryBuilder::Extreme::take(const RowAt& at) {
-    const std::optional<double> v = column->value(at);
+    if (!column->read(at)) return;
+    const double v = column->last;
     // The first of equal extremes keeps its text.
-    if (!v || (value && !(largest ? *v > *value : *v < *value))) return;
+    if (value && !(largest ? v > *value : v < *value)) return;
     value = v;
     *text = column->text();
 }
@@ -180,17 +180,18 @@ void RideSummaryBuilder::row(const RideRow& row) {
     faults_.row(row);
     for (Extreme& e : extremes_) e.take(at);
 
-    if (const std::optional<double> p = power_.value(at)) {
-        seconds_.add(kPower, *p);
-        if (*p < 0.0 && (!peakChargeKw_ || -*p > *peakChargeKw_)) peakChargeKw_ = -*p;
+    if (power_.read(at)) {
+        const double p = power_.last;
+        seconds_.add(kPower, p);
+        if (p < 0.0 && (!peakChargeKw_ || -p > *peakChargeKw_)) peakChargeKw_ = -p;
     }
-    if (const std::optional<double> amps = current_.value(at)) seconds_.add(kCurrent, *amps);
-    if (const std::optional<double> mph = speed_.value(at); mph && *mph > 0.0) seconds_.add(kMovingSpeed, *mph);
+    if (current_.read(at)) seconds_.add(kCurrent, current_.last);
+    if (speed_.read(at) && speed_.last > 0.0) seconds_.add(kMovingSpeed, speed_.last);
     if (!socStart_)
         if ((socStart_ = soc_.value(at))) summary_.socStart = soc_.text();
     for (Column* charger : {&chargerPrimary_, &chargerSecondary_})
-        if (const std::optional<double> t = charger->value(at); t && (!maxChargerTemp_ || *t > *maxChargerTemp_))
-            maxChargerTemp_ = t;
+        if (charger->read(at) && (!maxChargerTemp_ || charger->last > *maxChargerTemp_))
+            maxChargerTemp_ = charger->last;
 }
 
 void RideSummaryBuilder::lastRow(const RideRow& row) {

@@ -112,7 +112,10 @@ private:
         int lastDecimals = 0;
         std::uint64_t readInRow = 0;  // 1-based; 0: not yet
         bool found() const { return index != columns::kNoColumn; }
-        std::optional<double> value(const RowAt& at);
+        // Whether the row has a value of the column; it is then `last`. An
+        // optional returned at every row stalled on its flag byte.
+        bool read(const RowAt& at);
+        std::optional<double> value(const RowAt& at) { return read(at) ? std::optional<double>(last) : std::nullopt; }
         // The last value read, as the CSV prints it, without its padding.
         std::string text() const;
     };
