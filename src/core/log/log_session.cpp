@@ -14,16 +14,17 @@
 
 namespace strovik {
 
-void LogSession::SnapshotChanges::takeSnapshot(LogEntry& entry, const LogState& state) {
+void LogSession::SnapshotChanges::takeSnapshot(LogEntry& entry, const LogState& state, RecordsHeld decoded) {
     entry.dmcInfo = state.logDmcInfo;  // a row comes with every 'D' record
     entry.recordsHeld = state.recordsHeld;
     entry.recordsChanged = static_cast<RecordsHeld>((fault ? held::kFault : 0) | (bms ? held::kBattery : 0) |
                                                     (aim ? held::kCharger : 0) | (pmsSlots << 3));
-    if (fault) entry.faultInfo = state.logFaultInfo;
-    if (bms) entry.bmsInfo = state.logBmsInfo;
-    if (aim) entry.aimInfo = state.logAimInfo;
-    for (std::size_t slot = 0; slot < entry.pmsInfo.size(); ++slot)
-        if ((pmsSlots >> slot) & 1U) entry.pmsInfo[slot] = state.logPmsInfo[slot];
+    if (fault && (decoded & held::kFault) != 0) entry.faultInfo = state.logFaultInfo;
+    if (bms && (decoded & held::kBattery) != 0) entry.bmsInfo = state.logBmsInfo;
+    if (aim && (decoded & held::kCharger) != 0) entry.aimInfo = state.logAimInfo;
+    if ((decoded & held::kModuleMonitors) != 0)
+        for (std::size_t slot = 0; slot < entry.pmsInfo.size(); ++slot)
+            if ((pmsSlots >> slot) & 1U) entry.pmsInfo[slot] = state.logPmsInfo[slot];
     *this = SnapshotChanges{false, false, false, 0};
 }
 
@@ -62,20 +63,30 @@ LogStatus LogSession::readFirmware() {
     return damagedHere(getFirmwareInfo(log_, state_.logSelectedBike, state_.logFirmwareInfo));
 }
 
+LogStatus LogSession::passOver(int length) {
+    return log_.skip(static_cast<std::size_t>(length)) ? LogStatus::ok() : LogStatus::damaged();
+}
+
 LogStatus LogSession::readOtherRecord() {
     LogStatus result;
     switch (header_.tag) {
         case 'B':
-            result = getBMSInfo(log_, state_.logSelectedBike, state_.logCapabilitiesInfo, state_.logBmsInfo);
+            result = (decoded_ & held::kBattery) != 0
+                         ? getBMSInfo(log_, state_.logSelectedBike, state_.logCapabilitiesInfo, state_.logBmsInfo)
+                         : passOver(bmsPayloadLength(state_.logSelectedBike));
             changes_.bms = true;
             if (result.isOk()) state_.recordsHeld |= held::kBattery;
             lastRecordKind_ = RecordKind::Bms;
             break;
-        case 'F':
-            result = getFaultInfo(log_, state_.logFaultInfo);
+        case 'F': {
+            // The old layout carries a drive-controller payload too: always
+            // decoded.
+            const bool separate = hasCapability(state_.logCapabilitiesInfo, CAP_SEPARATE_FAULT_RECORD);
+            result = (decoded_ & held::kFault) != 0 || !separate ? getFaultInfo(log_, state_.logFaultInfo)
+                                                                 : passOver(kFaultPayloadLength);
             changes_.fault = true;
             if (result.isOk()) state_.recordsHeld |= held::kFault;
-            if (result.isOk() && !hasCapability(state_.logCapabilitiesInfo, CAP_SEPARATE_FAULT_RECORD)) {
+            if (result.isOk() && !separate) {
                 // Old layout: a drive-controller and a battery payload follow;
                 // the battery one is not the current battery record.
                 result = getDMCInfo(log_, state_.logCapabilitiesInfo, state_.logDmcInfo);
@@ -85,15 +96,19 @@ LogStatus LogSession::readOtherRecord() {
             }
             lastRecordKind_ = RecordKind::Fault;
             break;
+        }
         case 'E':
-            result = getAimInfo(log_, state_.logAimInfo);
+            result = (decoded_ & held::kCharger) != 0 ? getAimInfo(log_, state_.logAimInfo)
+                                                      : passOver(kAimPayloadLength);
             changes_.aim = true;
             if (result.isOk()) state_.recordsHeld |= held::kCharger;
             lastRecordKind_ = RecordKind::Aim;
             break;
         case 'M': {
             int module = 0;
-            result = getPMSInfo(log_, state_.logPmsInfo, state_.highestModuleNumber, module);
+            result = (decoded_ & held::kModuleMonitors) != 0
+                         ? getPMSInfo(log_, state_.logPmsInfo, state_.highestModuleNumber, module)
+                         : passPMSInfo(log_, state_.highestModuleNumber, module);
             if (result.isOk()) {
                 changes_.pmsSlots = static_cast<std::uint8_t>(changes_.pmsSlots | (1U << (module - 1)));
                 state_.recordsHeld |= held::moduleMonitor(module);
@@ -141,7 +156,7 @@ void LogSession::handRow(RowConsumer& rows) {
         return;
     }
     state_.logEntry.timestamp = timestamp_;
-    changes_.takeSnapshot(state_.logEntry, state_);
+    changes_.takeSnapshot(state_.logEntry, state_, decoded_);
     const std::string_view ownVin = state_.logVINNumber.view();
     const RowSnapshot row{index,
                           state_.logEntry,
@@ -169,6 +184,7 @@ LogStatus LogSession::readToNextDmc(bool& atDmc) {
 
 LogStatus LogSession::readRows(RowConsumer& rows) {
     if (LogStatus s = readFirmware(); !s.isOk()) return s;
+    decoded_ = rows.recordsRead();
     for (;;) {
         bool atDmc = false;
         if (LogStatus s = readToNextDmc(atDmc); !s.isOk() || !atDmc) return s;

@@ -44,6 +44,11 @@ public:
     // the row after it (which shows it when its own record is cut) may be
     // passed over undecoded once the trip start is known.
     virtual bool wantsRow(std::uint64_t /*index*/) const { return true; }
+    // The record kinds (held:: bits) whose values this consumer reads,
+    // asked once before the rows. A kind left out is still walked over and
+    // counted in recordsHeld, but not decoded: its copies in the rows are
+    // not to be read. The drive-controller record is always decoded.
+    virtual RecordsHeld recordsRead() const { return held::kAll; }
     virtual void row(const RowSnapshot& row) = 0;
     // A row not wanted; `current` holds the records it would show, except
     // perhaps the drive-controller record.
@@ -82,13 +87,16 @@ private:
         bool bms = true;
         bool aim = true;
         std::uint8_t pmsSlots = 0x7F;  // bit n-1 for module n
-        void takeSnapshot(LogEntry& entry, const LogState& state);
+        // Copies only the kinds in `decoded`: the others hold nothing read.
+        void takeSnapshot(LogEntry& entry, const LogState& state, RecordsHeld decoded);
     };
 
     LogStatus readHeader();
     LogStatus readFirmware();
-    // Decodes the record whose header was just read, if it is not a 'D'.
+    // Decodes the record whose header was just read, if it is not a 'D'
+    // (or only walks over it, when its kind is not to be decoded).
     LogStatus readOtherRecord();
+    LogStatus passOver(int length);
     // Reads records up to the next 'D' header (its payload still to come);
     // atDmc false at a clean end.
     LogStatus readToNextDmc(bool& atDmc);
@@ -108,7 +116,8 @@ private:
     float tripStartOdometer_ = 0.0f;
     bool tripStartTaken_ = false;
     std::uint64_t rowIndex_ = 0;
-    SnapshotChanges changes_;  // the snapshot may hold another log's rows
+    SnapshotChanges changes_;           // the snapshot may hold another log's rows
+    RecordsHeld decoded_ = held::kAll;  // the kinds the rows' consumer reads
 };
 
 // The questions, over a stream and over a file. Each resets `state` first.

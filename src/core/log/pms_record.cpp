@@ -7,12 +7,37 @@
 
 namespace strovik {
 
-LogStatus getPMSInfo(LogReader& log, PmsInfo& slots, std::uint32_t& highestModuleNumber, int& moduleNumber) {
-    const int c = log.get();
-    if (c < '1' || c > '7') return LogStatus::damaged();
-    const int module = c - '0';
+namespace {
 
-    std::array<std::uint8_t, 45> r{};
+// The module number (1 to 7) of the character read; 0 for any other.
+int moduleOf(LogReader& log) {
+    const int c = log.get();
+    return c < '1' || c > '7' ? 0 : c - '0';
+}
+
+void noteModule(int module, std::uint32_t& highestModuleNumber, int& moduleNumber) {
+    if (static_cast<std::uint32_t>(module) > highestModuleNumber)
+        highestModuleNumber = static_cast<std::uint32_t>(module);
+    moduleNumber = module;
+}
+
+constexpr std::size_t kReportLength = 45;
+
+}  // namespace
+
+LogStatus passPMSInfo(LogReader& log, std::uint32_t& highestModuleNumber, int& moduleNumber) {
+    const int module = moduleOf(log);
+    if (module == 0) return LogStatus::damaged();
+    if (!log.skip(kReportLength)) return LogStatus::damaged();  // a cut report never reaches a row
+    noteModule(module, highestModuleNumber, moduleNumber);
+    return LogStatus::ok();
+}
+
+LogStatus getPMSInfo(LogReader& log, PmsInfo& slots, std::uint32_t& highestModuleNumber, int& moduleNumber) {
+    const int module = moduleOf(log);
+    if (module == 0) return LogStatus::damaged();
+
+    std::array<std::uint8_t, kReportLength> r{};
     if (!log.read(r)) return LogStatus::damaged();  // a cut report never reaches a row
 
     PmsModuleRecord s{};
@@ -45,9 +70,7 @@ LogStatus getPMSInfo(LogReader& log, PmsInfo& slots, std::uint32_t& highestModul
     s.heaterErrorCount = r[44];
 
     slots[static_cast<std::size_t>(module - 1)] = s;
-    if (static_cast<std::uint32_t>(module) > highestModuleNumber)
-        highestModuleNumber = static_cast<std::uint32_t>(module);
-    moduleNumber = module;
+    noteModule(module, highestModuleNumber, moduleNumber);
     return LogStatus::ok();
 }
 

@@ -15,4 +15,9 @@ namespace strovik {
 // consumes that one byte only.
 LogStatus getPMSInfo(LogReader& log, PmsInfo& slots, std::uint32_t& highestModuleNumber, int& moduleNumber);
 
+// The same walk over an 'M' record, the module character checked and
+// highestModuleNumber and moduleNumber set alike, without decoding the
+// report: for a reader that takes no module-monitor values.
+LogStatus passPMSInfo(LogReader& log, std::uint32_t& highestModuleNumber, int& moduleNumber);
+
 }  // namespace strovik

@@ -205,6 +205,8 @@ inline constexpr RecordsHeld kCharger = 1U << 1;  // 'E'
 inline constexpr RecordsHeld kFault = 1U << 2;    // 'F', until cleared
 // 'M' of module 1 to 7.
 constexpr RecordsHeld moduleMonitor(int module) { return static_cast<RecordsHeld>(1U << (2 + module)); }
+inline constexpr RecordsHeld kModuleMonitors = 0x7FU << 3;  // 'M' of any module
+inline constexpr RecordsHeld kAll = kBattery | kCharger | kFault | kModuleMonitors;
 }  // namespace held
 
 struct LogEntry {

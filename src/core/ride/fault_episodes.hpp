@@ -51,6 +51,9 @@ public:
     explicit FaultEpisodeBuilder(std::size_t maxEpisodes = kDefaultMaxEpisodes) : maxEpisodes_(maxEpisodes) {}
 
     void begin(std::span<const columns::Column> columns) override;
+    // The fault record; the drive controller's fault code comes with every row.
+    RecordsHeld recordsRead() const override { return held::kFault; }
+    bool readsTotals() const override { return false; }
     void row(const RideRow& row) override;
     void end(LogEnd how) override;
 

@@ -24,13 +24,22 @@ namespace {
 class RowsOfLog final : public strovik::RowConsumer {
 public:
     RowsOfLog(std::span<RideConsumer* const> consumers, std::span<const columns::Column> columns)
-        : consumers_(consumers), row_(columns) {}
+        : consumers_(consumers), row_(columns) {
+        for (const RideConsumer* c : consumers_) {
+            records_ |= c->recordsRead();
+            totalsRead_ = totalsRead_ || c->readsTotals();
+        }
+        // The totals add up the battery's power.
+        if (totalsRead_) records_ |= held::kBattery;
+    }
+
+    RecordsHeld recordsRead() const override { return records_; }
 
     void row(const RowSnapshot& row) override {
         // The copy keeps the row askable once the rows ended: the state's
         // snapshot entry it refers to still holds the last row then.
         last_.emplace(row);
-        accumulateEnergy(totals_, batteryPower(row.entry.bmsInfo));
+        if (totalsRead_) accumulateEnergy(totals_, batteryPower(row.entry.bmsInfo));
         row_.take(*last_, totals_);
         for (RideConsumer* c : consumers_) c->row(row_);
     }
@@ -42,6 +51,8 @@ public:
 private:
     std::span<RideConsumer* const> consumers_;
     std::optional<RowSnapshot> last_;
+    RecordsHeld records_ = 0;
+    bool totalsRead_ = false;
     EnergyTotals totals_;
     RideRow row_;
 };

@@ -104,6 +104,8 @@ public:
     WindowStop(const SeriesBuilder& series, ReadToken& reading, const ReadToken* caller)
         : series_(series), reading_(reading), caller_(caller) {}
     void begin(std::span<const columns::Column>) override {}
+    RecordsHeld recordsRead() const override { return 0; }
+    bool readsTotals() const override { return false; }
     void row(const RideRow&) override {
         if (series_.pastWindow() || (caller_ != nullptr && caller_->stopped())) reading_.stop();
     }

@@ -85,6 +85,11 @@ public:
     virtual ~RideConsumer() = default;
     // The column model, once before any row.
     virtual void begin(std::span<const columns::Column> columns) = 0;
+    // Asked after begin: the record kinds (held:: bits) whose values the
+    // consumer reads, and whether it reads the running energy totals. The
+    // reader decodes no more than its consumers read.
+    virtual RecordsHeld recordsRead() const { return held::kAll; }
+    virtual bool readsTotals() const { return true; }
     virtual void row(const RideRow& row) = 0;
     // Once the rows ended, if there were any and the reading was not
     // stopped, the last row again, before end: what only the last row

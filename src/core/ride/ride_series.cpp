@@ -36,6 +36,8 @@ SeriesBuilder::SeriesBuilder(SeriesOptions options) : options_(std::move(options
 void SeriesBuilder::begin(std::span<const columns::Column> columns) {
     series_.clear();
     tracks_.clear();
+    recordsRead_ = 0;
+    readsTotals_ = false;
     rows_ = 0;
     for (const std::string& title : options_.titles) {
         Series s;
@@ -49,6 +51,8 @@ void SeriesBuilder::begin(std::span<const columns::Column> columns) {
             track.column = c;
             track.needs = columns[c].needs;
             track.repeats = columns[c].repeatsWithRecords();
+            recordsRead_ |= columns[c].needs;
+            readsTotals_ = readsTotals_ || columns[c].running;
         }
         series_.push_back(std::move(s));
         tracks_.push_back(track);

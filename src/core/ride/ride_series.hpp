@@ -80,6 +80,8 @@ public:
     explicit SeriesBuilder(SeriesOptions options);
 
     void begin(std::span<const columns::Column> columns) override;
+    RecordsHeld recordsRead() const override { return recordsRead_; }
+    bool readsTotals() const override { return readsTotals_; }
     void row(const RideRow& row) override;
     void end(LogEnd how) override;
 
@@ -111,6 +113,8 @@ private:
     SeriesOptions options_;
     std::vector<Series> series_;
     std::vector<Track> tracks_;
+    RecordsHeld recordsRead_ = 0;  // what the found columns need
+    bool readsTotals_ = false;
     std::uint64_t rows_ = 0;
     // The bucket of the latest row's time: rows of one second share it.
     double bucketTime_ = 0.0;

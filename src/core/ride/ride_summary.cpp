@@ -103,12 +103,14 @@ RideSummaryBuilder::RideSummaryBuilder(std::size_t maxEpisodes, SummaryFigures f
 void RideSummaryBuilder::begin(std::span<const columns::Column> table) {
     summary_ = {};
     faults_.begin(table);
+    recordsRead_ = faults_.recordsRead();
     auto use = [&](Column& c, std::optional<columns::ColumnId> id) {
         c = {};
         if (!id) return;
         c.index = columns::findColumn(table, *id);
         if (!c.found()) return;
         c.needs = table[c.index].needs;
+        recordsRead_ |= c.needs;
         c.repeats = table[c.index].repeatsWithRecords();
     };
     using columns::ColumnId;

@@ -83,6 +83,8 @@ public:
     RideSummaryBuilder& operator=(const RideSummaryBuilder&) = delete;
 
     void begin(std::span<const columns::Column> columns) override;
+    RecordsHeld recordsRead() const override { return recordsRead_; }
+    bool readsTotals() const override { return false; }
     void row(const RideRow& row) override;
     void lastRow(const RideRow& row) override;
     void end(LogEnd how) override;
@@ -138,6 +140,7 @@ private:
     Column speed_, tripMiles_, power_, current_, soc_, batteryTemp_, motorTemp_, controllerTemp_, lowCell_, imbalance_,
         chargerPrimary_, chargerSecondary_;
     std::vector<Extreme> extremes_;
+    RecordsHeld recordsRead_ = 0;  // what the faults and the found columns need
     std::optional<double> maxChargerTemp_;
     std::optional<double> peakChargeKw_;
     SecondMeans seconds_{kQuantities};
