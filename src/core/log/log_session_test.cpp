@@ -106,5 +106,75 @@ TEST(LogSession, RowsNotWantedArePassedOver) {
     }
 }
 
+// What a consumer sees of every row: what any consumer sees (the drive
+// controller's record, which kinds the log holds and which changed, the
+// module monitors heard of) and the copies of the kinds it shows.
+struct KindsShown final : RowConsumer {
+    KindsShown(RecordsHeld read, RecordsHeld shown) : read(read), shown(shown) {}
+    RecordsHeld read;
+    RecordsHeld shown;
+    std::vector<std::string> rows;
+
+    RecordsHeld recordsRead() const override { return read; }
+    void row(const RowSnapshot& row) override {
+        const LogEntry& e = row.entry;
+        std::ostringstream out;
+        out << e.dmcInfo.speed << ' ' << e.recordsHeld << ' ' << e.recordsChanged << ' ' << row.highestModuleNumber;
+        if ((shown & held::kBattery) != 0)
+            out << " B" << e.bmsInfo.batteryVoltage << ',' << e.bmsInfo.lowCellMillivolts;
+        if ((shown & held::kFault) != 0)
+            out << " F" << int{e.faultInfo.faultBytes[0]} << ',' << int{e.faultInfo.vcu12V};
+        if ((shown & held::kCharger) != 0) out << " E" << e.aimInfo.eltekDcVoltage;
+        if ((shown & held::kModuleMonitors) != 0)
+            for (const PmsModuleRecord& m : e.pmsInfo) out << " M" << m.fanMilliamps;
+        rows.push_back(out.str());
+    }
+};
+
+LogStatus readKinds(const LogBuilder& log, KindsShown& rows) {
+    LogState state;
+    std::istringstream in(log.bytes());
+    return readLogRows(state, in, "", rows);
+}
+
+// Kinds a consumer does not read are walked over, not decoded: the same
+// rows (with the copies of the kinds it reads), the same end and the same
+// damage as for a consumer of every kind.
+TEST(LogSession, KindsNotReadAreWalkedOverAlike) {
+    LogBuilder whole = preamble();
+    for (std::uint8_t i = 1; i <= 4; ++i) {
+        whole.record('B', Payload(144).u8(16, static_cast<std::uint8_t>(50 + i)).le16(38, 3000 + i))
+            .record('D', dmc(i))
+            .record('F', Payload(35).u8(0, i).u8(10, 7))
+            .record('E', Payload(32).le16(13, 400 + i))
+            .record('M', Payload(46).u8(0, static_cast<std::uint8_t>('0' + 2 * i - 1)).be16(3, i))
+            .record('D', dmc(static_cast<std::uint16_t>(10 + i)));
+    }
+    struct Case {
+        const char* name;
+        LogBuilder log;
+    };
+    const Case cases[] = {
+        {"Whole", whole},
+        {"CutBattery", preamble().record('D', dmc(1)).header('B').raw(std::string(100, '\0'))},
+        {"CutFault", preamble().record('D', dmc(1)).header('F').raw(std::string(20, '\0'))},
+        {"CutCharger", preamble().record('D', dmc(1)).header('E').raw(std::string(31, '\0'))},
+        {"CutMonitor", preamble().record('D', dmc(1)).header('M').raw(std::string(40, '3'))},
+        {"BadModuleNumber", preamble().record('D', dmc(1)).record('M', Payload(46).u8(0, '8')).record('D', dmc(2))},
+        {"MonitorBeforeTheFirstRow", preamble().record('M', Payload(46).u8(0, '6')).record('D', dmc(1))},
+    };
+    for (const Case& c : cases) {
+        for (const RecordsHeld read :
+             {RecordsHeld{0}, held::kBattery, held::kFault, held::kCharger, held::kModuleMonitors,
+              static_cast<RecordsHeld>(held::kBattery | held::kFault)}) {
+            KindsShown every(held::kAll, read);
+            KindsShown some(read, read);
+            EXPECT_EQ(readKinds(c.log, some), readKinds(c.log, every)) << c.name << ", reading " << read;
+            EXPECT_EQ(some.rows, every.rows) << c.name << ", reading " << read;
+            EXPECT_FALSE(every.rows.empty()) << c.name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace strovik
