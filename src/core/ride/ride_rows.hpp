@@ -5,6 +5,7 @@
 // and its seconds, and the fault-table entries the row shows. No CSV text
 // is made for them.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -60,7 +61,8 @@ private:
     const RowSnapshot* row_ = nullptr;
     EnergyTotals totals_;
     // What seconds() and faults() were last made from.
-    mutable std::string stamp_;
+    mutable std::array<char, kTimestampSize> stamp_{};
+    mutable bool stampKnown_ = false;
     mutable std::optional<std::int64_t> seconds_;
     mutable bool faultsMade_ = false;
     mutable FaultInfo fault_{};
