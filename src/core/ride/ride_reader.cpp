@@ -75,23 +75,18 @@ RideData readRide(const LogToRead& log, const std::vector<std::string>& titles, 
         return {summary.result(), summary.episodes(), series.result()};
     }
     // Two readers of the log, one per core, each taking the values of its
-    // own columns: the summary with the first quarter of the series, the
-    // rest of the series on the other core (the summary's values cost about
-    // what a quarter of the series' do). Each builder lives on its own
-    // thread's stack: side by side, two builders written at every row would
-    // have the cores fight over cache lines.
-    const auto split = titles.begin() + static_cast<std::ptrdiff_t>(titles.size() / 4);
-    std::vector<Series> rest;
+    // own columns: the summary and its faults on this one, every series on
+    // the other (the summary and its faults cost about what the plotted
+    // series do). Each builder lives on its own thread's stack: side by
+    // side, two builders written at every row would have the cores fight
+    // over cache lines.
     std::vector<Series> series;
     {
-        const ReadControl restControl{.token = control.token, .progress = {}};
-        std::jthread other([&] { rest = readSeries(log, std::vector<std::string>(split, titles.end()), restControl); });
-        SeriesBuilder first{SeriesOptions(std::vector<std::string>(titles.begin(), split))};
-        RideConsumer* consumers[] = {&summary, &first};
+        const ReadControl seriesControl{.token = control.token, .progress = {}};
+        std::jthread other([&] { series = readSeries(log, titles, seriesControl); });
+        RideConsumer* consumers[] = {&summary};
         readRideRows(log, consumers, control);
-        series = first.result();
     }
-    series.insert(series.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
     return {summary.result(), summary.episodes(), std::move(series)};
 }
 
