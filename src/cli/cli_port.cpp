@@ -40,31 +40,33 @@ void CliPort::appendMessage(std::string_view text, MessageKind kind) {
     errors_ << text;
 }
 
-bool CliPort::conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) {
-    if (!showProgress_) return true;
+void CliPort::conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) {
+    if (!showProgress_) return;
     const std::lock_guard lock(mutex_);
     if (index >= count) {
         clearProgressLine();
-        return true;
+        return;
     }
     index_ = index;
     count_ = count;
     fileName_ = fileName;
     drawProgressLine();
-    return true;
 }
 
-bool CliPort::readProgress(const ReadProgress& progress) {
-    if (!showProgress_ || progress.runSize == 0) return true;
+void CliPort::watch(ReadToken& token) {
+    if (showProgress_) token.watch([this](const ReadProgress& progress) { readProgress(progress); });
+}
+
+void CliPort::readProgress(const ReadProgress& progress) {
+    if (!showProgress_ || progress.runSize == 0) return;
     const std::uint64_t read = std::min(progress.runRead, progress.runSize);
     const auto percent = static_cast<unsigned>(read * 100 / progress.runSize);
     const std::lock_guard lock(mutex_);
     // Drawn only when the figure changes: reports come every few dozen
     // kilobytes, from every job.
-    if (percent == runPercent_ || count_ == 0) return true;
+    if (percent == runPercent_ || count_ == 0) return;
     runPercent_ = percent;
     drawProgressLine();
-    return true;
 }
 
 void CliPort::drawProgressLine() {

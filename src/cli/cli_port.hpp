@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/app/ui_port.hpp"
+#include "core/log/read_token.hpp"
 
 namespace strovik::cli {
 
@@ -27,10 +28,14 @@ public:
     std::optional<std::filesystem::path> chooseOutputFolder() override;
     void appendMessage(std::string_view text, MessageKind kind) override;
     void resetMessages() override {}
-    bool conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) override;
-    bool readProgress(const ReadProgress& progress) override;
+    void conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) override;
+
+    // Shows the bytes `token` counts as they are read, on the line.
+    void watch(ReadToken& token);
 
 private:
+    // Bytes read: the line follows the run's share (from any thread).
+    void readProgress(const ReadProgress& progress);
     void drawProgressLine();
     void clearProgressLine();
 

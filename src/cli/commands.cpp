@@ -12,7 +12,6 @@
 #include "core/text/messages.hpp"
 #include "core/catalogue/name_case.hpp"
 #include "core/platform/path_text.hpp"
-#include "core/catalogue/run_progress.hpp"
 #include "core/app/selection.hpp"
 #include "core/platform/temp_file.hpp"
 #include "core/ride/ride_book.hpp"
@@ -129,12 +128,16 @@ CommandOutcome convertCommand(const ConvertArguments& args, std::ostream& out, s
         return *ended;
 
     port.outputFolder = args.outputFolder;
+    ReadToken own;
+    ReadToken& token = args.token != nullptr ? *args.token : own;
+    port.watch(token);
     const RunResult result = processFiles(state, port, args.batch,
                                           {.vinText = args.vin,
                                            .naming = args.naming,
                                            .format = args.format,
                                            .jobs = args.jobs,
-                                           .makeOutputFile = args.makeOutputFile});
+                                           .makeOutputFile = args.makeOutputFile},
+                                          token);
     for (const std::string& name : result.outputFiles) out << name << '\n';
 
     // Refused: nothing was selected, or no output folder given; said why.
@@ -231,7 +234,10 @@ CommandOutcome summaryCommand(const SummaryArguments& args, std::ostream& out, s
     // bytes of all of them read.
     std::uint64_t runSize = 0;
     for (const ride::BookLog& log : chosen) runSize += log.size;
-    RunProgress bytes(port, runSize);
+    ReadToken own;
+    ReadToken& token = args.token != nullptr ? *args.token : own;
+    token.setSize(runSize);
+    port.watch(token);
     port.conversionProgress(0, chosen.size(), chosen.front().fileName);
     const auto readOne = [&](std::size_t i, ride::RideSummary&& summary) {
         if (summary.end != ride::LogEnd::Complete) outcome.logsNotWhole = true;
@@ -245,8 +251,10 @@ CommandOutcome summaryCommand(const SummaryArguments& args, std::ostream& out, s
         }
         port.conversionProgress(read++, chosen.size(), chosen[i].fileName);
     };
-    ride::readSummaries(chosen, args.jobs, nullptr, readOne, &bytes);
+    ride::readSummaries(chosen, args.jobs, &token, readOne);
     port.conversionProgress(chosen.size(), chosen.size(), {});
+    // Stopped: the book lacks logs, and its file goes unfinished.
+    if (token.stopped()) return outcome;
     written = output.finish() && written;
     if (!written && args.outputFile) {
         errors << lines::summaryCannotWrite(pathText(*args.outputFile));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/log/read_token.hpp"
 #include "core/platform/output_file.hpp"
 #include "core/sheet/output_format.hpp"
 
@@ -36,6 +37,8 @@ struct ConvertArguments {
     OutputFormat format = OutputFormat::Csv;
     unsigned jobs = 1;
     bool showProgress = false;
+    // Stopped (Ctrl-C), the run is cancelled; null: nothing stops it.
+    ReadToken* token = nullptr;
     // Makes the output files (see ConversionOptions::makeOutputFile).
     platform::OutputFileMaker makeOutputFile = nullptr;
 };
@@ -53,6 +56,9 @@ struct SummaryArguments {
     bool withStick = false;
     unsigned jobs = 1;
     bool showProgress = false;
+    // Stopped (Ctrl-C), the reading ends and no output file is kept; null:
+    // nothing stops it.
+    ReadToken* token = nullptr;
 };
 
 // The ride book: one CSV line per chosen log, folder after folder, each in

@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -15,6 +17,7 @@
 #endif
 
 #include "cli/commands.hpp"
+#include "core/platform/interrupt_cleanup.hpp"
 #include "core/platform/regular_file_reader.hpp"
 #include "testing/file_times.hpp"
 #include "testing/filling_disk.hpp"
@@ -130,6 +133,54 @@ TEST(ConvertCommand, ADiskThatFillsUpExitsOneAndLeavesNothing) {
                 EXPECT_TRUE(std::filesystem::is_empty(output.path()));
             }
         }
+    }
+}
+
+// Ctrl-C stops the command's token. Whenever it comes, even before the
+// first log, no output takes its name (the book is written as the logs
+// are read, so a stop could leave one cut short), and
+// the exit code is the interrupt's whatever the command came to.
+TEST(StoppedCommand, KeepsNoOutputAndExitsWithTheInterruptsCode) {
+    TempFolder logs;
+    testing::writeSampleLog(logs / "00000001.DRV", SampleLog().ofModel(0).withRows(200));
+    testing::setModificationTime(logs / "00000001.DRV", {2012, 5, 3, 10, 0, 0});
+    struct Case {
+        const char* command;
+        std::function<CommandOutcome(ReadToken&, const std::filesystem::path&, std::ostream&)> run;
+        std::string errors;
+    };
+    const std::vector<Case> cases = {
+        {"convert",
+         [&](ReadToken& token, const std::filesystem::path& output, std::ostream& errors) {
+             ConvertArguments args;
+             args.folder = logs.path();
+             args.outputFolder = output;
+             args.token = &token;
+             std::ostringstream out;
+             return convertCommand(args, out, errors);
+         },
+         "Conversion cancelled after 0 of 1 file(s).\n"},
+        {"summary",
+         [&](ReadToken& token, const std::filesystem::path& output, std::ostream& errors) {
+             SummaryArguments args;
+             args.folders = {logs.path()};
+             args.outputFile = output / "book.csv";
+             args.token = &token;
+             std::ostringstream out;
+             return summaryCommand(args, out, errors);
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        TempFolder output;
+        ReadToken token;
+        token.stop();
+        std::ostringstream errors;
+        const CommandOutcome outcome = c.run(token, output.path(), errors);
+        EXPECT_EQ(errors.str(), c.errors);
+        EXPECT_TRUE(std::filesystem::is_empty(output.path()));
+        EXPECT_EQ(exitCodeFor(outcome, {}, platform::kExitInterrupted), platform::kExitInterrupted);
     }
 }
 

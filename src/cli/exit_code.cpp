@@ -1,5 +1,7 @@
 #include "cli/exit_code.hpp"
 
+#include "core/platform/interrupt_cleanup.hpp"
+
 namespace strovik::cli {
 
 CommandOutcome conversionOutcome(const RunResult& run) {
@@ -8,7 +10,8 @@ CommandOutcome conversionOutcome(const RunResult& run) {
             .logsNotWhole = !run.allLogsConverted()};
 }
 
-int exitCodeFor(const CommandOutcome& command, const StreamOutcome& streams) {
+int exitCodeFor(const CommandOutcome& command, const StreamOutcome& streams, int interrupted) {
+    if (interrupted == platform::kExitInterrupted || interrupted == platform::kExitTerminated) return interrupted;
     if (streams.outputFailed || streams.errorFailed) return kExitOutputError;
     if (command.usageError) return kExitUsage;
     if (command.outputError) return kExitOutputError;

@@ -49,8 +49,10 @@ struct StreamOutcome {
 // selected, no output folder), an output error, or logs not read whole.
 CommandOutcome conversionOutcome(const RunResult& run);
 
-// A standard stream that lost something outweighs everything else: what
-// was said there is not known to have been seen.
-int exitCodeFor(const CommandOutcome& command, const StreamOutcome& streams);
+// A stop by Ctrl-C or a termination request outweighs everything else
+// (`interrupted`: platform::interruptExitCode, 0 for none): the command
+// ended there. Then a standard stream that lost something: what was said
+// there is not known to have been seen.
+int exitCodeFor(const CommandOutcome& command, const StreamOutcome& streams, int interrupted = 0);
 
 }  // namespace strovik::cli

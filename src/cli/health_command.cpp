@@ -1,16 +1,12 @@
 #include "cli/health_command.hpp"
 
-#include <CLI/CLI.hpp>
-
 #include <string>
 
 #include "cli/cli_port.hpp"
-#include "cli/options.hpp"
 #include "core/catalogue/app_state.hpp"
 #include "core/app/folder_scan.hpp"
 #include "core/text/messages.hpp"
 #include "core/platform/path_text.hpp"
-#include "core/catalogue/run_progress.hpp"
 #include "core/health/health_book.hpp"
 #include "core/health/stick_health.hpp"
 #include "core/platform/temp_file.hpp"
@@ -43,22 +39,19 @@ bool planStick(const std::filesystem::path& folder, const HealthArguments& args,
 }
 
 // Reads every log of a planned stick; `said` goes before each problem.
-void readStick(StickRead& stick, const HealthArguments& args, const std::string& said, CommandOutcome& outcome,
-               std::ostream& errors) {
+// The token counts the bytes of every stick of the command.
+void readStick(StickRead& stick, const HealthArguments& args, ReadToken& token, const std::string& said,
+               CommandOutcome& outcome, std::ostream& errors) {
     CliPort port(errors, args.showProgress);
+    port.watch(token);
     stick.health.resize(stick.logs.size());
-    std::uint64_t runSize = 0;
-    for (const ride::BookLog& log : stick.logs) runSize += log.size;
-    RunProgress bytes(port, runSize);
     std::size_t read = 0;
-    health::readHealth(
-        stick.logs, args.jobs, nullptr,
-        [&](std::size_t i, health::LogHealth&& h) {
-            stick.health[i] = std::move(h);
-            port.conversionProgress(read++, stick.logs.size(), stick.logs[i].fileName);
-        },
-        &bytes);
+    health::readHealth(stick.logs, args.jobs, &token, [&](std::size_t i, health::LogHealth&& h) {
+        stick.health[i] = std::move(h);
+        port.conversionProgress(read++, stick.logs.size(), stick.logs[i].fileName);
+    });
     port.conversionProgress(stick.logs.size(), stick.logs.size(), {});
+    if (token.stopped()) return;
     // Said in list order, so that nothing depends on --jobs.
     for (std::size_t i = 0; i < stick.logs.size(); ++i) {
         const std::string& name = stick.logs[i].fileName;
@@ -95,42 +88,6 @@ bool writeTable(const std::vector<StickRead>& sticks, bool withStick, const Heal
 
 }  // namespace
 
-CLI::App* addHealthCommand(CLI::App& app, HealthOptions& options) {
-    CLI::App* health = app.add_subcommand(
-        "health",
-        "Print the health figures of every log of each FOLDER (one stick each), one CSV line per log in list "
-        "order: capacity estimated from each charge, internal resistance, sag and imbalance from each ride, "
-        "efficiency, the odometer; a Stick column first when several folders are given. How each stick's pack "
-        "ages (a Theil-Sen trend per year, the weakest module, how sure) goes to standard error. Each log is "
-        "read with the vehicle model a conversion of the whole folder gives it.");
-    health->add_option("FOLDER", options.folders, "Folders holding the log files, one stick each")->required();
-    health->add_flag("--sticks", options.withStick,
-                     "A first column \"Stick\" (the folder as given) even for one FOLDER, and problems said with "
-                     "it: the tables of a fleet's sticks made one by one then load into one database table");
-    health->add_option("--out", options.outputFile,
-                       "CSV file to write (default: standard output); written under a temporary name "
-                       "(.strovik-*.tmp) that takes this name only when complete");
-#ifdef STROVIK_CLI_PLOT
-    health->add_option("--plot", options.pictureFile,
-                       "Picture of the first stick's trends (FILE.png or FILE.svg), its verdict as heading");
-#endif
-    addJobs(*health, options.jobs,
-            "Logs read at once (default: number of cores; at most " + std::to_string(kMostJobs) +
-                "); the output is the same for any value");
-    return health;
-}
-
-HealthArguments healthArguments(const HealthOptions& options, unsigned jobs, bool showProgress) {
-    HealthArguments args;
-    for (const std::string& folder : options.folders) args.folders.push_back(pathFromText(folder));
-    if (options.outputFile) args.outputFile = pathFromText(*options.outputFile);
-    if (options.pictureFile) args.pictureFile = pathFromText(*options.pictureFile);
-    args.jobs = jobs;
-    args.showProgress = showProgress;
-    args.withStick = options.withStick;
-    return args;
-}
-
 CommandOutcome healthCommand(const HealthArguments& args, std::ostream& out, std::ostream& errors) {
     CommandOutcome outcome;
 #ifdef STROVIK_CLI_PLOT
@@ -151,8 +108,17 @@ CommandOutcome healthCommand(const HealthArguments& args, std::ostream& out, std
         }
     }
     const bool withStick = args.withStick || sticks.size() > 1;
-    for (StickRead& stick : sticks)
-        readStick(stick, args, withStick ? stick.name + ": " : std::string(), outcome, errors);
+    ReadToken own;
+    ReadToken& token = args.token != nullptr ? *args.token : own;
+    std::uint64_t runSize = 0;
+    for (const StickRead& stick : sticks)
+        for (const ride::BookLog& log : stick.logs) runSize += log.size;
+    token.setSize(runSize);
+    for (StickRead& stick : sticks) {
+        readStick(stick, args, token, withStick ? stick.name + ": " : std::string(), outcome, errors);
+        // Stopped: the figures lack logs, and nothing is written.
+        if (token.stopped()) return outcome;
+    }
     if (!writeTable(sticks, withStick, args, out, errors) && args.outputFile) outcome.outputError = true;
 
     std::vector<std::vector<health::NamedHealth>> named(sticks.size());

@@ -9,21 +9,9 @@
 #include <vector>
 
 #include "cli/exit_code.hpp"
-
-namespace CLI {
-class App;
-}
+#include "core/log/read_token.hpp"
 
 namespace strovik::cli {
-
-// The options as typed (texts, made paths after parsing: see main).
-struct HealthOptions {
-    std::vector<std::string> folders;
-    std::optional<std::string> outputFile;
-    std::optional<std::string> pictureFile;
-    std::string jobs;  // read as every command's --jobs (see options.hpp)
-    bool withStick = false;
-};
 
 struct HealthArguments {
     std::vector<std::filesystem::path> folders;        // one stick each
@@ -32,10 +20,10 @@ struct HealthArguments {
     unsigned jobs = 1;
     bool showProgress = false;
     bool withStick = false;  // a Stick column even for one folder (several always have it)
+    // Stopped (Ctrl-C), the reading ends and nothing is written; null:
+    // nothing stops it.
+    ReadToken* token = nullptr;
 };
-
-CLI::App* addHealthCommand(CLI::App& app, HealthOptions& options);
-HealthArguments healthArguments(const HealthOptions& options, unsigned jobs, bool showProgress);
 
 // One CSV line per log of every folder, in list order (a Stick column
 // first when there are several folders, or when asked); each stick's

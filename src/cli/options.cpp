@@ -1,6 +1,8 @@
 #include "cli/options.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <thread>
 
 #include "core/app/conversion_run.hpp"
 
@@ -44,8 +46,35 @@ void addLogChoice(CLI::App& command, LogChoice& choice, const std::string& names
         ->type_name("KB");
 }
 
-void addJobs(CLI::App& command, std::string& jobs, const std::string& help) {
-    command.add_option("--jobs", jobs, help)->type_name("N");
+void addFolder(CLI::App& command, std::string& folder) {
+    command.add_option("FOLDER", folder, "Folder holding the log files")->required();
+}
+
+void addTableOut(CLI::App& command, std::optional<std::string>& file) {
+    command.add_option("--out", file,
+                       "CSV file to write (default: standard output); written under a temporary name "
+                       "(.strovik-*.tmp) that takes this name only when complete");
+}
+
+JobsOption::JobsOption() : text_(std::to_string(std::clamp(std::thread::hardware_concurrency(), 1u, kMostJobs))) {}
+
+void JobsOption::add(CLI::App& command, const std::string& help) {
+    command.add_option("--jobs", text_, help)->type_name("N");
+}
+
+std::string JobsOption::logsAtOnceHelp() {
+    return "Logs read at once (default: number of cores; at most " + std::to_string(kMostJobs) +
+           "); the output is the same for any value";
+}
+
+CommandOutcome JobsOption::run(std::ostream& errors,
+                               const std::function<CommandOutcome(unsigned jobs)>& command) const {
+    const std::optional<unsigned> count = jobsValue(text_);
+    if (count) return command(*count);
+    errors << "--jobs must be at least 1\n";
+    CommandOutcome outcome;
+    outcome.usageError = true;
+    return outcome;
 }
 
 std::optional<unsigned> jobsValue(const std::string& text) {

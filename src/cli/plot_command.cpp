@@ -152,7 +152,9 @@ CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::os
         outcome.usageError = true;
         return outcome;
     }
-    const ride::RideData ride = ride::readRide(log.read, ride::plottedTitles(plots), ride::SummaryFigures::Heading);
+    const ride::RideData ride = ride::readRide(log.read, ride::plottedTitles(plots), ride::SummaryFigures::Heading,
+                                               {.token = args.token, .progress = {}});
+    if (ride.summary.end == ride::LogEnd::Stopped) return outcome;
     // Nothing to draw: no picture, and said why.
     if (ride.summary.end == ride::LogEnd::Unreadable) {
         errors << plotTexts::logNotOpened(log.fileName);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/exit_code.hpp"
+#include "core/log/read_token.hpp"
 
 namespace strovik::cli {
 
@@ -21,6 +22,9 @@ struct PlotArguments {
     std::optional<std::string> columns;  // CSV titles joined by ","; else the kind's default plots
     int width = 1600;
     int height = 0;  // 0: as the plots need
+    // Stopped (Ctrl-C), the log's reading ends and nothing is drawn; null:
+    // nothing stops it.
+    const ReadToken* token = nullptr;
 };
 
 // Reads the log as a conversion of its whole folder would (the model it

@@ -396,13 +396,14 @@ void MainPanel::runConversion(bool batchMode) {
 
     RunResult result;
     QString failure;
-    port_->beginRun();
-    converting_ = true;
+    ReadToken token;
+    port_->beginRun(token);
+    converting_ = &token;
     // The ride book waits: the conversion has the cores to itself.
     bookFiller_->hold(true);
     std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
-            result = processFiles(work, *port_, batchMode, options);
+            result = processFiles(work, *port_, batchMode, options, token);
         } catch (const std::exception& e) {
             failure = QString::fromLocal8Bit(e.what());
         }
@@ -414,7 +415,8 @@ void MainPanel::runConversion(bool batchMode) {
     worker->start();
     waiting.exec();
     worker->wait();
-    converting_ = false;
+    converting_ = nullptr;
+    port_->endRun();
     bookFiller_->hold(false);
 
     status_->finished(result, batchMode, options.format);
@@ -422,8 +424,8 @@ void MainPanel::runConversion(bool batchMode) {
 }
 
 void MainPanel::cancelRun(bool thenQuit) {
-    if (!converting_) return;
-    port_->requestCancel();
+    if (converting_ == nullptr) return;
+    converting_->stop();
     status_->cancelling(thenQuit);
 }
 
@@ -612,7 +614,7 @@ bool MainPanel::eventFilter(QObject* watched, QEvent* event) {
             // The window's close box quits like the quit command; during a
             // run only once the run is cancelled, and not in the middle of
             // any other command.
-            if (converting_) closeDuringRun();
+            if (converting_ != nullptr) closeDuringRun();
             if (busy_) {
                 event->ignore();
                 return true;

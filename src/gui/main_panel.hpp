@@ -127,8 +127,8 @@ private:
     std::optional<PanelPort> port_;
     AppState state_;
     bool busy_ = false;
-    // Set while a conversion runs on its worker thread.
-    bool converting_ = false;
+    // Set while a conversion runs on its worker thread: its token.
+    ReadToken* converting_ = nullptr;
     // The window was closed during a run and goes once the run is over.
     bool quitAfterRun_ = false;
     unsigned jobs_;

@@ -72,10 +72,10 @@ void PanelPort::resetMessages() {
     onGuiThread([&] { widgets_.messages->clear(); });
 }
 
-bool PanelPort::conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) {
+void PanelPort::conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) {
     // A Cancel clicked up to now keeps the next file from being started,
     // and from being shown as started.
-    if (index < count && cancelRequested_) return false;
+    if (index < count && token_ != nullptr && token_->stopped()) return;
     const QString name = fromView(fileName);
     onGuiThread([&] {
         if (index < count) {
@@ -84,10 +84,9 @@ bool PanelPort::conversionProgress(std::size_t index, std::size_t count, std::st
             widgets_.status->filesDone(count);
         }
     });
-    return !cancelRequested_;
 }
 
-bool PanelPort::readProgress(const ReadProgress& progress) {
+void PanelPort::readProgress(const ReadProgress& progress) {
     bool post = false;
     {
         const std::lock_guard lock(bytesMutex_);
@@ -102,7 +101,6 @@ bool PanelPort::readProgress(const ReadProgress& progress) {
     if (post)
         QMetaObject::invokeMethod(
             widgets_.window, [this] { showLatestBytes(); }, Qt::QueuedConnection);
-    return !cancelRequested_;
 }
 
 void PanelPort::showLatestBytes() {
@@ -118,6 +116,9 @@ void PanelPort::showLatestBytes() {
     widgets_.status->bytesRead(latest);
 }
 
-void PanelPort::beginRun() { cancelRequested_ = false; }
+void PanelPort::beginRun(ReadToken& token) {
+    token_ = &token;
+    token.watch([this](const ReadProgress& progress) { readProgress(progress); });
+}
 
 }  // namespace strovik::gui

@@ -7,12 +7,12 @@
 // thread and waited for there, so widgets are only ever touched from the
 // thread that owns them.
 
-#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
 
 #include "core/app/ui_port.hpp"
+#include "core/log/read_token.hpp"
 #include "gui/dialog_layer.hpp"
 #include "gui/run_status.hpp"
 
@@ -36,20 +36,18 @@ public:
     std::optional<std::filesystem::path> chooseOutputFolder() override { return chooseFolder(kOutputFolderQuestion); }
     void appendMessage(std::string_view text, MessageKind kind) override;
     void resetMessages() override;
-    bool conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) override;
+    void conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) override;
 
-    // Made to be called often, from any thread: it does not wait for the
-    // window, which shows the latest report when it gets to it.
-    bool readProgress(const ReadProgress& progress) override;
-
-    // A run begins: no Cancel from before counts.
-    void beginRun();
-    // Asked from the GUI thread (the Cancel button); the next progress
-    // report answers false.
-    void requestCancel() { cancelRequested_ = true; }
-    bool cancelRequested() const { return cancelRequested_; }
+    // A run begins under `token` (its Cancel stops it): the bytes it counts
+    // show as they are read.
+    void beginRun(ReadToken& token);
+    // The run is over: its token goes.
+    void endRun() { token_ = nullptr; }
 
 private:
+    // Made to be called often, from any thread: it does not wait for the
+    // window, which shows the latest report when it gets to it.
+    void readProgress(const ReadProgress& progress);
     std::optional<std::filesystem::path> chooseFolder(const FolderQuestion& question);
     // Runs work on the GUI thread and returns when it is done.
     void onGuiThread(const std::function<void()>& work);
@@ -57,7 +55,7 @@ private:
 
     PanelWidgets widgets_;
     DialogLayer& dialogs_;
-    std::atomic<bool> cancelRequested_{false};
+    const ReadToken* token_ = nullptr;  // of the run under way
 
     std::mutex bytesMutex_;
     ReadProgress latestBytes_;

@@ -20,7 +20,7 @@ class PanelPortTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void bytesReportedFromAWorkerShowTheLatestAndAnswerCancel() {
+    void bytesCountedByAWorkerShowTheLatestAndCancelStopsThem() {
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
         auto* messages = new QPlainTextEdit;
@@ -34,16 +34,17 @@ private slots:
         PanelPort port({&window, messages, &status}, dialogs);
         window.show();
 
-        port.beginRun();
+        ReadToken token;
+        port.beginRun(token);
         constexpr std::uint64_t kSize = 100'000'000;
         constexpr int kReports = 20000;
+        token.setSize(kSize);
         bool allAnsweredGoOn = true;
         std::unique_ptr<QThread> worker(QThread::create([&] {
             port.conversionProgress(0, 1, "00000001.DRV");
-            for (int i = 1; i <= kReports; ++i) {
-                const std::uint64_t read = kSize / kReports * static_cast<std::uint64_t>(i);
-                allAnsweredGoOn = port.readProgress({read, kSize, read, kSize, "00000001.DRV"}) && allAnsweredGoOn;
-            }
+            LogRead log(token, kSize, "00000001.DRV");
+            for (int i = 1; i <= kReports; ++i)
+                allAnsweredGoOn = log.goOn(kSize / kReports * static_cast<std::uint64_t>(i)) && allAnsweredGoOn;
         }));
         worker->start();
         QTRY_VERIFY(worker->isFinished());
@@ -51,14 +52,18 @@ private slots:
         QVERIFY(allAnsweredGoOn);
         QCOMPARE(text->text(), QStringLiteral("Converting 1 of 1: 00000001.DRV, 100.0 MB of 100.0 MB read (100 %)"));
 
-        // Cancel answers the next report of either kind, and no file is
-        // shown as started after it.
-        port.requestCancel();
-        QVERIFY(!port.readProgress({1, kSize, 1, kSize}));
-        QVERIFY(!port.conversionProgress(1, 2, "00000002.DRV"));
+        // Cancel stops the next block read, and no file is shown as started
+        // after it; the next run has a token of its own.
+        token.stop();
+        LogRead next(token, kSize, "00000002.DRV");
+        QVERIFY(!next.goOn(1));
+        QVERIFY(next.cutShort());
+        port.conversionProgress(1, 2, "00000002.DRV");
         QVERIFY(!text->text().contains("00000002.DRV"));
-        port.beginRun();
-        QVERIFY(port.readProgress({1, kSize, 1, kSize}));
+        ReadToken nextRun;
+        port.beginRun(nextRun);
+        port.conversionProgress(1, 2, "00000002.DRV");
+        QVERIFY(text->text().contains("00000002.DRV"));
         QCoreApplication::processEvents();
     }
 };

@@ -1,11 +1,14 @@
 #pragma once
 // A front end that records what the commands ask of it and answers the
-// folder pop-ups from a list given in advance.
+// folder pop-ups from a list given in advance. It watches the run's token
+// as a front end does: it records the bytes read and stops the token when
+// told to.
 
 #include <cstddef>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "core/app/ui_port.hpp"
+#include "core/log/read_token.hpp"
 
 namespace strovik::testing {
 
@@ -32,13 +36,13 @@ public:
     // Answers for the folder pop-ups, in the order they come; nullopt is a
     // cancelled pop-up, and so is any request beyond the list.
     std::deque<std::optional<std::filesystem::path>> folderAnswers;
-    // The progress report before this file index answers "cancel".
+    // The progress report before this file index stops the token.
     std::optional<std::size_t> cancelBeforeFile;
     // Runs at the progress report before file `index`, to change the world
     // while a run is under way (a folder taken away, a log replaced).
     std::function<void(std::size_t index)> beforeFile;
     // The first byte report of a run that has read this many bytes or more
-    // answers "stop", and so does every one after it.
+    // stops the token.
     std::optional<std::uint64_t> stopAtRunRead;
     // Runs at every byte report (one at a time), to change the world while
     // a file is being written.
@@ -80,19 +84,25 @@ public:
         messages.clear();
         calls.push_back("reset");
     }
-    bool conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) override {
+    void conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) override {
         progress.push_back(std::to_string(index) + "/" + std::to_string(count) + " " + std::string(fileName));
         if (beforeFile && index < count) beforeFile(index);
-        return !(cancelBeforeFile && *cancelBeforeFile == index);
+        if (cancelBeforeFile && *cancelBeforeFile == index) token_->stop();
     }
-    bool readProgress(const ReadProgress& report) override {
+    void readProgress(const ReadProgress& report) {
         const std::lock_guard lock(readsLock_.mutex);
         reads.push_back(report);
         reads.back().fileName = {};
         readFiles.emplace_back(report.fileName);
         if (whileReading) whileReading(report);
-        stopped_ = stopped_ || (stopAtRunRead && report.runRead >= *stopAtRunRead);
-        return !stopped_;
+        if (stopAtRunRead && report.runRead >= *stopAtRunRead) token_->stop();
+    }
+
+    // A fresh token for the next run, watched by this port.
+    ReadToken& newRun() {
+        token_ = std::make_shared<ReadToken>();
+        token_->watch([this](const ReadProgress& report) { readProgress(report); });
+        return *token_;
     }
 
 private:
@@ -105,7 +115,7 @@ private:
         Lock& operator=(const Lock& /*other*/) { return *this; }
     };
     Lock readsLock_;
-    bool stopped_ = false;
+    std::shared_ptr<ReadToken> token_ = std::make_shared<ReadToken>();
 };
 
 }  // namespace strovik::testing

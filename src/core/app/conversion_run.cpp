@@ -17,12 +17,12 @@
 #include "core/catalogue/name_case.hpp"
 #include "core/app/output_names.hpp"
 #include "core/platform/path_text.hpp"
-#include "core/catalogue/run_progress.hpp"
+#include "core/catalogue/log_size.hpp"
 #include "core/app/selection.hpp"
 #include "core/csv/block_turns.hpp"
 #include "core/csv/output_buffer.hpp"
 #include "core/log/log_session.hpp"
-#include "core/log/read_observer.hpp"
+#include "core/log/read_token.hpp"
 #include "core/output/row_sink.hpp"
 #include "core/platform/temp_file.hpp"
 #include "core/sheet/sheet_output.hpp"
@@ -111,17 +111,6 @@ private:
 
     UiPort& port_;
     RunResult& result_;
-};
-
-// For the readers that share a log with the one that counts: they only
-// stop when told to.
-class StopOnly final : public ReadObserver {
-public:
-    explicit StopOnly(FileProgress& file) : file_(file) {}
-    bool bytesRead(std::uint64_t /*consumed*/) override { return file_.goOn(); }
-
-private:
-    FileProgress& file_;
 };
 
 // ---- Single mode --------------------------------------------------------
@@ -233,8 +222,8 @@ bool startThread(std::vector<std::jthread>& threads, unsigned limit, Work&& work
 class SingleConversion {
 public:
     SingleConversion(const PlannedFile& file, platform::OutputFile& output, const RowSinkFormat& format,
-                     RunProgress& run)
-        : file_(file), output_(output), sink_(output), format_(format), progress_(run, file.logSize, file.fileName) {}
+                     ReadToken& token)
+        : file_(file), output_(output), sink_(output), format_(format), reading_(token, file.logSize, file.fileName) {}
 
     // With `writers` above 1, that many threads share the file, each
     // formatting every writers-th block of rows (see BlockTurns). The rows
@@ -242,8 +231,8 @@ public:
     // blocks a writer holds until its turn too large, so it keeps to one.
     FileOutcome convert(const std::string& userVin, unsigned writers = 1, unsigned threadLimit = 0) {
         const FileOutcome outcome = convertOnce(userVin, writers, threadLimit);
-        progress_.finish();
-        if (progress_.cutShort()) return FileOutcome{.opened = true, .cancelled = true};
+        reading_.finish();
+        if (reading_.cutShort()) return FileOutcome{.opened = true, .cancelled = true};
         return outcome;
     }
 
@@ -252,13 +241,13 @@ private:
         if (writers > 1 && format_.canShare() && userVin.size() <= kLongestSharedVin) {
             const std::optional<FileOutcome> shared = convertShared(userVin, writers, threadLimit);
             // Writers stopped by a cancel stop wherever they stand.
-            if (shared || progress_.cutShort()) return shared.value_or(FileOutcome{});
+            if (shared || reading_.cutShort()) return shared.value_or(FileOutcome{});
             // The writers did not read the same log (it changed meanwhile),
             // or not all of them could start: once more by one writer.
             if (!output_.rewind()) return FileOutcome{.opened = true};
         }
         const std::unique_ptr<RowSink> rows = format_.open(output_);
-        const Written written = writeRows(*rows, userVin, progress_);
+        const Written written = writeRows(*rows, userVin, reading_);
         FileOutcome outcome{.opened = true,
                             .parseResult = written.parseResult,
                             .rows = written.rows,
@@ -267,7 +256,7 @@ private:
         // A file stopped by a cancel is dropped unwritten: closing a
         // workbook would compress every row read so far, only for the file
         // to go.
-        if (progress_.cutShort()) return outcome;
+        if (reading_.cutShort()) return outcome;
         outcome.written = rows->finish();
         return outcome;
     }
@@ -281,12 +270,12 @@ private:
         bool complete = false;  // shared writers: every block of its own went out
     };
 
-    Written writeRows(RowSink& rows, const std::string& userVin, ReadObserver& observer) {
+    Written writeRows(RowSink& rows, const std::string& userVin, LogRead& reading) {
         auto log = std::make_unique<LogState>();
         log->logSelectedBike = file_.model;
         rows.header(file_.model, file_.moduleColumns);
         Written written;
-        written.parseResult = readLogRows(*log, file_.logPath, userVin, rows.beginLog(), &observer);
+        written.parseResult = readLogRows(*log, file_.logPath, userVin, rows.beginLog(), &reading);
         const LogRows logRows = rows.endLog();
         written.rows = logRows.rows;
         written.modulesBeyondColumns = logRows.modulesBeyondColumns;
@@ -296,8 +285,8 @@ private:
     Written writeShare(BlockTurns& turns, std::uint32_t writer, const std::string& userVin) {
         const std::unique_ptr<RowSink> rows = format_.openShare(sink_, turns, writer);
         // Every writer reads the whole log; the first one counts it.
-        StopOnly stopOnly(progress_);
-        Written written = writeRows(*rows, userVin, writer == 0 ? static_cast<ReadObserver&>(progress_) : stopOnly);
+        LogRead alongside(AlongsideOf{reading_});
+        Written written = writeRows(*rows, userVin, writer == 0 ? reading_ : alongside);
         written.complete = rows->finish();
         return written;
     }
@@ -337,7 +326,7 @@ private:
     platform::OutputFile& output_;
     FileSink sink_;  // for the writers that share the file
     const RowSinkFormat& format_;
-    FileProgress progress_;
+    LogRead reading_;
 };
 
 // Gives a converted file its own name; a file that is not complete, or
@@ -378,10 +367,11 @@ bool reportOutcome(Report& report, const PlannedFile& file, const FileOutcome& o
 // `writersPerFile` threads.
 void convertInTurn(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
                    const ConversionOptions& options, const RunOutputs& outputs, unsigned writersPerFile, UiPort& port,
-                   RunProgress& run, Report& report) {
+                   ReadToken& token, Report& report) {
     const std::size_t count = plan.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (!port.conversionProgress(i, count, plan[i].fileName)) {
+        port.conversionProgress(i, count, plan[i].fileName);
+        if (token.stopped()) {
             report.cancelled(i, count);
             return;
         }
@@ -393,7 +383,7 @@ void convertInTurn(const std::vector<PlannedFile>& plan, const std::filesystem::
             return;
         }
         report.outputOpened(plan[i].outputName);
-        const FileOutcome converted = SingleConversion(plan[i], *output, outputs.format, run)
+        const FileOutcome converted = SingleConversion(plan[i], *output, outputs.format, token)
                                           .convert(options.vinText, writersPerFile, options.threadLimit);
         if (converted.cancelled) {
             report.abandoned(plan[i].outputName, false);
@@ -414,12 +404,12 @@ class ParallelRun {
 public:
     ParallelRun(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
                 const std::string& userVin, const RunOutputs& outputs, unsigned jobs, unsigned threadLimit,
-                RunProgress& run)
+                ReadToken& token)
         : plan_(plan),
           outputFolder_(outputFolder),
           userVin_(userVin),
           outputs_(outputs),
-          run_(run),
+          token_(token),
           outcomes_(plan.size()),
           files_(plan.size()),
           done_(plan.size(), false),
@@ -434,11 +424,13 @@ public:
     bool working() const { return !workers_.empty(); }
 
     // Waits for file i (the one after those placed so far) and gives it its
-    // own name.
-    FileOutcome place(std::size_t i) {
+    // own name. Nothing when the run was stopped before the file was
+    // started: it never will be.
+    std::optional<FileOutcome> place(std::size_t i) {
         {
             std::unique_lock lock(mutex_);
-            finished_.wait(lock, [&] { return done_[i]; });
+            finished_.wait(lock, [&] { return done_[i] || (stopSeen_ && i >= next_); });
+            if (!done_[i]) return std::nullopt;
             placed_ = i + 1;
         }
         advance_.notify_all();
@@ -469,8 +461,14 @@ private:
         for (;;) {
             advance_.wait(lock, [&] { return stop_ || next_ >= plan_.size() || next_ < placed_ + ahead_; });
             // After a cancel no file is started: those under way come back
-            // cancelled, and the first of them ends the placing.
-            if (stop_ || next_ >= plan_.size() || run_.stopped()) return;
+            // cancelled, and the first of them, or the first not started,
+            // ends the placing.
+            if (token_.stopped()) {
+                stopSeen_ = true;
+                finished_.notify_all();
+                return;
+            }
+            if (stop_ || next_ >= plan_.size()) return;
             const std::size_t i = next_++;
             lock.unlock();
             const std::filesystem::path finalPath = outputFolder_ / pathFromText(plan_[i].outputName);
@@ -478,7 +476,7 @@ private:
             std::unique_ptr<platform::OutputFile> output;
             if (nameCanTakeAFile(finalPath)) output = outputs_.file(outputFolder_);
             if (output && output->isOpen())
-                outcome = SingleConversion(plan_[i], *output, outputs_.format, run_).convert(userVin_);
+                outcome = SingleConversion(plan_[i], *output, outputs_.format, token_).convert(userVin_);
             lock.lock();
             outcomes_[i] = outcome;
             files_[i] = std::move(output);
@@ -491,7 +489,7 @@ private:
     const std::filesystem::path& outputFolder_;
     const std::string& userVin_;
     const RunOutputs& outputs_;
-    RunProgress& run_;
+    ReadToken& token_;
     std::vector<FileOutcome> outcomes_;
     std::vector<std::unique_ptr<platform::OutputFile>> files_;
     std::vector<bool> done_;
@@ -502,30 +500,39 @@ private:
     std::size_t next_ = 0;    // the next file a worker takes
     std::size_t placed_ = 0;  // files given their own names
     bool stop_ = false;
+    bool stopSeen_ = false;  // a worker met the token stopped: no file is started after it
     std::vector<std::jthread> workers_;
 };
 
 void convertAtOnce(const std::vector<PlannedFile>& plan, const std::filesystem::path& outputFolder,
                    const ConversionOptions& options, const RunOutputs& outputs, unsigned jobs, UiPort& port,
-                   RunProgress& progress, Report& report) {
+                   ReadToken& token, Report& report) {
     const std::size_t count = plan.size();
-    ParallelRun run(plan, outputFolder, options.vinText, outputs, jobs, options.threadLimit, progress);
+    ParallelRun run(plan, outputFolder, options.vinText, outputs, jobs, options.threadLimit, token);
     // Not one thread to be had: the calling thread does it all.
     if (!run.working()) {
-        convertInTurn(plan, outputFolder, options, outputs, 1, port, progress, report);
+        convertInTurn(plan, outputFolder, options, outputs, 1, port, token, report);
         return;
     }
     std::optional<std::size_t> cancelledAt;
     std::size_t started = count;
     for (std::size_t i = 0; i < count; ++i) {
-        if (!cancelledAt && !port.conversionProgress(i, count, plan[i].fileName)) {
-            cancelledAt = i;
-            started = run.stopAndJoin();
+        if (!cancelledAt) {
+            port.conversionProgress(i, count, plan[i].fileName);
+            if (token.stopped()) {
+                cancelledAt = i;
+                started = run.stopAndJoin();
+            }
         }
         // After a cancel the files already under way are finished; they are
         // complete, so they are reported like any other.
         if (cancelledAt && i >= started) break;
-        const FileOutcome outcome = run.place(i);
+        const std::optional<FileOutcome> placed = run.place(i);
+        if (!placed) {
+            report.cancelled(i, count);
+            return;
+        }
+        const FileOutcome& outcome = *placed;
         if (outcome.opened) report.outputOpened(plan[i].outputName);
         if (outcome.cancelled) {
             report.abandoned(plan[i].outputName, false);
@@ -537,7 +544,7 @@ void convertAtOnce(const std::vector<PlannedFile>& plan, const std::filesystem::
     if (cancelledAt) report.cancelled(started, count);
 }
 
-RunResult runSingle(const AppState& state, UiPort& port, const ConversionOptions& options,
+RunResult runSingle(const AppState& state, UiPort& port, ReadToken& token, const ConversionOptions& options,
                     const std::filesystem::path& outputFolder, const std::vector<std::size_t>& checked) {
     RunResult result;
     result.status = RunStatus::Completed;
@@ -551,12 +558,12 @@ RunResult runSingle(const AppState& state, UiPort& port, const ConversionOptions
     const unsigned writersPerFile = std::min(asked, 4u);
     std::uint64_t runSize = 0;
     for (const PlannedFile& file : plan) runSize += file.logSize;
-    RunProgress progress(port, runSize);
+    token.setSize(runSize);
     const RunOutputs outputs(options);
     if (jobs <= 1) {
-        convertInTurn(plan, outputFolder, options, outputs, writersPerFile, port, progress, report);
+        convertInTurn(plan, outputFolder, options, outputs, writersPerFile, port, token, report);
     } else {
-        convertAtOnce(plan, outputFolder, options, outputs, jobs, port, progress, report);
+        convertAtOnce(plan, outputFolder, options, outputs, jobs, port, token, report);
     }
     port.conversionProgress(plan.size(), plan.size(), {});
     return result;
@@ -564,7 +571,7 @@ RunResult runSingle(const AppState& state, UiPort& port, const ConversionOptions
 
 // ---- Batch mode ---------------------------------------------------------
 
-RunResult runBatch(const AppState& state, UiPort& port, const ConversionOptions& options,
+RunResult runBatch(const AppState& state, UiPort& port, ReadToken& token, const ConversionOptions& options,
                    const std::filesystem::path& outputFolder, const std::vector<std::size_t>& checked) {
     RunResult result;
     result.status = RunStatus::Completed;
@@ -592,29 +599,30 @@ RunResult runBatch(const AppState& state, UiPort& port, const ConversionOptions&
     const std::size_t count = checked.size();
     std::uint64_t runSize = 0;
     for (std::size_t index : checked) runSize += logSize(inputPath(index));
-    RunProgress progress(port, runSize);
+    token.setSize(runSize);
     bool abandoned = false;
     for (std::size_t i = 0; i < count; ++i) {
         const LogFileEntry& entry = state.fileNameList[checked[i]];
-        if (!port.conversionProgress(i, count, entry.fileName)) {
+        port.conversionProgress(i, count, entry.fileName);
+        if (token.stopped()) {
             report.cancelled(i, count);
             break;
         }
         const std::filesystem::path logPath = inputPath(checked[i]);
-        FileProgress fileProgress(progress, logSize(logPath), entry.fileName);
+        LogRead reading(token, logSize(logPath), entry.fileName);
         FileReport file{.logName = entry.fileName, .outputName = outputName};
         if (entry.logSelectedBike != headerModel) {
             report.leftOutOfBatch(std::move(file), entry.logSelectedBike, headerModel);
-            fileProgress.finish();
+            reading.finish();
             continue;
         }
         log->logSelectedBike = entry.logSelectedBike;
-        file.log = readLogRows(*log, logPath, options.vinText, writer->beginLog(), &fileProgress);
+        file.log = readLogRows(*log, logPath, options.vinText, writer->beginLog(), &reading);
         const LogRows rows = writer->endLog();
         file.rows = rows.rows;
         file.modulesBeyondColumns = rows.modulesBeyondColumns;
-        fileProgress.finish();
-        if (fileProgress.cutShort()) {
+        reading.finish();
+        if (reading.cutShort()) {
             // The batch holds part of a log: none of it is kept.
             report.abandoned(outputName, true);
             report.cancelled(i, count);
@@ -650,7 +658,8 @@ RunResult runBatch(const AppState& state, UiPort& port, const ConversionOptions&
 
 }  // namespace
 
-RunResult processFiles(const AppState& state, UiPort& port, bool batchMode, const ConversionOptions& options) {
+RunResult processFiles(const AppState& state, UiPort& port, bool batchMode, const ConversionOptions& options,
+                       ReadToken& token) {
     RunResult refused;
     refused.status = RunStatus::Refused;
     if (state.exportFilePathName.empty()) {
@@ -670,8 +679,8 @@ RunResult processFiles(const AppState& state, UiPort& port, bool batchMode, cons
         return refused;
     }
     port.resetMessages();
-    RunResult result = batchMode ? runBatch(state, port, options, *outputFolder, checked)
-                                 : runSingle(state, port, options, *outputFolder, checked);
+    RunResult result = batchMode ? runBatch(state, port, token, options, *outputFolder, checked)
+                                 : runSingle(state, port, token, options, *outputFolder, checked);
     result.outputFolder = *outputFolder;
     return result;
 }

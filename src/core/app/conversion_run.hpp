@@ -13,6 +13,7 @@
 #include "core/catalogue/app_state.hpp"
 #include "core/app/ui_port.hpp"
 #include "core/log/log_status.hpp"
+#include "core/log/read_token.hpp"
 #include "core/platform/output_file.hpp"
 #include "core/sheet/output_format.hpp"
 
@@ -48,7 +49,7 @@ struct ConversionOptions {
 enum class RunStatus : std::uint8_t {
     Completed,    // every checked file was gone through
     Refused,      // a check failed before anything was written (pop-up shown)
-    Cancelled,    // stopped through the progress report
+    Cancelled,    // stopped through the run's token
     OutputError,  // an output file could not be opened or written (pop-up shown)
 };
 
@@ -97,7 +98,10 @@ struct RunResult {
 // Converts the checked entries. batchMode false: one CSV file per log,
 // named by options.naming; true: all into "VIN<vin> BATCH.csv". Each log is
 // read with the vehicle model its entry holds (see scanLogFolder), whichever
-// logs are checked.
-RunResult processFiles(const AppState& state, UiPort& port, bool batchMode, const ConversionOptions& options);
+// logs are checked. `token` (a fresh one per run) counts the bytes read, and
+// stopped it cancels the run: before a file, or inside the files being
+// written, which are then not kept.
+RunResult processFiles(const AppState& state, UiPort& port, bool batchMode, const ConversionOptions& options,
+                       ReadToken& token);
 
 }  // namespace strovik

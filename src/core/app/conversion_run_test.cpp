@@ -87,7 +87,7 @@ protected:
     }
     RunResult run(bool batch, const ConversionOptions& options, const std::filesystem::path& folder) {
         port.folderAnswers = {folder};
-        return processFiles(state, port, batch, options);
+        return processFiles(state, port, batch, options, port.newRun());
     }
     RunResult run(bool batch, const ConversionOptions& options = {}) { return run(batch, options, out); }
 
@@ -103,7 +103,7 @@ protected:
         Reference reference;
         reference.port.folderAnswers = {folder};
         options.jobs = 1;
-        reference.result = processFiles(state, reference.port, false, options);
+        reference.result = processFiles(state, reference.port, false, options, reference.port.newRun());
         state = scanned;
         return reference;
     }
@@ -134,7 +134,7 @@ TEST_F(ConversionRunTest, ChecksRunInOrderAndRefuseWithTheirPopUps) {
     selectAll(state);
     port.calls.clear();
     port.folderAnswers = {std::nullopt};
-    EXPECT_EQ(processFiles(state, port, false, {}).status, RunStatus::Refused);
+    EXPECT_EQ(processFiles(state, port, false, {}, port.newRun()).status, RunStatus::Refused);
     EXPECT_EQ(port.calls, (std::vector<std::string>{"folder " + std::string(kOutputFolderQuestion.title),
                                                     "popup No Output Folder Selected"}));
     EXPECT_EQ(port.popups.back().text, "Operation Cancelled");
@@ -552,19 +552,26 @@ TEST_P(JobsTest, CancelLeavesOnlyCompleteFilesAndSaysSo) {
     EXPECT_EQ(result.status, RunStatus::Cancelled);
     const auto files = folderContents(out);
     // One at a time stops before the third; at once, files already under way
-    // are finished too. Either way every file there is whole and reported.
+    // are finished too, or stopped inside and not kept. Either way every
+    // file there is whole and reported.
     ASSERT_GE(files.size(), 2u);
     if (GetParam() <= 1) {
         EXPECT_EQ(files.size(), 2u);
     }
     EXPECT_EQ(result.outputFiles.size(), files.size());
-    std::string expectedMessages;
+    std::string whole;
     for (const auto& name : result.outputFiles) {
-        expectedMessages += name + "\n";
+        whole += name + "\n";
         EXPECT_EQ(csvLines(files.at(name)).size(), 52u) << name;
     }
-    expectedMessages += "Conversion cancelled after " + std::to_string(files.size()) + " of 6 file(s).\n";
-    EXPECT_EQ(port.messages, expectedMessages);
+    const std::string ending = "Conversion cancelled after " + std::to_string(files.size()) + " of 6 file(s).\n";
+    std::string stoppedInside;
+    if (GetParam() > 1 && files.size() < 6) {
+        const std::string next = "2012-05-03 " + std::to_string(10 + files.size()) + "-00-00.csv";
+        stoppedInside = next + "\nOutput file " + next +
+                        " was cancelled while being written; nothing of it was kept.\n";
+    }
+    EXPECT_TRUE(port.messages == whole + ending || port.messages == whole + stoppedInside + ending) << port.messages;
     EXPECT_EQ(port.progress.back(), "6/6 ");
 }
 

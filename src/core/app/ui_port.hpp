@@ -1,10 +1,11 @@
 #pragma once
 // What the commands need from a front end: pop-ups, the folder chooser,
-// the message box and progress. The window and the command-line tool each
-// implement it; tests use a recording fake.
+// the message box and the file being converted. The window and the
+// command-line tool each implement it; tests use a recording fake. The
+// bytes read and the stop go through the run's ReadToken instead.
 //
-// Every call but readProgress comes from the thread that runs the command,
-// also when a conversion converts several files at once.
+// Every call comes from the thread that runs the command, also when a
+// conversion converts several files at once.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <optional>
 #include <string_view>
 
-#include "core/catalogue/run_progress.hpp"
 #include "core/text/messages.hpp"
 
 namespace strovik {
@@ -23,7 +23,7 @@ enum class MessageKind : std::uint8_t {
     Notice,      // how a run ended when it did not simply run to its end
 };
 
-class UiPort : public ProgressListener {
+class UiPort {
 public:
     virtual ~UiPort() = default;
 
@@ -47,15 +47,10 @@ public:
 
     // Called before the conversion of file `index` (0-based) of `count`
     // checked files starts, and once more with index == count and an empty
-    // name when the conversions are over. Returning false cancels the run:
-    // the files already written are complete, no further file is started.
-    // The return value of the final call is ignored.
-    virtual bool conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) = 0;
-
-    // readProgress (from ProgressListener): bytes of log read while a file
-    // is converted. Returning false stops the run at once, inside the file
-    // being written, which is then not kept.
-    bool readProgress(const ReadProgress& /*progress*/) override { return true; }
+    // name when the conversions are over. A token stopped by then (or at
+    // this call) cancels the run: the files already written are complete,
+    // no further file is started.
+    virtual void conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) = 0;
 };
 
 }  // namespace strovik

@@ -7,10 +7,10 @@
 
 namespace strovik::health {
 
-void readHealth(std::span<const ride::BookLog> logs, unsigned jobs, const ReadToken* token,
-                const std::function<void(std::size_t, LogHealth&&)>& done, RunProgress* bytes) {
+void readHealth(std::span<const ride::BookLog> logs, unsigned jobs, ReadToken* token,
+                const std::function<void(std::size_t, LogHealth&&)>& done) {
     std::mutex handing;
-    ride::readEachLog(logs, jobs, token, bytes,
+    ride::readEachLog(logs, jobs, token,
                       [&](std::size_t i, const ride::ReadControl& reading, const std::function<void()>& counted) {
                           HealthBuilder builder(logs[i].kind == LogKind::Drive ? HealthKind::Ride : HealthKind::Charge);
                           ride::RideConsumer* consumers[] = {&builder};
@@ -24,10 +24,10 @@ void readHealth(std::span<const ride::BookLog> logs, unsigned jobs, const ReadTo
                       });
 }
 
-void readSummariesAndHealth(std::span<const ride::BookLog> logs, unsigned jobs, const ReadToken* token,
+void readSummariesAndHealth(std::span<const ride::BookLog> logs, unsigned jobs, ReadToken* token,
                             const std::function<void(std::size_t, ride::RideSummary&&, LogHealth&&)>& done) {
     std::mutex handing;
-    ride::readEachLog(logs, jobs, token, nullptr,
+    ride::readEachLog(logs, jobs, token,
                       [&](std::size_t i, const ride::ReadControl& reading, const std::function<void()>& counted) {
                           ride::RideSummaryBuilder summary(ride::FaultEpisodeBuilder::kFaultsOnly);
                           HealthBuilder builder(logs[i].kind == LogKind::Drive ? HealthKind::Ride : HealthKind::Charge);

@@ -9,22 +9,22 @@
 #include <string>
 #include <string_view>
 
-#include "core/catalogue/run_progress.hpp"
 #include "core/health/log_health.hpp"
 #include "core/ride/ride_book.hpp"
 
 namespace strovik::health {
 
 // Reads the health of every log, up to `jobs` logs at once; `done` gets
-// each log's index and figures as it is read, one call at a time.
-void readHealth(std::span<const ride::BookLog> logs, unsigned jobs, const ReadToken* token,
-                const std::function<void(std::size_t index, LogHealth&& health)>& done, RunProgress* bytes = nullptr);
+// each log's index and figures as it is read, one call at a time. The
+// token (may be null) stops the reading and counts its bytes.
+void readHealth(std::span<const ride::BookLog> logs, unsigned jobs, ReadToken* token,
+                const std::function<void(std::size_t index, LogHealth&& health)>& done);
 
 // The ride book's summary and the health of every log from one reading of
 // each (the window fills its list and its Battery page from it); as
 // readSummaries otherwise.
 void readSummariesAndHealth(
-    std::span<const ride::BookLog> logs, unsigned jobs, const ReadToken* token,
+    std::span<const ride::BookLog> logs, unsigned jobs, ReadToken* token,
     const std::function<void(std::size_t index, ride::RideSummary&& summary, LogHealth&& health)>& done);
 
 // The table's header line and one log's line, CSV text ending in CR LF;

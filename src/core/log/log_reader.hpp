@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "core/log/read_observer.hpp"
+#include "core/log/read_token.hpp"
 
 namespace strovik {
 
@@ -19,10 +19,11 @@ public:
     // Bytes asked of the stream at a time.
     static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
 
-    // `observer` (may be null) hears of every buffer taken from the stream.
-    explicit LogReader(std::istream& in, std::size_t bufferSize = kDefaultBufferSize, ReadObserver* observer = nullptr)
-        : in_(in), buffer_(bufferSize), observer_(observer) {}
-    LogReader(std::istream& in, ReadObserver* observer) : LogReader(in, kDefaultBufferSize, observer) {}
+    // `reading` (may be null) is asked before every buffer taken from the
+    // stream whether to go on, and counts the bytes.
+    explicit LogReader(std::istream& in, std::size_t bufferSize = kDefaultBufferSize, LogRead* reading = nullptr)
+        : in_(in), buffer_(bufferSize), reading_(reading) {}
+    LogReader(std::istream& in, LogRead* reading) : LogReader(in, kDefaultBufferSize, reading) {}
 
     // The next byte (0 to 255), or -1 at the end of the stream.
     int get() {
@@ -85,7 +86,7 @@ public:
     // Bytes consumed so far: the offset in the stream of the next byte.
     std::uint64_t position() const { return bufferStart_ + pos_; }
 
-    // Whether the observer said to stop (the stream then seems to end).
+    // Whether the reading was stopped (the stream then seems to end).
     bool stopped() const { return stopped_; }
 
 private:
@@ -96,7 +97,7 @@ private:
         if (stopped_) return false;
         // Told before the next buffer is read, so that a stop costs no more
         // reading; at the end it hears of the whole stream.
-        if (observer_ != nullptr && !observer_->bytesRead(bufferStart_)) {
+        if (reading_ != nullptr && !reading_->goOn(bufferStart_)) {
             stopped_ = true;
             return false;
         }
@@ -112,7 +113,7 @@ private:
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     std::uint64_t bufferStart_ = 0;  // stream offset of buffer_[0]
-    ReadObserver* observer_ = nullptr;
+    LogRead* reading_ = nullptr;
     bool stopped_ = false;
 };
 

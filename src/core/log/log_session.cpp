@@ -28,8 +28,8 @@ void LogSession::SnapshotChanges::takeSnapshot(LogEntry& entry, const LogState& 
     *this = SnapshotChanges{false, false, false, 0};
 }
 
-LogSession::LogSession(LogState& state, std::istream& in, std::string_view fallbackVin, ReadObserver* observer)
-    : state_(state), in_(in), log_(in, observer), fallbackVin_(fallbackVin) {
+LogSession::LogSession(LogState& state, std::istream& in, std::string_view fallbackVin, LogRead* reading)
+    : state_(state), in_(in), log_(in, reading), fallbackVin_(fallbackVin) {
     state_.resetForNewFile();
 }
 
@@ -266,21 +266,21 @@ LogStatus scanLogKind(LogState& state, const std::filesystem::path& logFilePath,
 }
 
 LogStatus readLogRows(LogState& state, std::istream& in, std::string_view fallbackVin, RowConsumer& rows,
-                      ReadObserver* observer) {
-    LogSession session(state, in, fallbackVin, observer);
+                      LogRead* reading) {
+    LogSession session(state, in, fallbackVin, reading);
     if (LogStatus s = session.readIdentity(); !s.isOk()) return s;
     return session.readRows(rows);
 }
 
 LogStatus readLogRows(LogState& state, const std::filesystem::path& logFilePath, std::string_view fallbackVin,
-                      RowConsumer& rows, ReadObserver* observer) {
+                      RowConsumer& rows, LogRead* reading) {
     state.resetForNewFile();
     // Only plain files (links to them followed), checked once open: a pipe
     // or device named like a log would block the reading or never end.
     platform::RegularFileReader file;
     if (!file.open(logFilePath)) return LogStatus::cannotOpen();
     std::istream in(&file);
-    return readLogRows(state, in, fallbackVin, rows, observer);
+    return readLogRows(state, in, fallbackVin, rows, reading);
 }
 
 }  // namespace strovik

@@ -18,7 +18,7 @@
 #include "core/log/log_reader.hpp"
 #include "core/log/log_state.hpp"
 #include "core/log/log_status.hpp"
-#include "core/log/read_observer.hpp"
+#include "core/log/read_token.hpp"
 #include "core/log/record_stream.hpp"
 #include "core/log/records.hpp"
 
@@ -60,9 +60,9 @@ public:
     // Starts a log: resets `state` (all but the vehicle model, which a log
     // without a capabilities record takes from the log read before it).
     // `fallbackVin` is the rows' VIN when the log has no valid one of its own.
-    // `observer` (may be null) hears how far the log is read and may stop
+    // `reading` (may be null) counts how far the log is read and may stop
     // it; a log stopped so ends as if it ended there.
-    LogSession(LogState& state, std::istream& in, std::string_view fallbackVin = {}, ReadObserver* observer = nullptr);
+    LogSession(LogState& state, std::istream& in, std::string_view fallbackVin = {}, LogRead* reading = nullptr);
 
     // The capabilities ('I') and VIN ('V') records. CannotOpen for an empty
     // log. Must come first.
@@ -143,11 +143,11 @@ LogStatus scanLogKind(LogState& state, std::istream& in, LogKindAnswer& answer);
 LogStatus scanLogKind(LogState& state, const std::filesystem::path& logFilePath, LogKindAnswer& answer);
 
 // Every row of the log, handed to `rows`. A stream that fails (bad) where a
-// record would start is damage, not a clean end. `observer` as for
+// record would start is damage, not a clean end. `reading` as for
 // LogSession.
 LogStatus readLogRows(LogState& state, std::istream& in, std::string_view fallbackVin, RowConsumer& rows,
-                      ReadObserver* observer = nullptr);
+                      LogRead* reading = nullptr);
 LogStatus readLogRows(LogState& state, const std::filesystem::path& logFilePath, std::string_view fallbackVin,
-                      RowConsumer& rows, ReadObserver* observer = nullptr);
+                      RowConsumer& rows, LogRead* reading = nullptr);
 
 }  // namespace strovik

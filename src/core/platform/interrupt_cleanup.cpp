@@ -29,6 +29,19 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the slot
 
 // Global by necessity: a signal handler reaches nothing else.
 std::array<Slot, kCleanupSlots> slots;
+// The work's stop, and the exit code of the first stop once it came.
+void (*stopWork)() = nullptr;
+std::atomic<int> firstStop{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler sets the first stop");
+
+// The first stop, when the work can be stopped: told to it, and true.
+bool stoppedWork(int exitCode) {
+    if (stopWork == nullptr) return false;
+    int none = 0;
+    if (!firstStop.compare_exchange_strong(none, exitCode)) return false;
+    stopWork();
+    return true;
+}
 
 void removeRegisteredNames() {
     for (Slot& slot : slots) {
@@ -44,15 +57,20 @@ void removeRegisteredNames() {
 #ifdef _WIN32
 
 BOOL WINAPI onConsoleEvent(DWORD event) {
+    const int exitCode = event == CTRL_C_EVENT ? kExitInterrupted : kExitTerminated;
+    // A console being closed gives no time to stop cleanly.
+    if ((event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) && stoppedWork(exitCode)) return TRUE;
     removeRegisteredNames();
-    ::_exit(event == CTRL_C_EVENT ? kExitInterrupted : kExitTerminated);
+    ::_exit(exitCode);
 }
 
 #else
 
 extern "C" void onStopSignal(int signalNumber) {
+    const int exitCode = signalNumber == SIGINT ? kExitInterrupted : kExitTerminated;
+    if (stoppedWork(exitCode)) return;
     removeRegisteredNames();
-    ::_exit(signalNumber == SIGINT ? kExitInterrupted : kExitTerminated);
+    ::_exit(exitCode);
 }
 
 void handle(int signalNumber) {
@@ -60,6 +78,9 @@ void handle(int signalNumber) {
     if (::sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) return;
     struct sigaction action {};
     action.sa_handler = onStopSignal;
+    // A first stop lets the work go on to where it stops: reads and writes
+    // it interrupts are taken up again.
+    action.sa_flags = SA_RESTART;
     sigfillset(&action.sa_mask);  // one stop at a time
     ::sigaction(signalNumber, &action, nullptr);
 }
@@ -68,7 +89,8 @@ void handle(int signalNumber) {
 
 }  // namespace
 
-void installInterruptCleanup() {
+void installInterruptCleanup(void (*stop)()) {
+    stopWork = stop;
 #ifdef _WIN32
     ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 #else
@@ -76,6 +98,8 @@ void installInterruptCleanup() {
     handle(SIGTERM);
 #endif
 }
+
+int interruptExitCode() { return firstStop.load(); }
 
 int registerForCleanup(const std::filesystem::path& path) {
     const std::filesystem::path::string_type& name = path.native();

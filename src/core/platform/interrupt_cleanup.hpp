@@ -2,7 +2,9 @@
 // Files that must not outlive the process when it is stopped by Ctrl-C or
 // a termination request (SIGINT and SIGTERM; on Windows the console's
 // Ctrl-C, Ctrl-Break and close events): their names are removed, then the
-// process ends with 130 (interrupt) or 143 (termination).
+// process ends with 130 (interrupt) or 143 (termination). A process that
+// can stop its work cleanly may ask for the first stop to be told to it
+// instead.
 //
 // The handler may only use what is safe inside a signal handler, so the
 // names wait in a fixed table of fixed-size slots and it calls nothing but
@@ -22,7 +24,17 @@ inline constexpr int kExitTerminated = 143;
 
 // Installs the handlers; once, from main, before any file is registered.
 // A signal the process was started with ignored stays ignored.
-void installInterruptCleanup();
+//
+// With `stop` given, the first stop asks the work to stop instead: `stop`
+// (which must be safe in a signal handler) is called, and the process ends
+// by itself once the work has stopped, its files removed as a cancel
+// removes them; interruptExitCode then tells the code to end with. A
+// second stop ends the process at once, as without `stop`.
+void installInterruptCleanup(void (*stop)() = nullptr);
+
+// kExitInterrupted or kExitTerminated once a stop was asked through the
+// `stop` of installInterruptCleanup; 0 before.
+int interruptExitCode();
 
 // Adds `path` to the files removed on an interrupt; returns its slot, or
 // -1 when it cannot wait there (table full, name too long): the file then

@@ -37,8 +37,7 @@ std::vector<BookLog> planBook(const AppState& state, const ReadToken* token) {
     return logs;
 }
 
-void readEachLog(std::span<const BookLog> logs, unsigned jobs, const ReadToken* token, RunProgress* bytes,
-                 const ReadOne& readOne) {
+void readEachLog(std::span<const BookLog> logs, unsigned jobs, ReadToken* token, const ReadOne& readOne) {
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (;;) {
@@ -48,15 +47,14 @@ void readEachLog(std::span<const BookLog> logs, unsigned jobs, const ReadToken* 
             }
             const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
             if (i >= logs.size()) return;
-            std::optional<FileProgress> logBytes;
-            if (bytes != nullptr) logBytes.emplace(*bytes, logs[i].size, logs[i].fileName);
+            std::optional<LogRead> logBytes;
+            if (token != nullptr) logBytes.emplace(*token, logs[i].size, logs[i].fileName);
             ReadControl reading;
             reading.token = token;
-            if (token != nullptr || logBytes) {
+            if (logBytes) {
                 // Called at every block read: where a held reading waits.
-                reading.progress = [token, &logBytes](std::uint64_t read, std::uint64_t) {
-                    if (token != nullptr) token->waitWhileHeld();
-                    if (logBytes) static_cast<void>(logBytes->bytesRead(read));
+                reading.progress = [&logBytes](std::uint64_t read, std::uint64_t) {
+                    static_cast<void>(logBytes->goOn(read));
                 };
             }
             // A log that ended at its damage counts whole.
@@ -78,10 +76,10 @@ void readEachLog(std::span<const BookLog> logs, unsigned jobs, const ReadToken* 
     work();
 }
 
-void readSummaries(std::span<const BookLog> logs, unsigned jobs, const ReadToken* token,
-                   const std::function<void(std::size_t, RideSummary&&)>& done, RunProgress* bytes) {
+void readSummaries(std::span<const BookLog> logs, unsigned jobs, ReadToken* token,
+                   const std::function<void(std::size_t, RideSummary&&)>& done) {
     std::mutex handing;
-    readEachLog(logs, jobs, token, bytes,
+    readEachLog(logs, jobs, token,
                 [&](std::size_t i, const ReadControl& reading, const std::function<void()>& counted) {
                     RideSummaryBuilder builder(FaultEpisodeBuilder::kFaultsOnly);
                     RideConsumer* consumers[] = {&builder};

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/catalogue/app_state.hpp"
-#include "core/catalogue/run_progress.hpp"
+#include "core/catalogue/log_size.hpp"
 #include "core/log/read_token.hpp"
 #include "core/ride/log_row_source.hpp"
 #include "core/ride/ride_summary.hpp"
@@ -38,11 +38,10 @@ std::vector<BookLog> planBook(const AppState& state, const ReadToken* token = nu
 // is read, one call at a time, from whichever thread read it. Once
 // `token` is stopped no log is started and those being read end early,
 // unreported; while it is held, the reading waits between two blocks of a
-// log. `bytes`, when given, is told the bytes of every log as they are
-// read (its port's answer to stop is not heeded: `token` stops a book).
-void readSummaries(std::span<const BookLog> logs, unsigned jobs, const ReadToken* token,
-                   const std::function<void(std::size_t index, RideSummary&& summary)>& done,
-                   RunProgress* bytes = nullptr);
+// log. The token (may be null) counts the bytes of every log as they are
+// read.
+void readSummaries(std::span<const BookLog> logs, unsigned jobs, ReadToken* token,
+                   const std::function<void(std::size_t index, RideSummary&& summary)>& done);
 
 // The logs read up to `jobs` at once as readSummaries reads them, each by
 // `readOne`: it reads log `index` under `reading` and returns how the log
@@ -50,8 +49,7 @@ void readSummaries(std::span<const BookLog> logs, unsigned jobs, const ReadToken
 // hands on what it found (one call at a time is the caller's business).
 using ReadOne =
     std::function<LogEnd(std::size_t index, const ReadControl& reading, const std::function<void()>& counted)>;
-void readEachLog(std::span<const BookLog> logs, unsigned jobs, const ReadToken* token, RunProgress* bytes,
-                 const ReadOne& readOne);
+void readEachLog(std::span<const BookLog> logs, unsigned jobs, ReadToken* token, const ReadOne& readOne);
 
 // "ok", "damaged" or "unreadable" (and "stopped" for a reading cut short).
 std::string_view resultText(LogEnd end);

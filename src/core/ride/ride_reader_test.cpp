@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "core/app/conversion_run.hpp"
-#include "core/catalogue/run_progress.hpp"
 #include "core/app/folder_scan.hpp"
 #include "core/app/selection.hpp"
 #include "core/csv/csv_writer.hpp"
@@ -267,7 +266,7 @@ protected:
         std::filesystem::create_directories(folder_->path() / "csv");
         ConversionOptions oneAtATime;
         oneAtATime.jobs = 1;
-        const RunResult run = processFiles(converted, port, false, oneAtATime);
+        const RunResult run = processFiles(converted, port, false, oneAtATime, port.newRun());
         ASSERT_EQ(run.outputFiles.size(), state().fileNameList.size());
         for (const std::string& name : run.outputFiles)
             csvs().push_back(readCsv(readFile(folder_->path() / "csv" / name)));
@@ -683,10 +682,10 @@ TEST_F(GeneratedFolder, BookReportsTheBytesOfEveryLogAsTheyAreRead) {
     for (unsigned jobs : {1u, 3u}) {
         SCOPED_TRACE(jobs);
         testing::FakeUiPort port;
-        RunProgress run(port, runSize);
+        ReadToken& token = port.newRun();
+        token.setSize(runSize);
         std::vector<LogEnd> ends(logs.size());
-        readSummaries(
-            logs, jobs, nullptr, [&](std::size_t i, RideSummary&& s) { ends[i] = s.end; }, &run);
+        readSummaries(logs, jobs, &token, [&](std::size_t i, RideSummary&& s) { ends[i] = s.end; });
 
         ASSERT_EQ(port.reads.size(), port.readFiles.size());
         std::map<std::string, std::uint64_t> readOf;

@@ -204,7 +204,7 @@ private slots:
         state.fileNameList[7].checked = false;
         QTemporaryDir coreOut;
         port.folderAnswers.push_back(coreOut.path().toStdString());
-        const RunResult run = processFiles(state, port, false, {});
+        const RunResult run = processFiles(state, port, false, {}, port.newRun());
         QCOMPARE(run.outputFiles.size(), std::size_t{7});
         for (const QString& name : written) {
             QFile a(out.filePath(name)), b(coreOut.filePath(name));

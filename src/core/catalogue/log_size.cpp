@@ -1,4 +1,4 @@
-#include "core/catalogue/run_progress.hpp"
+#include "core/catalogue/log_size.hpp"
 
 #include <system_error>
 
