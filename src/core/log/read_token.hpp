@@ -5,7 +5,6 @@
 // and every thread that reads for it; the readers look at it between two
 // blocks of a log, never per row.
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -97,20 +96,9 @@ public:
     LogRead& operator=(const LogRead&) = delete;
 
     // A reader at a block, `consumed` bytes of the log read; false: read no
-    // further. A held reading waits here.
-    bool goOn(std::uint64_t consumed) {
-        token_.waitWhileHeld();
-        if (counting_ == nullptr) {
-            // A log that grew while read counts as the size it had.
-            const std::uint64_t now = std::min(consumed, size_);
-            const std::uint64_t delta = now > read_ ? now - read_ : 0;
-            read_ += delta;
-            token_.counted(delta, read_, size_, name_);
-        }
-        if (!token_.stopped()) return true;
-        (counting_ != nullptr ? counting_ : this)->cutShort_ = true;
-        return false;
-    }
+    // further. A held reading waits here. Out of line: the readers call it
+    // from code that runs for every record.
+    bool goOn(std::uint64_t consumed);
     // Whether a reader of the log was stopped before its end. A log read
     // to its end before the stop came is whole.
     bool cutShort() const { return cutShort_; }
