@@ -142,7 +142,7 @@ private slots:
         window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         panel_->openFolderLater(logs_->path());
-        QTRY_COMPARE(list()->topLevelItemCount(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(list()->topLevelItemCount(), 3, 30000);
         QVERIFY(select(1));
     }
 

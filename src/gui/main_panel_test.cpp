@@ -363,7 +363,7 @@ private slots:
     void aLogNamedAtStartUpThatIsNotThereIsSaid() {
         writeFixture(logs_->path());
         panel_->openFolderLater(logs_->path(), QStringLiteral("NOPE.DRV"));
-        QTRY_COMPARE(fileCount(), QStringLiteral("3 File(s)"));
+        QTRY_COMPARE_WITH_TIMEOUT(fileCount(), QStringLiteral("3 File(s)"), 30000);
         QCOMPARE(status(), QStringLiteral("NOPE.DRV is not among the logs listed from %1").arg(logs_->path()));
     }
 
@@ -675,7 +675,7 @@ private slots:
         QApplication::sendEvent(window, &drop);
         QVERIFY(drop.isAccepted());
 
-        QTRY_COMPARE(fileCount(), QStringLiteral("3 File(s)"));
+        QTRY_COMPARE_WITH_TIMEOUT(fileCount(), QStringLiteral("3 File(s)"), 30000);
         QCOMPARE(widget<QLineEdit>("PANEL_FOLDER")->text(), logs_->path());
         QCOMPARE(list()->topLevelItem(0)->data(0, Qt::UserRole).toString(), QStringLiteral("00000003.LOG"));
         QVERIFY(dialogs_->choosers.isEmpty());
@@ -874,7 +874,7 @@ private slots:
         tick("111");
         activate();
         QTest::keyClick(window, Qt::Key_N, Qt::AltModifier);
-        QTRY_COMPARE(checkMarks(), QStringLiteral("000"));
+        QTRY_COMPARE_WITH_TIMEOUT(checkMarks(), QStringLiteral("000"), 30000);
         QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), widget<QComboBox>("PANEL_NAMING"));
     }

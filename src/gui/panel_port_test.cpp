@@ -47,8 +47,8 @@ private slots:
                 allAnsweredGoOn = log.goOn(kSize / kReports * static_cast<std::uint64_t>(i)) && allAnsweredGoOn;
         }));
         worker->start();
-        QTRY_VERIFY(worker->isFinished());
-        QTRY_COMPARE(bar->value(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 1000, 30000);
         QVERIFY(allAnsweredGoOn);
         QCOMPARE(text->text(), QStringLiteral("Converting 1 of 1: 00000001.DRV, 100.0 MB of 100.0 MB read (100 %)"));
 

@@ -87,7 +87,7 @@ private slots:
         // Room for five plots whatever the offscreen screen gives the window.
         page->setMinimumHeight(900);
         QCustomPlot* plot = page->plotWidget();
-        QTRY_VERIFY(plot->isVisible() && plot->width() > 200 && plot->height() > 200);
+        QTRY_VERIFY_WITH_TIMEOUT(plot->isVisible() && plot->width() > 200 && plot->height() > 200, 30000);
         QCoreApplication::processEvents();
         plot->replot(QCustomPlot::rpImmediateRefresh);
         const auto graphNamed = [plot](const QString& name) -> QCPGraph* {

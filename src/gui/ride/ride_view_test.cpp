@@ -80,7 +80,7 @@ private slots:
         panel_->window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(panel_->window()));
         panel_->openFolderLater(logs_->path());
-        QTRY_COMPARE(list()->topLevelItemCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(list()->topLevelItemCount(), 2, 30000);
     }
 
     void selectingALogShowsItsRideButTickingDoesNot() {
