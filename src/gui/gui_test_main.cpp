@@ -18,7 +18,8 @@ int runBatteryPageTests(int argc, char** argv);
 }  // namespace strovik::gui
 namespace strovik::plot {
 int runRidePlotTests(int argc, char** argv);
-}
+int runHealthPlotTests(int argc, char** argv);
+}  // namespace strovik::plot
 
 int main(int argc, char* argv[]) {
     // Labels show the local time; the fixtures' times are given in UTC.
@@ -39,6 +40,7 @@ int main(int argc, char* argv[]) {
     failures += strovik::gui::runRideViewTests(argc, argv);
     failures += strovik::gui::runBookFillerTests(argc, argv);
     failures += strovik::plot::runRidePlotTests(argc, argv);
+    failures += strovik::plot::runHealthPlotTests(argc, argv);
     failures += strovik::gui::runBatteryPageTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

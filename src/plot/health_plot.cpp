@@ -1,8 +1,10 @@
 #include "plot/health_plot.hpp"
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 #include <functional>
+#include <vector>
 
 #include <QApplication>
 #include <qcustomplot.h>
@@ -64,6 +66,8 @@ void HealthPlot::show(std::span<const health::NamedHealth> logs, const health::S
     const std::array<const std::optional<health::Line>*, kHealthPlots> trends = {&stick.capacity, &stick.resistance,
                                                                                  nullptr, nullptr, nullptr};
     int row = heading == Heading::Verdict ? 1 : 0;
+    std::vector<QCPAxisRect*> empty;  // plots none of whose logs holds their figures
+    std::optional<QCPRange> dates;    // of the plots with points
     for (std::size_t p = 0; p < plots.size(); ++p) {
         auto* rect = new QCPAxisRect(&plot_);
         plot_.plotLayout()->addElement(row++, 0, rect);
@@ -101,6 +105,7 @@ void HealthPlot::show(std::span<const health::NamedHealth> logs, const health::S
             trend->addData(last, line.at(stick.lastYears));
             trend->addToLegend(legend);
         }
+        bool anyPoint = false;
         for (const Figure& figure : plots[p]) {
             QCPGraph* graph = plot_.addGraph(time, rect->axis(QCPAxis::atLeft));
             graph->setName(QString::fromUtf8(figure.title));
@@ -116,6 +121,7 @@ void HealthPlot::show(std::span<const health::NamedHealth> logs, const health::S
                 points.append(QCPGraphData(static_cast<double>(*h.startSeconds) + kAxisEpochOffset, *v));
                 drawn.logs.push_back(i);
             }
+            anyPoint = anyPoint || !points.isEmpty();
             graph->data()->set(points, true);
             graphs_.push_back(std::move(drawn));
         }
@@ -126,6 +132,18 @@ void HealthPlot::show(std::span<const health::NamedHealth> logs, const health::S
             const double pad = r.size() > 0 ? r.size() * 0.06 : 1.0;
             axis->setRange(r.lower - pad, r.upper + pad);
         }
+        if (!anyPoint) {
+            empty.push_back(rect);
+            continue;
+        }
+        const QCPRange r = time->range();
+        dates = dates ? QCPRange(std::min(dates->lower, r.lower), std::max(dates->upper, r.upper)) : r;
+    }
+    // A plot without a point would otherwise count its dates from 1970 and
+    // its values from 0 to 5: it takes the others' dates and shows no values.
+    for (QCPAxisRect* rect : empty) {
+        if (dates) rect->axis(QCPAxis::atBottom)->setRange(*dates);
+        rect->axis(QCPAxis::atLeft)->setTickLabels(false);
     }
     // The plots take the width; the legends' column only what they need.
     plot_.plotLayout()->setColumnStretchFactors({1.0, 0.001});
