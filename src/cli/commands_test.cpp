@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -34,24 +34,17 @@ using testing::TempFolder;
 #ifndef _WIN32
 
 // What the hook does: count the openings of one log and, at the one
-// chosen, put a pipe under its name. A writer waits on the pipe; it gets
-// through only once a reader opens the pipe, which no one must.
+// chosen, put a pipe under its name. Nobody writes to the pipe, so a
+// reader that waited on it would wait for ever.
 struct PipeSwap {
     static inline std::filesystem::path target;
     static inline int openings = 0;
     static inline int swapAt = 0;  // 0: count only
-    static inline std::atomic<bool> pipeOpenedByReader{false};
-    static inline std::thread writer;
 
     static void beforeOpen(const std::filesystem::path& path) {
         if (path != target || ++openings != swapAt) return;
         std::filesystem::remove(path);
         ASSERT_TRUE(testing::makeFifo(path));
-        writer = std::thread([p = path] {
-            const int fd = ::open(p.c_str(), O_WRONLY);  // waits for a reader
-            pipeOpenedByReader = true;
-            if (fd >= 0) ::close(fd);
-        });
     }
 };
 
@@ -73,6 +66,8 @@ TEST(RideCommands, PipeUnderALogsNameAtItsReadingIsRefusedWithoutWaiting) {
     testing::writeSampleLog(folder / "00000001.DRV", SampleLog().ofModel(0));
     testing::setModificationTime(folder / "00000001.DRV", {2012, 5, 3, 10, 0, 0});
     PipeSwap::target = folder / "00000001.DRV";
+    PipeSwap::openings = 0;
+    PipeSwap::swapAt = 0;
     platform::setBeforeOpenHook(&PipeSwap::beforeOpen);
 
     // How often the log is opened when nothing is swapped: the reading of
@@ -84,15 +79,17 @@ TEST(RideCommands, PipeUnderALogsNameAtItsReadingIsRefusedWithoutWaiting) {
 
     PipeSwap::openings = 0;
     PipeSwap::swapAt = openings;
-    const CommandOutcome swapped = summaryOf(folder.path(), errors);
+    auto running = std::async(std::launch::async, [&folder, &errors] { return summaryOf(folder.path(), errors); });
+    const bool waited = running.wait_for(std::chrono::seconds(60)) != std::future_status::ready;
+    if (waited) {
+        // Let the reader go: a writer that opens and closes gives it the end.
+        const int release = ::open(PipeSwap::target.c_str(), O_WRONLY | O_NONBLOCK);
+        if (release >= 0) ::close(release);
+    }
+    const CommandOutcome swapped = running.get();
     platform::setBeforeOpenHook(nullptr);
-    const bool openedByReader = PipeSwap::pipeOpenedByReader;
-    // Let the writer go: open the pipe's other end without waiting.
-    const int release = ::open(PipeSwap::target.c_str(), O_RDONLY | O_NONBLOCK);
-    if (PipeSwap::writer.joinable()) PipeSwap::writer.join();
-    if (release >= 0) ::close(release);
 
-    EXPECT_FALSE(openedByReader) << "the pipe was opened for reading";
+    EXPECT_FALSE(waited) << "the reading waited on the pipe";
     EXPECT_TRUE(swapped.logsNotWhole);
     EXPECT_FALSE(swapped.usageError);
     EXPECT_EQ(errors, "File 00000001.DRV could not be opened or is empty; its summary is empty.\n");
