@@ -1,5 +1,6 @@
 #include "core/log/log_session.hpp"
 
+#include <cstring>
 #include <istream>
 
 #include "core/log/aim_record.hpp"
@@ -35,7 +36,7 @@ LogSession::LogSession(LogState& state, std::istream& in, std::string_view fallb
 
 LogStatus LogSession::readHeader() {
     recordStart_ = log_.position();
-    return damagedHere(getTimestamp(log_, timestamp_, header_));
+    return damagedHere(readRecordHeader(log_, header_));
 }
 
 LogStatus LogSession::readIdentity() {
@@ -155,7 +156,14 @@ void LogSession::handRow(RowConsumer& rows) {
         rows.rowPassed(index, state_);
         return;
     }
-    state_.logEntry.timestamp = timestamp_;
+    // Rows come several to a second: the text is made again only when the
+    // stamp changed.
+    std::uint64_t stamp = 0;
+    std::memcpy(&stamp, header_.stamp.data(), header_.stamp.size());
+    if (stamp != madeStamp_) {
+        formatTimestamp(header_.stamp, state_.logEntry.timestamp);
+        madeStamp_ = stamp;
+    }
     changes_.takeSnapshot(state_.logEntry, state_, decoded_);
     const std::string_view ownVin = state_.logVINNumber.view();
     const RowSnapshot row{index,

@@ -109,7 +109,9 @@ private:
     std::istream& in_;
     LogReader log_;
     std::string_view fallbackVin_;
-    TimestampText timestamp_{};
+    // The stamp bytes whose text the state's entry holds (six bytes: all
+    // ones, none yet).
+    std::uint64_t madeStamp_ = ~std::uint64_t{0};
     RecordHeader header_{};
     std::uint64_t recordStart_ = 0;
     RecordKind lastRecordKind_ = RecordKind::None;

@@ -13,6 +13,7 @@ namespace {
 
 using testing::LogBuilder;
 using testing::Payload;
+using testing::RecordTime;
 
 constexpr std::uint8_t kSeparateFault = 0x20;
 
@@ -140,6 +141,32 @@ LogStatus readKinds(const LogBuilder& log, KindsShown& rows) {
 // Kinds a consumer does not read are walked over, not decoded: the same
 // rows (with the copies of the kinds it reads), the same end and the same
 // damage as for a consumer of every kind.
+// A row shows the stamp of its own 'D' header, also when rows share a
+// stamp and records of other stamps come between them.
+TEST(LogSession, RowsShowTheStampOfTheirOwnHeader) {
+    const RecordTime first{19, 3, 31, 23, 59, 58};
+    const RecordTime other{20, 1, 2, 3, 4, 5};
+    const RecordTime later{19, 4, 1, 0, 0, 0};
+    LogBuilder log = preamble();
+    log.record('D', dmc(1), first)
+        .record('D', dmc(2), first)
+        .record('B', Payload(144), other)
+        .record('D', dmc(3), first)
+        .record('F', Payload(35), other)
+        .record('D', dmc(4), later)
+        .record('D', dmc(5), first);
+    struct Stamps final : RowConsumer {
+        std::vector<std::string> texts;
+        void row(const RowSnapshot& row) override { texts.emplace_back(row.entry.timestamp.data()); }
+    } rows;
+    LogState state;
+    std::istringstream in(log.bytes());
+    ASSERT_TRUE(readLogRows(state, in, "", rows).isOk());
+    const std::vector<std::string> expected = {"2019-03-31 23:59:58", "2019-03-31 23:59:58", "2019-03-31 23:59:58",
+                                               "2019-04-01 00:00:00", "2019-03-31 23:59:58"};
+    EXPECT_EQ(rows.texts, expected);
+}
+
 TEST(LogSession, KindsNotReadAreWalkedOverAlike) {
     LogBuilder whole = preamble();
     for (std::uint8_t i = 1; i <= 4; ++i) {

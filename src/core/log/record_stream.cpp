@@ -21,7 +21,7 @@ constexpr auto kBcdPairs = [] {
 
 }  // namespace
 
-LogStatus getTimestamp(LogReader& log, TimestampText& timestampText, RecordHeader& recordHeader) {
+LogStatus readRecordHeader(LogReader& log, RecordHeader& recordHeader) {
     std::array<std::uint8_t, 9> header;
     const std::size_t got = log.readUpTo(header);
     recordHeader = {};
@@ -30,14 +30,8 @@ LogStatus getTimestamp(LogReader& log, TimestampText& timestampText, RecordHeade
         return LogStatus::ok();
     }
     if (got < header.size() || header[0] != '<' || header[7] != '>') return LogStatus::damaged();
-
-    // "20XX-XX-XX XX:XX:XX": each X pair from one packed-BCD byte.
-    static constexpr char kTemplate[] = "20XX-XX-XX XX:XX:XX";
-    static constexpr std::size_t kFieldPos[6] = {2, 5, 8, 11, 14, 17};
-    static_assert(sizeof kTemplate == std::tuple_size_v<TimestampText>);
-    std::memcpy(timestampText.data(), kTemplate, sizeof kTemplate);
-    for (std::size_t f = 0; f < 6; ++f)
-        std::memcpy(timestampText.data() + kFieldPos[f], &kBcdPairs[2 * std::size_t{header[f + 1]}], 2);
+    std::memcpy(recordHeader.stamp.data(), &header[1], recordHeader.stamp.size());
+    recordHeader.stamped = true;
     if (header[8] == 0xFF) {
         recordHeader.atEnd = true;
         return LogStatus::ok();
@@ -45,6 +39,21 @@ LogStatus getTimestamp(LogReader& log, TimestampText& timestampText, RecordHeade
     recordHeader.tag = header[8];
     if (header[8] == 0xFE) return LogStatus::damaged();
     return LogStatus::ok();
+}
+
+void formatTimestamp(const TimestampBytes& stamp, TimestampText& text) {
+    static constexpr char kTemplate[] = "20XX-XX-XX XX:XX:XX";
+    static constexpr std::size_t kFieldPos[6] = {2, 5, 8, 11, 14, 17};
+    static_assert(sizeof kTemplate == std::tuple_size_v<TimestampText>);
+    std::memcpy(text.data(), kTemplate, sizeof kTemplate);
+    for (std::size_t f = 0; f < stamp.size(); ++f)
+        std::memcpy(text.data() + kFieldPos[f], &kBcdPairs[2 * std::size_t{stamp[f]}], 2);
+}
+
+LogStatus getTimestamp(LogReader& log, TimestampText& timestampText, RecordHeader& recordHeader) {
+    const LogStatus status = readRecordHeader(log, recordHeader);
+    if (recordHeader.stamped) formatTimestamp(recordHeader.stamp, timestampText);
+    return status;
 }
 
 int dmcPayloadLength(const CapabilitiesInfo& caps) {
