@@ -30,28 +30,33 @@ void FaultEpisodeBuilder::row(const RideRow& rideRow) {
             // Two entries of one text are still one fault.
             if (std::find(lastFaults_.begin(), lastFaults_.end(), f) == lastFaults_.end()) lastFaults_.push_back(f);
         }
+        shownInOrder_ = lastFaults_;
+        std::sort(shownInOrder_.begin(), shownInOrder_.end());
     }
     if (maxEpisodes_ == kFaultsOnly) return;
     const std::string_view timestamp = rideRow.timestamp();
     const std::optional<std::int64_t> seconds = rideRow.seconds();
     // A row without a fault record (none yet, or cleared) shows only the
     // drive controller's entries: it ends no episode of the others.
-    const bool faultRecord = (rideRow.recordsHeld() & held::kFault) != 0;
-    for (std::size_t f = 0; f < open_.size(); ++f) {
-        const bool shown = std::find(lastFaults_.begin(), lastFaults_.end(), f) != lastFaults_.end();
-        if (shown) {
-            if (open_[f] == kNone) {
-                open(f, row, timestamp, seconds);
-            } else {
-                FaultEpisode& e = list_.episodes[open_[f]];
-                e.lastRow = row;
-                if (e.lastTimestamp != timestamp) {
-                    e.lastTimestamp.assign(timestamp);
-                    e.lastSeconds = seconds;
-                }
-            }
-        } else if (faultRecord) {
+    if ((rideRow.recordsHeld() & held::kFault) != 0)
+        std::erase_if(openFaults_, [&](std::size_t f) {
+            if (std::find(lastFaults_.begin(), lastFaults_.end(), f) != lastFaults_.end()) return false;
             open_[f] = kNone;
+            return true;
+        });
+    // Only the faults shown are looked at, not every fault met so far;
+    // those that open here do so in the order they were first met.
+    for (const std::size_t f : shownInOrder_) {
+        if (open_[f] == kNone) {
+            open(f, row, timestamp, seconds);
+            openFaults_.push_back(f);
+        } else {
+            FaultEpisode& e = list_.episodes[open_[f]];
+            e.lastRow = row;
+            if (e.lastTimestamp != timestamp) {
+                e.lastTimestamp.assign(timestamp);
+                e.lastSeconds = seconds;
+            }
         }
     }
 }

@@ -75,6 +75,9 @@ private:
     // Rows repeat their entries: unchanged, nothing to look up.
     std::vector<const FaultEntry*> lastEntries_;
     std::vector<std::size_t> lastFaults_;
+    // The same faults by index, and the faults whose episode is open.
+    std::vector<std::size_t> shownInOrder_;
+    std::vector<std::size_t> openFaults_;
 };
 
 }  // namespace strovik::ride

@@ -9,6 +9,23 @@ namespace {
 // "YYYY-MM-DD hh:mm:" before the seconds field.
 constexpr std::size_t kSecondsField = 17;
 
+template <typename Word>
+Word wordAt(const char* p) {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Whether two stamps agree up to the seconds field, and in all: compared a
+// word at a time at every row (memcmp was called for it).
+bool sameMinute(const char* a, const char* b) {
+    return wordAt<std::uint64_t>(a) == wordAt<std::uint64_t>(b) &&
+           wordAt<std::uint64_t>(a + 8) == wordAt<std::uint64_t>(b + 8) && a[16] == b[16];
+}
+bool sameStamp(const char* a, const char* b) {
+    return sameMinute(a, b) && wordAt<std::uint16_t>(a + kSecondsField) == wordAt<std::uint16_t>(b + kSecondsField);
+}
+
 // The seconds field's value, if it is one a readable time stamp has.
 std::optional<int> secondsField(const char* stamp) {
     const char tens = stamp[kSecondsField];
@@ -21,11 +38,11 @@ std::optional<int> secondsField(const char* stamp) {
 
 std::optional<std::int64_t> RideRow::seconds() const {
     const char* stamp = row_->entry.timestamp.data();
-    if (stampKnown_ && std::memcmp(stamp, stamp_.data(), kTimestampSize) == 0) return seconds_;
+    if (stampKnown_ && sameStamp(stamp, stamp_.data())) return seconds_;
     // Mostly only the seconds moved since the stamp before: its minute was
     // read then, and only a seconds field out of range reads as nothing.
     const std::optional<int> field = secondsField(stamp);
-    if (stampKnown_ && seconds_ && field && std::memcmp(stamp, stamp_.data(), kSecondsField) == 0)
+    if (stampKnown_ && seconds_ && field && sameMinute(stamp, stamp_.data()))
         seconds_ = *seconds_ - *secondsField(stamp_.data()) + *field;
     else
         seconds_ = columns::timestampSeconds(timestamp());
@@ -36,15 +53,27 @@ std::optional<std::int64_t> RideRow::seconds() const {
 
 std::span<const FaultEntry* const> RideRow::faults() const {
     const LogEntry& entry = row_->entry;
-    if (!faultsMade_ || entry.faultInfo.faultBytes != fault_.faultBytes || entry.dmcInfo.faultCode != faultCode_ ||
-        row_->model != faultModel_) {
-        faultsMade_ = true;
-        fault_.faultBytes = entry.faultInfo.faultBytes;
-        faultCode_ = entry.dmcInfo.faultCode;
-        faultModel_ = row_->model;
-        columns::matchingFaults(entry.faultInfo, entry.dmcInfo, row_->model, faults_);
-    }
-    return faults_;
+    std::array<std::uint8_t, 8> bytes{};
+    static_assert(sizeof entry.faultInfo.faultBytes == 7);
+    std::memcpy(bytes.data(), entry.faultInfo.faultBytes.data(), 7);
+    bytes[7] = entry.dmcInfo.faultCode;
+    std::uint64_t key = 0;
+    std::memcpy(&key, bytes.data(), sizeof key);
+    auto matches = [&](const FaultsOf& f) { return f.made && f.key == key && f.model == row_->model; };
+    if (matches(faults_[newestFaults_])) return faults_[newestFaults_].entries;
+    for (std::size_t i = 0; i < kFaultStates; ++i)
+        if (matches(faults_[i])) {
+            newestFaults_ = i;
+            return faults_[i].entries;
+        }
+    // A state not kept: made in the kept places in turn.
+    newestFaults_ = (newestFaults_ + 1) % kFaultStates;
+    FaultsOf& made = faults_[newestFaults_];
+    made.made = true;
+    made.key = key;
+    made.model = row_->model;
+    columns::matchingFaults(entry.faultInfo, entry.dmcInfo, row_->model, made.entries);
+    return made.entries;
 }
 
 std::string faultText(const FaultEntry& entry) {

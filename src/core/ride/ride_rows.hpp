@@ -64,11 +64,18 @@ private:
     mutable std::array<char, kTimestampSize> stamp_{};
     mutable bool stampKnown_ = false;
     mutable std::optional<std::int64_t> seconds_;
-    mutable bool faultsMade_ = false;
-    mutable FaultInfo fault_{};
-    mutable std::uint8_t faultCode_ = 0;
-    mutable int faultModel_ = -1;
-    mutable std::vector<const FaultEntry*> faults_;
+    // The entries of the last few distinct fault states: a log clears its
+    // fault record after every battery record and the next fault record
+    // sets it again, so rows go back and forth between a few states.
+    struct FaultsOf {
+        bool made = false;
+        std::uint64_t key = 0;  // the seven fault bytes and the fault code
+        int model = -1;
+        std::vector<const FaultEntry*> entries;
+    };
+    static constexpr std::size_t kFaultStates = 4;
+    mutable std::array<FaultsOf, kFaultStates> faults_;
+    mutable std::size_t newestFaults_ = 0;
 };
 
 // A fault-table entry as the ride shows it: "display : description",

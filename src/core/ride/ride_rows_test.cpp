@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace strovik::ride {
 namespace {
@@ -26,6 +28,38 @@ TEST(RideRow, SecondsAreThoseOfEachStampReadAfresh) {
         row.take(snapshot, {});
         EXPECT_EQ(row.seconds(), columns::timestampSeconds(stamp)) << stamp;
     }
+}
+
+// The entries of the last few fault states are kept: rows going round
+// more states than are kept, and back, still show each one's own entries.
+TEST(RideRow, FaultsAreThoseOfEachRowsFaultState) {
+    const std::vector<columns::Column> table = columns::columnModel(1, 0);
+    LogEntry entry{};
+    const RowSnapshot snapshot{0, entry, 0.0f, {}, 1, 0};
+    RideRow row(table);
+    struct State {
+        std::uint8_t byte;
+        std::uint8_t mask;
+        std::uint8_t code;
+    };
+    const State states[] = {{0, 0x00, 0}, {6, 0x01, 0}, {0, 0x00, 0}, {5, 0x02, 0}, {6, 0x01, 12}, {4, 0x80, 0},
+                            {6, 0x05, 0}, {3, 0x10, 3}, {0, 0x00, 0}, {6, 0x01, 0}, {5, 0x02, 0},  {4, 0x80, 0}};
+    bool someShown = false;
+    for (int round = 0; round < 2; ++round) {
+        for (const State& s : states) {
+            entry.faultInfo.faultBytes = {};
+            entry.faultInfo.faultBytes[s.byte] = s.mask;
+            entry.dmcInfo.faultCode = s.code;
+            row.take(snapshot, {});
+            std::vector<const FaultEntry*> expected;
+            columns::matchingFaults(entry.faultInfo, entry.dmcInfo, 1, expected);
+            const std::span<const FaultEntry* const> got = row.faults();
+            EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin(), expected.end()))
+                << "byte " << int(s.byte) << " mask " << int(s.mask) << " code " << int(s.code);
+            someShown = someShown || !expected.empty();
+        }
+    }
+    EXPECT_TRUE(someShown);  // the states above show entries of the table
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ void SeriesBuilder::begin(std::span<const columns::Column> columns) {
         s.found = c != kNone && columns[c].numeric();
         s.exact.emplace();
         Track track;
+        track.exactOpen = true;
         if (s.found) {
             track.column = c;
             track.needs = columns[c].needs;
@@ -68,7 +69,16 @@ std::int64_t SeriesBuilder::bucketOf(double time) const {
     return static_cast<std::int64_t>(std::floor((time - *origin_) / bucketSeconds_));
 }
 
+void SeriesBuilder::closeBuckets() {
+    for (std::size_t i = 0; i < series_.size(); ++i) {
+        Track& t = tracks_[i];
+        if (t.hasOpen) series_[i].buckets.push_back(t.open);
+        t.hasOpen = false;
+    }
+}
+
 void SeriesBuilder::widen() {
+    closeBuckets();
     bucketSeconds_ *= 2.0;
     for (std::size_t i = 0; i < series_.size(); ++i) {
         Series& s = series_[i];
@@ -89,29 +99,40 @@ void SeriesBuilder::widen() {
             }
         }
         s.buckets = std::move(merged);
-        tracks_[i].lastBucket = mergedIndex;
+        // The newest bucket is the one that may still grow.
+        Track& t = tracks_[i];
+        t.lastBucket = mergedIndex;
+        if (!s.buckets.empty()) {
+            t.open = s.buckets.back();
+            t.hasOpen = true;
+            s.buckets.pop_back();
+        }
     }
 }
 
 void SeriesBuilder::place(std::size_t i, double time, double value, std::int64_t index, bool afterGap) {
-    Series& s = series_[i];
-    if (s.exact) {
+    Track& t = tracks_[i];
+    if (t.exactOpen) {
+        Series& s = series_[i];
         if (s.exact->size() < options_.exactRows) {
             s.exact->push_back({time, value, afterGap});
         } else {
             s.exact.reset();  // too many: the buckets stand alone
+            t.exactOpen = false;
         }
     }
-    if (!s.buckets.empty() && tracks_[i].lastBucket == index) {
-        Bucket& b = s.buckets.back();
+    if (t.hasOpen && t.lastBucket == index) {
+        Bucket& b = t.open;
         b.lastTime = time;
         b.min = std::min(b.min, value);
         b.max = std::max(b.max, value);
         ++b.rows;
         return;
     }
-    s.buckets.push_back({time, time, value, value, 1, afterGap});
-    tracks_[i].lastBucket = index;
+    if (t.hasOpen) series_[i].buckets.push_back(t.open);
+    t.open = {time, time, value, value, 1, afterGap};
+    t.hasOpen = true;
+    t.lastBucket = index;
 }
 
 void SeriesBuilder::row(const RideRow& row) {
@@ -139,7 +160,7 @@ void SeriesBuilder::row(const RideRow& row) {
         if (t.column == kNoTrack) continue;
         // A column of a record the log does not hold here has no value.
         if ((held & t.needs) != t.needs) {
-            t.gap = !series_[i].buckets.empty();
+            t.gap = t.hasOpen || !series_[i].buckets.empty();
             continue;
         }
         const bool unchanged = t.repeats && t.readInRow + 1 == rows_ && (changed & t.needs) == 0;
@@ -159,7 +180,7 @@ void SeriesBuilder::row(const RideRow& row) {
             }
         }
         if (!t.hasValue) {  // an empty cell (a module monitor not heard from yet)
-            t.gap = !series_[i].buckets.empty();
+            t.gap = t.hasOpen || !series_[i].buckets.empty();
             continue;
         }
         place(i, time, t.value, bucket_, t.gap);
@@ -168,6 +189,7 @@ void SeriesBuilder::row(const RideRow& row) {
 }
 
 void SeriesBuilder::end(LogEnd) {
+    closeBuckets();
     for (Series& s : series_)
         if (s.exact) spreadSeconds(*s.exact);
 }

@@ -85,6 +85,7 @@ public:
     void row(const RideRow& row) override;
     void end(LogEnd how) override;
 
+    // Complete once the rows ended (end).
     const std::vector<Series>& result() const { return series_; }
     // True once a row came after `to`: the rest of the log cannot matter.
     bool pastWindow() const { return pastWindow_; }
@@ -94,6 +95,7 @@ private:
     std::int64_t bucketOf(double time) const;  // index of the time's bucket, from the origin
     void place(std::size_t series, double time, double value, std::int64_t bucket, bool afterGap);
     void widen();
+    void closeBuckets();  // the tracks' open buckets put after their series' buckets
 
     // What a series needs at every row, side by side: its column, the
     // record kinds the column's value comes from, and the last value read.
@@ -108,6 +110,12 @@ private:
         double value = 0.0;
         std::uint64_t readInRow = 0;   // the row (from 1) the value was read in
         std::int64_t lastBucket = -1;  // index of the series' newest bucket
+        // The newest bucket, kept here while it may grow and put after the
+        // series' buckets once a later one begins (or the rows end): the
+        // rows touch only the tracks, side by side.
+        Bucket open;
+        bool hasOpen = false;
+        bool exactOpen = false;  // the series still keeps every row exactly
     };
 
     SeriesOptions options_;
