@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <iterator>
 #include <thread>
 
 namespace strovik::ride {
@@ -75,19 +77,27 @@ RideData readRide(const LogToRead& log, const std::vector<std::string>& titles, 
         return {summary.result(), summary.episodes(), series.result()};
     }
     // Two readers of the log, one per core, each taking the values of its
-    // own columns: the summary and its faults on this one, every series on
-    // the other (the summary and its faults cost about what the plotted
-    // series do). Each builder lives on its own thread's stack: side by
-    // side, two builders written at every row would have the cores fight
-    // over cache lines.
-    std::vector<Series> series;
+    // own columns: the summary, its faults and the first fifth of the
+    // series on this one, the other series on the other (so split, the two
+    // readers' instruction counts came closest). The bucket widths depend
+    // only on the rows' times, so the series come out as one builder makes
+    // them. Each builder lives on its own thread's stack: side by side,
+    // two builders written at every row would have the cores fight over
+    // cache lines.
+    const auto split = titles.begin() + static_cast<std::ptrdiff_t>(titles.size() / 5);
+    const std::vector<std::string> mine(titles.begin(), split);
+    const std::vector<std::string> others(split, titles.end());
+    std::vector<Series> otherSeries;
+    SeriesBuilder series{SeriesOptions(mine)};
     {
         const ReadControl seriesControl{.token = control.token, .progress = {}};
-        std::jthread other([&] { series = readSeries(log, titles, seriesControl); });
-        RideConsumer* consumers[] = {&summary};
+        std::jthread other([&] { otherSeries = readSeries(log, others, seriesControl); });
+        RideConsumer* consumers[] = {&summary, &series};
         readRideRows(log, consumers, control);
     }
-    return {summary.result(), summary.episodes(), std::move(series)};
+    std::vector<Series> all = series.result();
+    std::move(otherSeries.begin(), otherSeries.end(), std::back_inserter(all));
+    return {summary.result(), summary.episodes(), std::move(all)};
 }
 
 namespace {

@@ -353,6 +353,23 @@ TEST_F(GeneratedFolder, SummaryAndEpisodesEqualTheFiguresOfTheCsv) {
             EXPECT_EQ(std::tie(x.firstTime, x.lastTime, x.min, x.max, x.rows),
                       std::tie(y.firstTime, y.lastTime, y.min, y.max, y.rows));
         }
+        // Every series as one builder alone makes it, whichever reader
+        // took it.
+        const std::vector<Series> alone = readSeries(log.read, titles);
+        ASSERT_EQ(alone.size(), heading.series.size());
+        for (std::size_t t = 0; t < titles.size(); ++t) {
+            const Series& x = heading.series[t];
+            const Series& y = alone[t];
+            EXPECT_EQ(std::tie(x.found, x.decimals), std::tie(y.found, y.decimals)) << titles[t];
+            ASSERT_EQ(x.buckets.size(), y.buckets.size()) << titles[t];
+            for (std::size_t b = 0; b < x.buckets.size(); ++b)
+                EXPECT_EQ(std::tie(x.buckets[b].firstTime, x.buckets[b].lastTime, x.buckets[b].min, x.buckets[b].max,
+                                   x.buckets[b].rows, x.buckets[b].afterGap),
+                          std::tie(y.buckets[b].firstTime, y.buckets[b].lastTime, y.buckets[b].min, y.buckets[b].max,
+                                   y.buckets[b].rows, y.buckets[b].afterGap))
+                    << titles[t] << " bucket " << b;
+            EXPECT_EQ(x.exact.has_value(), y.exact.has_value()) << titles[t];
+        }
     }
 }
 
