@@ -19,6 +19,7 @@ int runBatteryPageTests(int argc, char** argv);
 namespace strovik::plot {
 int runRidePlotTests(int argc, char** argv);
 int runHealthPlotTests(int argc, char** argv);
+int runPngEncoderTests(int argc, char** argv);
 }  // namespace strovik::plot
 
 int main(int argc, char* argv[]) {
@@ -41,6 +42,7 @@ int main(int argc, char* argv[]) {
     failures += strovik::gui::runBookFillerTests(argc, argv);
     failures += strovik::plot::runRidePlotTests(argc, argv);
     failures += strovik::plot::runHealthPlotTests(argc, argv);
+    failures += strovik::plot::runPngEncoderTests(argc, argv);
     failures += strovik::gui::runBatteryPageTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

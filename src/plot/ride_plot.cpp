@@ -11,6 +11,7 @@
 
 #include "core/text/messages.hpp"
 #include "core/ride/figure_text.hpp"
+#include "plot/png_encoder.hpp"
 
 namespace strovik::plot {
 
@@ -474,8 +475,13 @@ QString drawImage(QCustomPlot& plot, QIODevice& device, bool svg, int width, int
     // Laid out (and the faults shaded) at the picture's size, then as it was.
     const QRect viewport = plot.viewport();
     const QRect picture(0, 0, width, height);
-    plot.setViewport(picture);
-    plot.replot();
+    // At the size it was last laid out at, the drawing below lays it out
+    // again by itself; drawing it into the window's buffers too would only
+    // cost time (a fifth of a long ride's picture).
+    if (viewport != picture) {
+        plot.setViewport(picture);
+        plot.replot();
+    }
     // Laid out again as it was only if that was another size (a drawing
     // of a long ride takes a tenth of a second).
     const auto restore = qScopeGuard([&] {
@@ -494,11 +500,7 @@ QString drawImage(QCustomPlot& plot, QIODevice& device, bool svg, int width, int
         plot.toPainter(&painter, width, height);
         painter.end();
     } else {
-        const QPixmap pixmap = plot.toPixmap(width, height);
-        // Light compression: a plot is mostly flat colour, so the file grows
-        // little while encoding takes a fraction of the time.
-        constexpr int kLightCompression = 80;
-        if (!pixmap.save(&device, "PNG", kLightCompression)) return fromText(plotTexts::kCannotEncode);
+        if (!writePng(plot.toPixmap(width, height).toImage(), device)) return fromText(plotTexts::kCannotEncode);
     }
     return {};
 }
