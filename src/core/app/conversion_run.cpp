@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -213,6 +214,8 @@ bool startThread(std::vector<std::jthread>& threads, unsigned limit, Work&& work
     try {
         threads.emplace_back(std::forward<Work>(work));
     } catch (const std::system_error&) {
+        return false;
+    } catch (const std::bad_alloc&) {  // no memory left for another thread
         return false;
     }
     return true;
