@@ -68,19 +68,45 @@ public:
 
 protected:
     int_type underflow() override {
-        if (control_.token != nullptr && control_.token->stopped()) {
-            stopped_ = true;
-            return traits_type::eof();
-        }
-        const std::streamsize got = source_.sgetn(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        const std::streamsize got = take(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
         if (got <= 0) return traits_type::eof();
-        done_ += static_cast<std::uint64_t>(got);
-        if (control_.progress) control_.progress(done_, total_);
         setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
         return traits_type::to_int_type(buffer_[0]);
     }
 
+    // The reader's blocks go from the source straight into its memory:
+    // passed through the buffer here, every byte of the log was copied
+    // once more (a twentieth of the book's instructions).
+    std::streamsize xsgetn(char_type* dest, std::streamsize count) override {
+        std::streamsize done = std::min<std::streamsize>(egptr() - gptr(), count);
+        if (done > 0) {
+            traits_type::copy(dest, gptr(), static_cast<std::size_t>(done));
+            gbump(static_cast<int>(done));
+        }
+        if (done < count) done += take(dest + done, count - done);
+        return done;
+    }
+
 private:
+    // `count` bytes of the source, fewer only at its end (asked again
+    // after a short read, as a read error shows only then), or none once
+    // the reading was stopped.
+    std::streamsize take(char_type* dest, std::streamsize count) {
+        if (control_.token != nullptr && control_.token->stopped()) {
+            stopped_ = true;
+            return 0;
+        }
+        std::streamsize done = 0;
+        while (done < count) {
+            const std::streamsize got = source_.sgetn(dest + done, count - done);
+            if (got <= 0) break;
+            done += got;
+        }
+        done_ += static_cast<std::uint64_t>(done);
+        if (done > 0 && control_.progress) control_.progress(done_, total_);
+        return done;
+    }
+
     std::streambuf& source_;
     const ReadControl& control_;
     std::array<char, 1 << 16> buffer_{};
