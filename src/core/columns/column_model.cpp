@@ -95,6 +95,7 @@ Column named(const table::NamedColumn& n) {
         // Each named column reads through its own table entry.
         c.attribute = static_cast<std::uint8_t>(n.id);
         c.read = [](const RowInput& in, const Column& self) { return kNamedColumns[self.attribute].read(in); };
+        c.readNamed = n.read;
         c.width = namedWidth(n.id);
     } else {
         c.readText = namedTextReader(n.id);

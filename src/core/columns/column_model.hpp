@@ -183,7 +183,10 @@ struct Column {
     std::uint8_t module = 0;
     std::uint8_t cell = 0;
     std::uint8_t attribute = 0;
-    NumberReader read = nullptr;    // null for a text column
+    NumberReader read = nullptr;  // null for a text column
+    // A named column's reader, called straight from value(): through
+    // `read` it took one more call per value.
+    std::optional<Number> (*readNamed)(const RowInput&) = nullptr;
     TextReader readText = nullptr;  // null for a number column
     // Of a number column: the width the CSV pads its text to with leading
     // blanks (0: none).
@@ -198,7 +201,10 @@ struct Column {
     bool repeatsWithRecords() const { return needs != 0 && !running; }
     // The row's number in this column; nothing for a text column, or a
     // module monitor's cell that the row leaves empty.
-    std::optional<Number> value(const RowInput& in) const { return read == nullptr ? std::nullopt : read(in, *this); }
+    std::optional<Number> value(const RowInput& in) const {
+        if (readNamed != nullptr) return readNamed(in);
+        return read == nullptr ? std::nullopt : read(in, *this);
+    }
     // Appends the row's text in this column: bytes as the log holds them
     // (the CSV's cell without the quotes it may need), empty where the CSV's
     // cell is; nothing for a number column.

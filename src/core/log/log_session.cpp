@@ -158,8 +158,14 @@ void LogSession::handRow(RowConsumer& rows) {
     }
     // Rows come several to a second: the text is made again only when the
     // stamp changed.
-    std::uint64_t stamp = 0;
-    std::memcpy(&stamp, header_.stamp.data(), header_.stamp.size());
+    // Taken as two loads the size of the header's own stores: six bytes
+    // put into a word on the stack first stalled every row.
+    std::uint32_t date = 0;
+    std::uint16_t time = 0;
+    static_assert(sizeof date + sizeof time == std::tuple_size_v<TimestampBytes>);
+    std::memcpy(&date, header_.stamp.data(), sizeof date);
+    std::memcpy(&time, header_.stamp.data() + sizeof date, sizeof time);
+    const std::uint64_t stamp = date | std::uint64_t{time} << 32;
     if (stamp != madeStamp_) {
         formatTimestamp(header_.stamp, state_.logEntry.timestamp);
         madeStamp_ = stamp;

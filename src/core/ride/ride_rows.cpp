@@ -53,13 +53,19 @@ std::optional<std::int64_t> RideRow::seconds() const {
 
 std::span<const FaultEntry* const> RideRow::faults() const {
     const LogEntry& entry = row_->entry;
-    std::array<std::uint8_t, 8> bytes{};
+    // The seven fault bytes in one word, loaded from the row itself: put
+    // together in bytes on the stack first, the word stalled every row.
     static_assert(sizeof entry.faultInfo.faultBytes == 7);
-    std::memcpy(bytes.data(), entry.faultInfo.faultBytes.data(), 7);
-    bytes[7] = entry.dmcInfo.faultCode;
-    std::uint64_t key = 0;
-    std::memcpy(&key, bytes.data(), sizeof key);
-    auto matches = [&](const FaultsOf& f) { return f.made && f.key == key && f.model == row_->model; };
+    const std::uint8_t* fault = entry.faultInfo.faultBytes.data();
+    std::uint32_t low = 0;   // bytes 0 to 3
+    std::uint32_t high = 0;  // bytes 3 to 6
+    std::memcpy(&low, fault, sizeof low);
+    std::memcpy(&high, fault + 3, sizeof high);
+    const std::uint64_t key = low | std::uint64_t{high} << 32;
+    const std::uint8_t code = entry.dmcInfo.faultCode;
+    auto matches = [&](const FaultsOf& f) {
+        return f.made && f.key == key && f.code == code && f.model == row_->model;
+    };
     if (matches(faults_[newestFaults_])) return faults_[newestFaults_].entries;
     for (std::size_t i = 0; i < kFaultStates; ++i)
         if (matches(faults_[i])) {
@@ -71,6 +77,7 @@ std::span<const FaultEntry* const> RideRow::faults() const {
     FaultsOf& made = faults_[newestFaults_];
     made.made = true;
     made.key = key;
+    made.code = code;
     made.model = row_->model;
     columns::matchingFaults(entry.faultInfo, entry.dmcInfo, row_->model, made.entries);
     return made.entries;

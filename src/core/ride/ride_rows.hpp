@@ -69,7 +69,8 @@ private:
     // sets it again, so rows go back and forth between a few states.
     struct FaultsOf {
         bool made = false;
-        std::uint64_t key = 0;  // the seven fault bytes and the fault code
+        std::uint64_t key = 0;  // the seven fault bytes
+        std::uint8_t code = 0;  // the drive controller's fault code
         int model = -1;
         std::vector<const FaultEntry*> entries;
     };

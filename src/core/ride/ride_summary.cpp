@@ -71,21 +71,6 @@ std::vector<std::pair<std::string, std::string>> summaryFigures(const RideSummar
     return figures;
 }
 
-bool RideSummaryBuilder::Column::read(const RowAt& at) {
-    if (!found() || (at.held & needs) != needs) return false;
-    const bool unchanged = repeats && readInRow + 1 == at.number && (at.changed & needs) == 0;
-    if (readInRow != at.number && !unchanged) {
-        const std::optional<columns::Number> read = at.row.number(index);
-        hasLast = read.has_value();
-        if (hasLast) {
-            last = read->value;
-            lastDecimals = read->decimals;
-        }
-    }
-    readInRow = at.number;
-    return hasLast;
-}
-
 std::string RideSummaryBuilder::Column::text() const { return hasLast ? formatValue(last, lastDecimals) : ""; }
 
 void RideSummaryBuilder::Extreme::take(const RowAt& at) {

@@ -115,8 +115,22 @@ private:
         std::uint64_t readInRow = 0;  // 1-based; 0: not yet
         bool found() const { return index != columns::kNoColumn; }
         // Whether the row has a value of the column; it is then `last`. An
-        // optional returned at every row stalled on its flag byte.
-        bool read(const RowAt& at);
+        // optional returned at every row stalled on its flag byte. Inline:
+        // a dozen calls a row cost a tenth of the book's instructions.
+        bool read(const RowAt& at) {
+            if (!found() || (at.held & needs) != needs) return false;
+            const bool unchanged = repeats && readInRow + 1 == at.number && (at.changed & needs) == 0;
+            if (readInRow != at.number && !unchanged) {
+                const std::optional<columns::Number> read = at.row.number(index);
+                hasLast = read.has_value();
+                if (hasLast) {
+                    last = read->value;
+                    lastDecimals = read->decimals;
+                }
+            }
+            readInRow = at.number;
+            return hasLast;
+        }
         std::optional<double> value(const RowAt& at) { return read(at) ? std::optional<double>(last) : std::nullopt; }
         // The last value read, as the CSV prints it, without its padding.
         std::string text() const;
