@@ -13,7 +13,7 @@
 #include "cli/subcommands.hpp"
 #include "cli/terminal.hpp"
 #include "core/log/read_token.hpp"
-#include "core/platform/allocator_arenas.hpp"
+#include "core/platform/thread_memory.hpp"
 #include "core/platform/interrupt_cleanup.hpp"
 #include "core/platform/standard_streams.hpp"
 
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     // Before anything is opened: see standard_streams.hpp.
     Streams streams(platform::guardStandardStreams());
     platform::installInterruptCleanup([] { commandToken.stopFromSignal(); });
-    platform::limitAllocatorArenas();
+    platform::limitThreadMemory();
 
     CLI::App app{"Turns the binary log files of an electric motorcycle (*.LOG, *.DRV, *.CHG) into CSV files."};
     app.require_subcommand(1);
