@@ -79,7 +79,11 @@ void RideSummaryBuilder::Extreme::take(const RowAt& at) {
     // The first of equal extremes keeps its text.
     if (value && !(largest ? v > *value : v < *value)) return;
     value = v;
-    *text = column->text();
+    decimals = column->lastDecimals;
+}
+
+void RideSummaryBuilder::Extreme::finish() const {
+    if (value) *text = formatValue(*value, decimals);
 }
 
 RideSummaryBuilder::RideSummaryBuilder(std::size_t maxEpisodes, SummaryFigures figures)
@@ -219,6 +223,7 @@ void RideSummaryBuilder::end(LogEnd how) {
     summary_.faults = faults_.result().faults;
     if (summary_.rows == 0) return;
     if (seconds_.finish()) takeSecond(seconds_.finished());
+    for (const Extreme& e : extremes_) e.finish();
     finishFigures();
     if (startSeconds_ && endSeconds_) summary_.durationSeconds = *endSeconds_ - *startSeconds_;
 }

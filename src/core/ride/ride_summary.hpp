@@ -135,13 +135,17 @@ private:
         // The last value read, as the CSV prints it, without its padding.
         std::string text() const;
     };
-    // A running extreme of one column, kept as its printed text.
+    // A running extreme of one column, made into its printed text once the
+    // rows ended (a battery's falling lowest cell set a new one every few
+    // rows).
     struct Extreme {
         Column* column = nullptr;
         bool largest = true;
         std::string* text = nullptr;
         std::optional<double> value;
+        int decimals = 0;  // as the column printed the extreme
         void take(const RowAt& at);
+        void finish() const;
     };
     enum Quantity : std::size_t { kPower, kCurrent, kMovingSpeed, kQuantities };
 
