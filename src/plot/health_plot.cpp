@@ -113,14 +113,18 @@ void HealthPlot::show(std::span<const health::NamedHealth> logs, const health::S
             graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, figure.colour, figure.colour, 6));
             graph->addToLegend(legend);
             Drawn drawn{graph, {}};
+            for (std::size_t i = 0; i < logs.size(); ++i)
+                if (figure.value(logs[i].health) && logs[i].health.startSeconds) drawn.logs.push_back(i);
+            // In time order, as the plot takes its points: the list's order
+            // is not the logs' dates, and points out of order fell outside
+            // the plot's range and were not drawn.
+            auto start = [&](std::size_t i) { return *logs[i].health.startSeconds; };
+            std::stable_sort(drawn.logs.begin(), drawn.logs.end(),
+                             [&](std::size_t a, std::size_t b) { return start(a) < start(b); });
             QVector<QCPGraphData> points;
-            for (std::size_t i = 0; i < logs.size(); ++i) {
-                const health::LogHealth& h = logs[i].health;
-                const std::optional<double> v = figure.value(h);
-                if (!v || !h.startSeconds) continue;
-                points.append(QCPGraphData(static_cast<double>(*h.startSeconds) + kAxisEpochOffset, *v));
-                drawn.logs.push_back(i);
-            }
+            for (const std::size_t i : drawn.logs)
+                points.append(
+                    QCPGraphData(static_cast<double>(start(i)) + kAxisEpochOffset, *figure.value(logs[i].health)));
             anyPoint = anyPoint || !points.isEmpty();
             graph->data()->set(points, true);
             graphs_.push_back(std::move(drawn));

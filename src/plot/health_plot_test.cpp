@@ -51,6 +51,35 @@ private slots:
                          label.startsWith(QStringLiteral("2016") + QChar('-')),
                      qPrintable(label));
     }
+
+    // The list gives the logs in its own order, not by date: every point
+    // lies within its plot's dates, and a click on it finds its own log.
+    void pointsOutOfDateOrderAreAllDrawnAndFoundAgain() {
+        QCustomPlot widget;
+        widget.resize(800, 900);
+        HealthPlot picture(widget);
+        const std::vector<health::NamedHealth> logs = {ride("00000003.DRV", kMarch1 + 400 * 86400, 26.0),
+                                                       ride("00000001.DRV", kMarch1, 24.0),
+                                                       ride("00000002.DRV", kMarch1 + 100 * 86400, 25.0)};
+        picture.show(logs, health::StickHealth{}, HealthPlot::Heading::None);
+        widget.replot();
+        const QCPAxisRect* resistance = widget.axisRects()[1];
+        int seen = 0;
+        for (int g = 0; g < widget.graphCount(); ++g) {
+            const QCPGraph* graph = widget.graph(g);
+            if (graph->keyAxis() != resistance->axis(QCPAxis::atBottom) || graph->dataCount() == 0) continue;
+            const QCPRange dates = graph->keyAxis()->range();
+            for (int i = 0; i < graph->dataCount(); ++i) {
+                const double key = graph->data()->at(i)->key;
+                QVERIFY2(dates.contains(key), qPrintable(QString::number(i)));
+                const std::optional<std::size_t> log = picture.logAt(graph, i);
+                QVERIFY(log.has_value());
+                QCOMPARE(graph->data()->at(i)->value, *logs[*log].health.resistanceMohm);
+                ++seen;
+            }
+        }
+        QCOMPARE(seen, 3);
+    }
 };
 
 int runHealthPlotTests(int argc, char** argv) {
