@@ -112,19 +112,28 @@ void HealthPlot::show(std::span<const health::NamedHealth> logs, const health::S
             graph->setLineStyle(QCPGraph::lsNone);
             graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, figure.colour, figure.colour, 6));
             graph->addToLegend(legend);
-            Drawn drawn{graph, {}};
-            for (std::size_t i = 0; i < logs.size(); ++i)
-                if (figure.value(logs[i].health) && logs[i].health.startSeconds) drawn.logs.push_back(i);
             // In time order, as the plot takes its points: the list's order
             // is not the logs' dates, and points out of order fell outside
             // the plot's range and were not drawn.
-            auto start = [&](std::size_t i) { return *logs[i].health.startSeconds; };
-            std::stable_sort(drawn.logs.begin(), drawn.logs.end(),
-                             [&](std::size_t a, std::size_t b) { return start(a) < start(b); });
+            struct Point {
+                std::int64_t start;
+                double value;
+                std::size_t log;
+            };
+            std::vector<Point> found;
+            for (std::size_t i = 0; i < logs.size(); ++i) {
+                const health::LogHealth& h = logs[i].health;
+                if (const std::optional<double> v = figure.value(h); v && h.startSeconds)
+                    found.push_back({*h.startSeconds, *v, i});
+            }
+            std::stable_sort(found.begin(), found.end(),
+                             [](const Point& a, const Point& b) { return a.start < b.start; });
+            Drawn drawn{graph, {}};
             QVector<QCPGraphData> points;
-            for (const std::size_t i : drawn.logs)
-                points.append(
-                    QCPGraphData(static_cast<double>(start(i)) + kAxisEpochOffset, *figure.value(logs[i].health)));
+            for (const Point& point : found) {
+                points.append(QCPGraphData(static_cast<double>(point.start) + kAxisEpochOffset, point.value));
+                drawn.logs.push_back(point.log);
+            }
             anyPoint = anyPoint || !points.isEmpty();
             graph->data()->set(points, true);
             graphs_.push_back(std::move(drawn));

@@ -92,9 +92,6 @@ Column named(const table::NamedColumn& n) {
     c.needs = n.needs;
     c.running = n.id == ColumnId::TotalEnergy || n.id == ColumnId::TotalRegenEnergy;
     if (n.read != nullptr) {
-        // Each named column reads through its own table entry.
-        c.attribute = static_cast<std::uint8_t>(n.id);
-        c.read = [](const RowInput& in, const Column& self) { return kNamedColumns[self.attribute].read(in); };
         c.readNamed = n.read;
         c.width = namedWidth(n.id);
     } else {

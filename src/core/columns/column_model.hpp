@@ -183,9 +183,9 @@ struct Column {
     std::uint8_t module = 0;
     std::uint8_t cell = 0;
     std::uint8_t attribute = 0;
-    NumberReader read = nullptr;  // null for a text column
-    // A named column's reader, called straight from value(): through
-    // `read` it took one more call per value.
+    // A per-module number column's reader; a named number column reads
+    // through its own table entry instead. Both null for a text column.
+    NumberReader read = nullptr;
     std::optional<Number> (*readNamed)(const RowInput&) = nullptr;
     TextReader readText = nullptr;  // null for a number column
     // Of a number column: the width the CSV pads its text to with leading
