@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QGroupBox>
+#include <QTabWidget>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QDropEvent>
@@ -864,6 +865,8 @@ private slots:
         for (QLabel* label : window->findChildren<QLabel*>())
             if (label->buddy() != nullptr) add(label->text(), label->objectName());
         for (QGroupBox* box : window->findChildren<QGroupBox*>()) add(box->title(), box->objectName());
+        for (QTabWidget* pages : window->findChildren<QTabWidget*>())
+            for (int i = 0; i < pages->count(); ++i) add(pages->tabText(i), pages->widget(i)->objectName());
         QVERIFY2(owners.size() >= 12, "the walk found too few mnemonics");
         for (auto it = owners.cbegin(); it != owners.cend(); ++it)
             QVERIFY2(it.value().size() == 1,

@@ -96,7 +96,10 @@ QTabWidget* placeBesideRideView(QWidget& rideView, BatteryPage& page) {
     } else if (rideView.parentWidget() != nullptr && rideView.parentWidget()->layout() != nullptr) {
         rideView.parentWidget()->layout()->replaceWidget(&rideView, pages);
     }
-    pages->addTab(&rideView, QObject::tr("Rid&e"));
+    // No Alt letter for the ride: each of its letters already takes the
+    // keyboard to a command (Alt+E is Convert Each, which a shared letter
+    // only focused). Alt+Y, then the arrow keys, reach it.
+    pages->addTab(&rideView, QObject::tr("Ride"));
     pages->addTab(&page, QObject::tr("Batter&y"));
     return pages;
 }
