@@ -17,7 +17,7 @@ constexpr std::size_t kBarWidth = 30;
 void CliPort::messagePopup(std::string_view title, std::string_view text) {
     const std::lock_guard lock(mutex_);
     clearProgressLine();
-    errors_ << title << ": " << text << '\n';
+    errors_ << said << title << ": " << text << '\n';
 }
 
 std::optional<std::filesystem::path> CliPort::chooseOutputFolder() {
@@ -37,7 +37,7 @@ void CliPort::appendMessage(std::string_view text, MessageKind kind) {
     if (kind == MessageKind::OutputName) return;
     const std::lock_guard lock(mutex_);
     clearProgressLine();
-    errors_ << text;
+    errors_ << said << text;
 }
 
 void CliPort::conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) {

@@ -22,6 +22,9 @@ public:
 
     std::filesystem::path logFolder;
     std::filesystem::path outputFolder;  // created when asked for and missing
+    // Put before every pop-up and message line: the stick a fleet's
+    // command says them of ("stick: ").
+    std::string said;
 
     void messagePopup(std::string_view title, std::string_view text) override;
     std::optional<std::filesystem::path> chooseLogFolder() override { return logFolder; }

@@ -1054,6 +1054,47 @@ TEST_F(CliTest, PlotReplacesALinkOrPipeAtItsNameWithoutFollowingIt) {
     EXPECT_EQ(leftovers(root.path()), std::vector<std::string>{});
 }
 
+// An output that would replace a log of the folder read is a usage error
+// before anything is read or written: a picture whose name is a link to
+// the log; a name in a conversion's output folder that is a hard link of
+// one, or a link to one.
+TEST_F(CliTest, AnOutputThatIsALogIsRefusedBeforeAnythingIsWritten) {
+    addLog("00000001.DRV", SampleLog().ofModel(2).withRows(10), {2012, 5, 3, 10, 0, 0});
+    const std::string bytes = readFile(logs / "00000001.DRV");
+    const auto out = root / "out";
+    std::filesystem::create_directory(out);
+    std::error_code error;
+    std::filesystem::create_hard_link(logs / "00000001.DRV", out / "2012-05-03 10-00-00.csv", error);
+    if (error || !strovik::testing::makeSymlink(logs / "00000001.DRV", root / "log.png") ||
+        !strovik::testing::makeSymlink(logs / "00000001.DRV", out / "VIN BATCH.xlsx"))
+        GTEST_SKIP() << "no hard or symbolic links here";
+    struct Case {
+        std::string arguments;
+        std::string said;
+    };
+    const std::string log = (logs / "00000001.DRV").string();
+    for (const Case& c : {
+#ifdef STROVIK_CLI_PLOT
+             Case{"plot " + quoted(log) + " --out " + quoted((root / "log.png").string()),
+                  "--out: " + (root / "log.png").string() + " is the log file " + log +
+                      "; an output never replaces a log\n"},
+#endif
+             Case{"convert --out " + quoted(out.string()) + " " + quoted(logs.string()),
+                  "--out: " + (out / "2012-05-03 10-00-00.csv").string() + " is the log file " + log +
+                      "; an output never replaces a log\n"},
+             Case{"convert --format xlsx --batch --out " + quoted(out.string()) + " " + quoted(logs.string()),
+                  "--out: " + (out / "VIN BATCH.xlsx").string() + " is the log file " + log +
+                      "; an output never replaces a log\n"},
+         }) {
+        const ToolRun r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, 2) << c.arguments;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.said);
+    }
+    EXPECT_EQ(readFile(logs / "00000001.DRV"), bytes);
+    EXPECT_EQ(folderContents(out).size(), 2u);
+}
+
 // LOG names one file: the exact name first; another spelling only when it
 // is the only log that matches it ignoring case.
 TEST_F(CliTest, PlotTakesTheLogOfExactlyItsName) {

@@ -22,7 +22,5 @@ std::string nameOfSeveralLogs(std::string_view name, const std::vector<std::stri
 std::string logWithoutRows(std::string_view name);
 std::string columnRepeated(std::string_view title);
 std::string tooManyPlots(std::size_t plots, std::size_t most, int height);
-inline constexpr std::string_view kCannotCreateBeside = "cannot create a file in its folder";
-inline constexpr std::string_view kCannotWriteOrRename = "cannot write it or give it its name";
 
 }  // namespace strovik::cli::texts

@@ -8,6 +8,7 @@
 #include "cli/named_log.hpp"
 #include "core/catalogue/app_state.hpp"
 #include "core/app/conversion_run.hpp"
+#include "core/app/output_clash.hpp"
 #include "core/app/folder_scan.hpp"
 #include "core/text/messages.hpp"
 #include "core/catalogue/name_case.hpp"
@@ -122,6 +123,15 @@ CommandOutcome convertCommand(const ConvertArguments& args, std::ostream& out, s
     AppState state;
     CliPort port(errors, args.showProgress);
     CommandOutcome outcome;
+    // A name in the output folder that the run may replace and that is a
+    // log of the folder (a link to it, a hard link of it).
+    const std::filesystem::path folders[] = {args.folder};
+    if (const std::optional<std::string> clash = outputIsALog(
+            conversionOutputs(args.outputFolder, withFormatExtension(".csv", args.format), "--out"), folders)) {
+        errors << *clash;
+        outcome.usageError = true;
+        return outcome;
+    }
     bool logsLeftOut = false;
     if (std::optional<CommandOutcome> ended = chooseLogs(state, port, args.folder, args.choice,
                                                          texts::Doing::Converting, errors, logsLeftOut))
@@ -176,6 +186,14 @@ private:
 CommandOutcome summaryCommand(const SummaryArguments& args, std::ostream& out, std::ostream& errors) {
     CliPort port(errors, args.showProgress);
     CommandOutcome outcome;
+    if (args.outputFile) {
+        const NamedOutput output{"--out", *args.outputFile};
+        if (const std::optional<std::string> clash = outputClash(std::span(&output, 1), args.folders)) {
+            errors << *clash;
+            outcome.usageError = true;
+            return outcome;
+        }
+    }
     bool logsLeftOut = false;
     // Every log read with the model its whole folder's conversion gives it;
     // only the chosen ones are then read for their summary, all folders'

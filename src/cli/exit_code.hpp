@@ -20,8 +20,8 @@ inline constexpr std::string_view kExitCodeHelp =
     "  1  an output file could not be opened or written (or --out could not be created), or standard output "
     "or standard error could not be written\n"
     "  2  usage error (an option or number not as its help says, a log name that matches several files only "
-    "ignoring case, too many plots), the log folder cannot be read, no log file of a name given, or no log "
-    "file is selected\n"
+    "ignoring case, too many plots, an output that is a log the command reads or two outputs that are one "
+    "file), the log folder cannot be read, no log file of a name given, or no log file is selected\n"
     "  3  a log was damaged (its CSV, summary line or picture ends at the damage), is empty or could not be "
     "opened, has no rows to draw, lay beyond the limit of 2048 log files, or was left out of a batch\n"
     "  130, 143  stopped by Ctrl-C or a termination request (files not yet complete are removed)";

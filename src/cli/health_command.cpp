@@ -1,6 +1,9 @@
 #include "cli/health_command.hpp"
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/cli_port.hpp"
 #include "core/catalogue/app_state.hpp"
@@ -9,7 +12,9 @@
 #include "core/platform/path_text.hpp"
 #include "core/health/health_book.hpp"
 #include "core/health/stick_health.hpp"
-#include "core/platform/temp_file.hpp"
+#include "core/platform/whole_file.hpp"
+#include "core/text/one_line_text.hpp"
+#include "core/app/output_clash.hpp"
 #ifdef STROVIK_CLI_PLOT
 #include "plot/health_plot.hpp"
 #include "plot/ride_plot.hpp"
@@ -19,10 +24,15 @@ namespace strovik::cli {
 
 namespace {
 
+constexpr std::string_view kTableOption = "--out";
+constexpr std::string_view kPictureOption = "--plot";
+
 struct StickRead {
-    std::string name;  // the folder as given
+    std::string name;  // the folder as given, as UTF-8 on one line
+    std::string said;  // before each problem said of it: "name: " in a fleet
     std::vector<ride::BookLog> logs;
     std::vector<health::LogHealth> health;
+    std::vector<std::string> notOpened;  // logs the scan could not open, upper-cased
 };
 
 // Lists one folder and plans its logs; false (after saying why) when the
@@ -32,9 +42,11 @@ bool planStick(const std::filesystem::path& folder, const HealthArguments& args,
     AppState state;
     CliPort port(errors, args.showProgress);
     port.logFolder = folder;
+    port.said = stick.said;
     if (chooseAndScanFolder(state, port) != ScanOutcome::Scanned) return false;
     if (!state.logsNotOpened.empty() || !state.logsBeyondLimit.empty()) outcome.logsNotWhole = true;
     stick.logs = ride::planBook(state);
+    stick.notOpened = state.logsNotOpened;
     return true;
 }
 
@@ -66,24 +78,33 @@ void readStick(StickRead& stick, const HealthArguments& args, ReadToken& token, 
     }
 }
 
+// Each stick's logs in list order, then those it holds that could not be
+// opened, in the order the scan met them.
 bool writeTable(const std::vector<StickRead>& sticks, bool withStick, const HealthArguments& args, std::ostream& out,
                 std::ostream& errors) {
     std::string text = health::healthHeaderLine(withStick);
-    for (const StickRead& stick : sticks)
+    for (const StickRead& stick : sticks) {
         for (std::size_t i = 0; i < stick.logs.size(); ++i)
             text += health::healthLine(stick.logs[i], stick.health[i], stick.name, withStick);
+        for (const std::string& name : stick.notOpened) text += health::unopenedHealthLine(name, stick.name, withStick);
+    }
     if (!args.outputFile) return static_cast<bool>(out.write(text.data(), static_cast<std::streamsize>(text.size())));
-    const std::filesystem::path& file = *args.outputFile;
-    platform::TempFile temp(file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path());
-    if (!temp.isOpen()) {
-        errors << lines::summaryCannotCreate(pathText(file));
-        return false;
-    }
-    if (!(temp.write(text) && temp.close() && temp.commit(file))) {
-        errors << lines::summaryCannotWrite(pathText(file));
-        return false;
-    }
-    return true;
+    const platform::WholeFileResult result = platform::writeWholeFile(*args.outputFile, text);
+    if (result.written()) return true;
+    const bool created = result.stage != platform::WholeFileResult::Stage::NotCreated;
+    const std::string reason = plotTexts::notWrittenReason(created, result.error ? result.error.message() : "");
+    const std::string path = pathText(*args.outputFile);
+    errors << (created ? lines::outputCannotWrite(kTableOption, path, reason)
+                       : lines::outputCannotCreate(kTableOption, path, reason));
+    return false;
+}
+
+// The outputs asked for, each with its option.
+std::vector<NamedOutput> outputsOf(const HealthArguments& args) {
+    std::vector<NamedOutput> outputs;
+    if (args.outputFile) outputs.push_back({std::string(kTableOption), *args.outputFile});
+    if (args.pictureFile) outputs.push_back({std::string(kPictureOption), *args.pictureFile});
+    return outputs;
 }
 
 }  // namespace
@@ -91,23 +112,39 @@ bool writeTable(const std::vector<StickRead>& sticks, bool withStick, const Heal
 CommandOutcome healthCommand(const HealthArguments& args, std::ostream& out, std::ostream& errors) {
     CommandOutcome outcome;
 #ifdef STROVIK_CLI_PLOT
-    if (args.pictureFile && !plot::isImagePath(QString::fromStdString(args.pictureFile->string()))) {
-        errors << plotTexts::outNotAPicture();
+    if (args.pictureFile && !plot::isImagePath(QString::fromStdString(pathText(*args.pictureFile)))) {
+        errors << plotTexts::notAPicture(kPictureOption);
         outcome.usageError = true;
         return outcome;
     }
 #endif
+    // Before anything is read or written: no output may replace a log of
+    // the sticks, nor the other output.
+    if (const std::optional<std::string> clash = outputClash(outputsOf(args), args.folders)) {
+        errors << *clash;
+        outcome.usageError = true;
+        return outcome;
+    }
     // Every folder listed first: one that cannot be is a usage error
     // before a single log is read.
+    const bool withStick = args.withStick || args.folders.size() > 1;
     std::vector<StickRead> sticks(args.folders.size());
     for (std::size_t s = 0; s < sticks.size(); ++s) {
-        sticks[s].name = pathText(args.folders[s]);
+        sticks[s].name = text::oneLineUtf8(pathText(args.folders[s]));
+        if (withStick) sticks[s].said = sticks[s].name + ": ";
         if (!planStick(args.folders[s], args, sticks[s], outcome, errors)) {
             outcome.usageError = true;
             return outcome;
         }
     }
-    const bool withStick = args.withStick || sticks.size() > 1;
+    // No log in any stick is a usage error, as for the ride book, and said
+    // as it.
+    if (std::all_of(sticks.begin(), sticks.end(), [](const StickRead& stick) { return stick.logs.empty(); })) {
+        CliPort port(errors, false);
+        port.messagePopup(popups::kNoFileSelected.title, popups::kNoFileSelected.text);
+        outcome.usageError = true;
+        return outcome;
+    }
     ReadToken own;
     ReadToken& token = args.token != nullptr ? *args.token : own;
     std::uint64_t runSize = 0;
@@ -115,7 +152,7 @@ CommandOutcome healthCommand(const HealthArguments& args, std::ostream& out, std
         for (const ride::BookLog& log : stick.logs) runSize += log.size;
     token.setSize(runSize);
     for (StickRead& stick : sticks) {
-        readStick(stick, args, token, withStick ? stick.name + ": " : std::string(), outcome, errors);
+        readStick(stick, args, token, stick.said, outcome, errors);
         // Stopped: the figures lack logs, and nothing is written.
         if (token.stopped()) return outcome;
     }
@@ -127,13 +164,13 @@ CommandOutcome healthCommand(const HealthArguments& args, std::ostream& out, std
         for (std::size_t i = 0; i < sticks[s].logs.size(); ++i)
             named[s].push_back({sticks[s].logs[i].fileName, sticks[s].health[i]});
         verdicts.push_back(health::stickHealth(named[s]));
-        errors << (withStick ? sticks[s].name + ": " : std::string()) << verdicts.back().verdict << '\n';
+        errors << sticks[s].said << verdicts.back().verdict << '\n';
     }
 #ifdef STROVIK_CLI_PLOT
     if (args.pictureFile) {
         const std::string problem = plot::writeHealthPicture(named.front(), verdicts.front(), *args.pictureFile);
         if (!problem.empty()) {
-            errors << "Cannot write " << pathText(*args.pictureFile) << ": " << problem << '\n';
+            errors << lines::outputCannotWrite(kPictureOption, pathText(*args.pictureFile), problem);
             outcome.outputError = true;
         }
     }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 
 #include "stick.hpp"
 #include "testing/csv_reader.hpp"
+#include "testing/odd_files.hpp"
+#include "testing/scratch_mount.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace {
@@ -155,12 +158,14 @@ TEST_F(HealthCommandTest, FailuresGiveTheExitCodesOfSummary) {
         {"no such folder", inQuotes((root.path() / "missing").string()), 2, ""},
         {"an output folder that is not there",
          "--out " + inQuotes((root.path() / "missing" / "h.csv").string()) + " " + inQuotes(good.string()), 1,
-         "Cannot create"},
+         "--out: cannot create " + (root.path() / "missing" / "h.csv").string() + ": "},
+        {"a folder without logs", inQuotes((root.path() / "good" / "..").string()), 2,
+         "No file Selected: Please select at least one file from the list.\n"},
         {"no jobs", "--jobs 0 " + inQuotes(good.string()), 2, "--jobs must be at least 1"},
 #ifdef STROVIK_CLI_PLOT
         {"a picture that is no picture",
-         "--plot " + inQuotes((root.path() / "h.txt").string()) + " " + inQuotes(good.string()), 2,
-         "must end in .png or .svg"},
+         "--plot " + inQuotes((root.path() / "h.jpg").string()) + " " + inQuotes(good.string()), 2,
+         "--plot: the picture's name must end in .png or .svg\n"},
 #endif
     };
     for (const Case& c : cases) {
@@ -168,8 +173,92 @@ TEST_F(HealthCommandTest, FailuresGiveTheExitCodesOfSummary) {
         const HealthRun r = run(c.arguments);
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
     }
     EXPECT_FALSE(std::filesystem::exists(root.path() / "missing"));
+}
+
+// Before anything is read or written: an output that is one of the stick's
+// logs (a rider's only copy), or that is the other output, is a usage error.
+TEST_F(HealthCommandTest, AnOutputThatIsALogOrTheOtherOutputIsRefused) {
+    const auto good = stick("good", 11);
+    std::filesystem::path log;
+    for (const auto& entry : std::filesystem::directory_iterator(good))
+        if (entry.path().extension() == ".CHG") log = entry.path();
+    ASSERT_FALSE(log.empty());
+    const std::string bytes = fileText(log);
+    const bool linked = strovik::testing::makeSymlink(log, root.path() / "link.csv");
+    struct Case {
+        const char* what;
+        std::string arguments;
+        std::string said;
+    };
+    std::vector<Case> cases = {
+        {"--out naming a log", "--out " + inQuotes(log.string()),
+         "--out: " + log.string() + " is the log file " + log.string() + "; an output never replaces a log\n"},
+#ifdef STROVIK_CLI_PLOT
+        {"--out and --plot naming one file",
+         "--out " + inQuotes((root.path() / "h.svg").string()) + " --plot " +
+             inQuotes((root.path() / "h.svg").string()),
+         "--out and --plot name one file (" + (root.path() / "h.svg").string() + "); give each its own\n"},
+#endif
+    };
+    if (linked)
+        cases.push_back({"--out naming a link to a log", "--out " + inQuotes((root.path() / "link.csv").string()),
+                         "is the log file " + log.string()});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HealthRun r = run(c.arguments + " " + inQuotes(good.string()));
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, c.said.ends_with("\n") ? c.said : r.err);
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(fileText(log), bytes);
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "h.svg"));
+    // The summary's book too.
+    const std::string summary = inQuotes(STROVIK_CLI_PATH) + " summary --out " + inQuotes(log.string()) + " " +
+                                inQuotes(good.string()) + " >" + inQuotes((root.path() / "o.txt").string()) + " 2>" +
+                                inQuotes((root.path() / "e.txt").string());
+#ifndef _WIN32
+    const int status = std::system(summary.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+    EXPECT_NE(fileText(root.path() / "e.txt").find("is the log file"), std::string::npos);
+    EXPECT_EQ(fileText(log), bytes);
+#endif
+    if (!linked) GTEST_SKIP() << "no symbolic links here";
+}
+
+// A log the scan cannot open (here an empty one) keeps its line, with
+// Result "unreadable"; in a fleet it is said with its stick. A folder's
+// name goes into the Stick column and the verdict as UTF-8 on one line.
+TEST_F(HealthCommandTest, EveryLogOfAFleetHasItsLineAndEveryStickOneLineOfText) {
+    const auto first = stick("first", 13);
+#ifdef _WIN32
+    const auto second = stick("second", 14);
+    const std::string shown = second.string();
+#else
+    const auto second = stick(std::string("bike\n2 \xE9t\xC3\xA9"), 14);
+    const std::string shown = (root.path() / "bike\\x0A2 \\xE9t\xC3\xA9").string();
+#endif
+    std::ofstream(second / "99999999.DRV").close();
+    const HealthRun r = run(inQuotes(first.string()) + " " + inQuotes(second.string()));
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    const strovik::testing::CsvTable table = strovik::testing::readCsv(r.out);
+    ASSERT_EQ(table.error, "");
+    ASSERT_GE(table.rows.size(), 2u);
+    const auto& last = table.rows.back();
+    ASSERT_EQ(last.size(), 21u);
+    EXPECT_EQ(last[0], shown);
+    EXPECT_EQ(last[1], "99999999.DRV");
+    EXPECT_EQ(last[2], "");
+    EXPECT_EQ(last[20], "unreadable");
+    EXPECT_NE(r.err.find(shown + ": Error opening file 99999999.DRV\n"), std::string::npos) << r.err;
+    // Every line of standard error (the verdicts among them) is said of a
+    // stick: a newline in a name would start a line of its own.
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(line.starts_with(first.string() + ": ") || line.starts_with(shown + ": ")) << line;
 }
 
 #ifdef STROVIK_CLI_PLOT
@@ -189,6 +278,43 @@ TEST_F(HealthCommandTest, PlotDrawsTheTrendsAsPngOrSvg) {
             EXPECT_NE(bytes.find("Capacity Estimate (Ah)"), std::string::npos);
         }
     }
+}
+
+// The picture goes where every output goes: a link at its name replaced,
+// never followed; a disk that fills up leaves nothing under its name and
+// no temporary file, and says so with the option and the system's words.
+TEST_F(HealthCommandTest, PlotIsWrittenAsEveryOutputIs) {
+    const auto good = stick("good", 15);
+    const auto notes = root.path() / "notes.txt";
+    std::ofstream(notes) << "my notes\n";
+    if (!strovik::testing::makeSymlink(notes, root.path() / "link.svg")) GTEST_SKIP() << "no symbolic links here";
+    const HealthRun linked = run("--plot " + inQuotes((root.path() / "link.svg").string()) + " " +
+                                 inQuotes(good.string()));
+    EXPECT_EQ(linked.exitCode, 0) << linked.err;
+    EXPECT_EQ(fileText(notes), "my notes\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(root.path() / "link.svg")));
+    EXPECT_NE(fileText(root.path() / "link.svg").find("<svg"), std::string::npos);
+
+    const auto small = root.path() / "small";
+    std::filesystem::create_directory(small);
+    strovik::testing::ScratchMount disk(small, 4096, false);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+    for (const char* name : {"h.svg", "h.png"}) {
+        SCOPED_TRACE(name);
+        const auto picture = small / name;
+        const HealthRun full = run("--plot " + inQuotes(picture.string()) + " " + inQuotes(good.string()));
+        EXPECT_EQ(full.exitCode, 1);
+        EXPECT_NE(full.err.find("--plot: cannot write " + picture.string() + ": No space left on device\n"),
+                  std::string::npos)
+            << full.err;
+        EXPECT_TRUE(std::filesystem::is_empty(small));
+    }
+    std::string folders;  // a table larger than the disk
+    for (int copy = 0; copy < 8; ++copy) folders += " " + inQuotes(good.string());
+    const HealthRun table = run("--out " + inQuotes((small / "h.csv").string()) + folders);
+    EXPECT_EQ(table.exitCode, 1);
+    EXPECT_NE(table.err.find("--out: cannot write"), std::string::npos) << table.err;
+    EXPECT_TRUE(std::filesystem::is_empty(small));
 }
 #endif
 

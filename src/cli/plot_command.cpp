@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include <QApplication>
-#include <QBuffer>
 #include <qcustomplot.h>
 
 #include "cli/cli_port.hpp"
@@ -14,10 +13,11 @@
 #include "cli/commands.hpp"
 #include "cli/named_log.hpp"
 #include "core/app/folder_scan.hpp"
+#include "core/app/output_clash.hpp"
 #include "core/text/messages.hpp"
 #include "core/platform/path_text.hpp"
-#include "core/platform/temp_file.hpp"
 #include "core/ride/ride_reader.hpp"
+#include "plot/picture_file.hpp"
 #include "plot/ride_plot.hpp"
 
 namespace strovik::cli {
@@ -60,24 +60,6 @@ std::size_t mostPlots() {
     return plots;
 }
 
-// The picture drawn into memory, then written as every output is: under a
-// temporary name in its folder, renamed over `out` (a link or pipe there
-// is replaced, never written through). Empty, or what went wrong.
-std::string writePicture(QCustomPlot& widget, const std::filesystem::path& out, int width, int height) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    const QString error = plot::drawImage(widget, buffer, plot::isSvgPath(QString::fromStdString(pathText(out))), width,
-                                          height);
-    if (!error.isEmpty()) return error.toStdString();
-    const std::filesystem::path folder = out.parent_path().empty() ? std::filesystem::path(".") : out.parent_path();
-    platform::TempFile file(folder);
-    if (!file.isOpen()) return std::string(texts::kCannotCreateBeside);
-    const bool written = file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (!(file.close() && written && file.commit(out))) return std::string(texts::kCannotWriteOrRename);
-    return {};
-}
-
 // The log LOG names, as the catalogue of its folder holds it; nothing
 // (after saying why, and how the command ends) when there is none to draw.
 std::optional<std::size_t> namedLog(const AppState& state, const std::filesystem::path& folder, const std::string& name,
@@ -118,6 +100,12 @@ CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::os
     std::filesystem::path folder = args.log.parent_path();
     if (folder.empty()) folder = ".";
     const std::string name = pathText(args.log.filename());
+    const NamedOutput output{"--out", args.out};
+    if (const std::optional<std::string> clash = outputClash(std::span(&output, 1), std::span(&folder, 1))) {
+        errors << *clash;
+        outcome.usageError = true;
+        return outcome;
+    }
 
     // The folder as a conversion of all of it sees it; what the scan says
     // of the other logs is not this command's business.
@@ -185,8 +173,8 @@ CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::os
     widget.setViewport(QRect(0, 0, width, height));  // never shown, so no resize event sets it
     plot::RidePlot picture(widget);
     picture.show(plots, ride.series, ride.episodes, plot::rideHeading(log.fileName, ride.summary, log.kind));
-    if (const std::string error = writePicture(widget, args.out, width, height); !error.empty()) {
-        errors << plotTexts::cannotWrite(pathText(args.out), error);
+    if (const QString error = plot::writePictureFile(widget, args.out, width, height); !error.isEmpty()) {
+        errors << plotTexts::cannotWrite(pathText(args.out), error.toStdString());
         outcome.outputError = true;
         return outcome;
     }

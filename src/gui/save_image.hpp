@@ -2,7 +2,10 @@
 // "Save Image" of a view's plots, the same for every view: asks for the
 // picture's name (proposed in the folder a picture was saved in last; one
 // that ends in neither .png nor .svg gets .png), writes it, and says in a
-// warning what kept it from being written.
+// warning what kept it from being written. The views write through
+// plot::saveImage, as every output file is written (plot/picture_file.hpp):
+// under a temporary name, renamed into place once whole, a link at the
+// name replaced and never followed, a full disk leaving nothing.
 
 #include <functional>
 

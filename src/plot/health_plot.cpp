@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <qcustomplot.h>
 
+#include "core/platform/path_text.hpp"
 #include "core/text/messages.hpp"
+#include "plot/picture_file.hpp"
 #include "plot/ride_plot.hpp"
 
 namespace strovik::plot {
@@ -170,19 +172,28 @@ std::optional<std::size_t> HealthPlot::logAt(const QCPAbstractPlottable* graph, 
     return std::nullopt;
 }
 
-QString saveHealthPicture(std::span<const health::NamedHealth> logs, const health::StickHealth& stick,
-                          const QString& path, int width, int height) {
+namespace {
+
+QString writeHealth(std::span<const health::NamedHealth> logs, const health::StickHealth& stick,
+                    const std::filesystem::path& path, int width, int height) {
     QCustomPlot widget;
     widget.resize(width, height);
     widget.setViewport(QRect(0, 0, width, height));
     HealthPlot picture(widget);
     picture.show(logs, stick, HealthPlot::Heading::Verdict);
-    return saveImage(widget, path, width, height);
+    return writePictureFile(widget, path, width, height);
+}
+
+}  // namespace
+
+QString saveHealthPicture(std::span<const health::NamedHealth> logs, const health::StickHealth& stick,
+                          const QString& path, int width, int height) {
+    return writeHealth(logs, stick, pathFromText(path.toStdString()), width, height);
 }
 
 std::string writeHealthPicture(std::span<const health::NamedHealth> logs, const health::StickHealth& stick,
                                const std::filesystem::path& path) {
-    const QString name = QString::fromStdString(path.string());
+    const QString name = QString::fromStdString(pathText(path));
     if (!isImagePath(name)) return std::string(plotTexts::kNotAPictureName);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
@@ -192,7 +203,7 @@ std::string writeHealthPicture(std::span<const health::NamedHealth> logs, const 
     std::optional<QApplication> app;
     if (ownApp) app.emplace(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    return saveHealthPicture(logs, stick, name, 1400, 1300).toStdString();
+    return writeHealth(logs, stick, path, 1400, 1300).toStdString();
 }
 
 }  // namespace strovik::plot

@@ -4,13 +4,14 @@
 #include <array>
 #include <cmath>
 
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QSvgGenerator>
 #include <qcustomplot.h>
 
+#include "core/platform/path_text.hpp"
 #include "core/text/messages.hpp"
 #include "core/ride/figure_text.hpp"
+#include "plot/picture_file.hpp"
 #include "plot/png_encoder.hpp"
 
 namespace strovik::plot {
@@ -506,13 +507,7 @@ QString drawImage(QCustomPlot& plot, QIODevice& device, bool svg, int width, int
 }
 
 QString saveImage(QCustomPlot& plot, const QString& path, int width, int height) {
-    if (!isImagePath(path)) return fromText(plotTexts::kNotAPictureName);
-    QSaveFile file(path);  // a temporary beside it, renamed into place on commit
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    const QString error = drawImage(plot, file, isSvgPath(path), width, height);
-    if (!error.isEmpty()) return error;
-    if (!file.commit()) return file.errorString();
-    return {};
+    return writePictureFile(plot, pathFromText(path.toStdString()), width, height);
 }
 
 }  // namespace strovik::plot

@@ -119,8 +119,8 @@ private:
 };
 
 // Writes the plot as a PNG or SVG picture (by the file's extension, any
-// case) of the given size. The file appears whole or not at all. Returns an
-// empty string, or what went wrong.
+// case) of the given size, as writePictureFile does (a link at the name
+// replaced, never followed). Returns an empty string, or what went wrong.
 QString saveImage(QCustomPlot& plot, const QString& path, int width, int height);
 
 // True when the path names a picture saveImage can write.

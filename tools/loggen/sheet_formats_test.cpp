@@ -394,12 +394,13 @@ TEST_P(WorkbookReadBack, EveryCellEqualsTheCsvs) {
         logs.push_back(std::move(bytes));
     }
     // Texts no UTF-8 workbook could hold as bytes: every byte 0x80-0xFF,
-    // control characters, markup, a text that looks like an escape, white
-    // space at the end; as the VIN of every row and in the customer code.
+    // control characters, a CR LF, markup, texts that look like escapes
+    // (one beside a control's escape), white space at the end; as the VIN
+    // of every row and in the customer code.
     if (c.hostile) {
         vin.clear();
         for (int b = 0x80; b <= 0xFF; ++b) vin.push_back(static_cast<char>(b));
-        vin += "\x01\x02\x1F\x7F\r\n\t<&>\"_x0041_, ";
+        vin += "\x01\x02\x1F\x7F\r\n\t<&>\"_x0041_, _x005F_x0041_ _xabcd_ _xABCD\x01x0041_ ";
     }
     testing::TempFolder folder;
     writeCsvAndWorkbook(logs, c.log.model, c.log.headerColumns, vin, folder.path());

@@ -7,7 +7,8 @@
 
 COLUMN counts from 0; in VALUE a backslash, TAB, CR and LF are written
 \\\\, \\t, \\r, \\n; the output is UTF-8. A text's _xHHHH_ escapes are
-decoded, as a spreadsheet reads them. Rows and cells without a reference
+decoded element by element (a rich text's runs each on its own), as a
+spreadsheet reads them. Rows and cells without a reference
 follow the one before. With --count only the sheet lines are printed,
 each followed by its row count (fast enough for a sheet of a million
 rows)."""
@@ -52,7 +53,7 @@ def shared_strings(book):
         root = ET.fromstring(book.read("xl/sharedStrings.xml"))
     except KeyError:
         return []
-    return ["".join(t.text or "" for t in si.iter("{%s}t" % NS["m"])) for si in root.findall("m:si", NS)]
+    return ["".join(decoded(t.text or "") for t in si.iter("{%s}t" % NS["m"])) for si in root.findall("m:si", NS)]
 
 
 def main():
@@ -79,7 +80,7 @@ def main():
                     kind = c.get("t")
                     col = column_index(c.get("r")) if c.get("r") else col + 1
                     if kind == "inlineStr":
-                        text = decoded("".join(t.text or "" for t in c.iter("{%s}t" % NS["m"])))
+                        text = "".join(decoded(t.text or "") for t in c.iter("{%s}t" % NS["m"]))
                         out.write("%d\ts\t%s\n" % (col, escaped(text)))
                     elif kind == "s":
                         out.write("%d\ts\t%s\n" % (col, escaped(strings[int(c.find("m:v", NS).text)])))

@@ -9,8 +9,10 @@ openpyxl (a strict reader) loads the workbook; libreoffice converts it to a
 CSV headless and that is read. Each sheet's title row must equal the CSV's
 header; its other rows follow the CSV's rows in order. A number cell must
 hold the CSV's number (the same double); every other cell the CSV's text
-decoded as Windows-1252, an empty CSV cell no value. Prints the first
-difference and exits 1; exits 0 when every cell is equal."""
+decoded as Windows-1252, an empty CSV cell no value; where a reader cannot
+give a character back (openpyxl a control character, LibreOffice the CR of
+a line end), what it shows in its place. Prints the first difference and
+exits 1; exits 0 when every cell is equal."""
 
 import csv
 import io
@@ -39,20 +41,19 @@ def number(text):
     return value if value == value and value not in (float("inf"), float("-inf")) else None
 
 
-def unescaped(cell):
-    # openpyxl hands a text over with the format's escapes of the characters
-    # XML cannot hold (_x0001_, and _x005F_ for a "_" that starts such a
-    # pattern) as they stand; a spreadsheet shows the characters.
-    if not isinstance(cell, str):
-        return cell
-    return re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), cell)
+def as_openpyxl_shows(text):
+    # openpyxl undoes none of the format's escapes: a character XML cannot
+    # hold (a control other than TAB, LF and CR, U+FFFE, U+FFFF) shows as
+    # the escape it is written as, "_x0001_". Every other text, one that
+    # looks like an escape ("_x0041_") and a CR included, comes back as it is.
+    return re.sub("[\x00-\x08\x0B\x0C\x0E-\x1F\uFFFE\uFFFF]", lambda m: "_x%04X_" % ord(m.group(0)), text)
 
 
 def openpyxl_sheets(path):
     import openpyxl
     book = openpyxl.load_workbook(path, read_only=True)
     for sheet in book.worksheets:
-        yield sheet.title, [[unescaped(cell) for cell in row] for row in sheet.iter_rows(values_only=True)]
+        yield sheet.title, [list(row) for row in sheet.iter_rows(values_only=True)]
 
 
 def libreoffice_sheets(path):
@@ -68,6 +69,8 @@ def libreoffice_sheets(path):
 
 
 def equal(cell, expected, title_row, reader):
+    if reader == "openpyxl":
+        expected = as_openpyxl_shows(expected)
     if reader == "libreoffice" and isinstance(cell, str):
         # Calc keeps a line break in a cell as one LF, whatever it was
         # written as: a CR LF or a lone CR of the CSV shows so.

@@ -81,8 +81,10 @@ std::string healthHeaderLine(bool withStick) {
     return line;
 }
 
-std::string healthLine(const ride::BookLog& log, const LogHealth& h, std::string_view stick, bool withStick) {
-    std::vector<std::string> cells = {
+namespace {
+
+std::vector<std::string> healthCells(const ride::BookLog& log, const LogHealth& h) {
+    return {
         log.fileName,
         h.kind == HealthKind::Ride ? "DRV" : "CHG",
         h.start,
@@ -104,10 +106,29 @@ std::string healthLine(const ride::BookLog& log, const LogHealth& h, std::string
         fixed(h.distanceMiles, 2),
         std::string(ride::resultText(h.end)),
     };
+}
+
+std::string lineOf(std::vector<std::string> cells, std::string_view stick, bool withStick) {
     if (withStick) cells.insert(cells.begin(), std::string(stick));
     std::string line;
     ride::appendCsvLine(line, cells);
     return line;
+}
+
+}  // namespace
+
+std::string healthLine(const ride::BookLog& log, const LogHealth& h, std::string_view stick, bool withStick) {
+    return lineOf(healthCells(log, h), stick, withStick);
+}
+
+std::string unopenedHealthLine(std::string_view fileName, std::string_view stick, bool withStick) {
+    ride::BookLog log;
+    log.fileName = fileName;
+    LogHealth unread;
+    unread.end = ride::LogEnd::Unreadable;
+    std::vector<std::string> cells = healthCells(log, unread);
+    cells[1].clear();  // Kind
+    return lineOf(std::move(cells), stick, withStick);
 }
 
 }  // namespace strovik::health

@@ -31,5 +31,9 @@ void readSummariesAndHealth(
 // with a stick column when `stick` is set (the folder of several read).
 std::string healthHeaderLine(bool withStick);
 std::string healthLine(const ride::BookLog& log, const LogHealth& health, std::string_view stick, bool withStick);
+// The line of a log of the stick that could not be opened at all (or is
+// empty): its name, Result "unreadable", every figure empty, the kind too
+// (it is read from the log).
+std::string unopenedHealthLine(std::string_view fileName, std::string_view stick, bool withStick);
 
 }  // namespace strovik::health

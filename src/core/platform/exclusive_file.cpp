@@ -45,6 +45,8 @@ bool writeAllAt(FileHandle handle, std::uint64_t offset, std::string_view bytes)
 
 FileIdentity identityOf(FileHandle) { return {}; }
 
+FileIdentity identityAt(const std::filesystem::path&) { return {}; }
+
 bool stillTheFile(const std::filesystem::path&, const FileIdentity&) { return true; }
 
 bool truncateToStart(FileHandle handle) { return ::_chsize_s(handle, 0) == 0 && ::_lseeki64(handle, 0, SEEK_SET) == 0; }
@@ -52,6 +54,9 @@ bool truncateToStart(FileHandle handle) { return ::_chsize_s(handle, 0) == 0 && 
 bool closeFile(FileHandle handle) { return ::_close(handle) == 0; }
 
 bool removeName(const std::filesystem::path& path) { return ::DeleteFileW(path.c_str()) != 0; }
+
+// The C run-time's calls set the system's error as well as errno.
+std::error_code lastFileError() { return {static_cast<int>(::GetLastError()), std::system_category()}; }
 
 #else
 
@@ -91,6 +96,12 @@ FileIdentity identityOf(FileHandle handle) {
     return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), true};
 }
 
+FileIdentity identityAt(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return {};
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), true};
+}
+
 bool stillTheFile(const std::filesystem::path& path, const FileIdentity& identity) {
     if (!identity.known) return true;
     struct stat status {};
@@ -106,6 +117,8 @@ bool truncateToStart(FileHandle handle) { return ::ftruncate(handle, 0) == 0 && 
 bool closeFile(FileHandle handle) { return ::close(handle) == 0; }
 
 bool removeName(const std::filesystem::path& path) { return ::unlink(path.c_str()) == 0; }
+
+std::error_code lastFileError() { return {errno, std::generic_category()}; }
 
 #endif
 

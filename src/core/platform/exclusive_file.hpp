@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace strovik::platform {
 
@@ -33,6 +34,8 @@ struct FileIdentity {
     bool known = false;
 };
 FileIdentity identityOf(FileHandle handle);
+// The file a name leads to, links followed; not known when there is none.
+FileIdentity identityAt(const std::filesystem::path& path);
 // False when `path` is not that very file any more (another file or a link
 // put there in its place); true where identities are not known.
 bool stillTheFile(const std::filesystem::path& path, const FileIdentity& identity);
@@ -45,5 +48,9 @@ bool stillTheFile(const std::filesystem::path& path, const FileIdentity& identit
 
 // Removes the name (not what a link there points to); false when it could not.
 bool removeName(const std::filesystem::path& path);
+
+// What the system said of the last call above (or of replaceFile) that
+// failed on this thread, in its own words: "No space left on device".
+std::error_code lastFileError();
 
 }  // namespace strovik::platform

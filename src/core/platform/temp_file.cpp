@@ -46,34 +46,38 @@ TempFile::TempFile(const std::filesystem::path& folder) {
             path_ = std::move(candidate);
             identity_ = identityOf(handle_);
             cleanupSlot_ = registerForCleanup(path_);
+        } else {
+            error_ = lastFileError();
         }
         return;
     }
+    error_ = std::make_error_code(std::errc::file_exists);
 }
 
 TempFile::~TempFile() { discard(); }
 
 bool TempFile::write(std::string_view bytes) {
     if (handle_ == kNoFile || failed_) return false;
-    if (!writeAll(handle_, bytes)) failed_ = true;
+    if (!writeAll(handle_, bytes)) fail();
     return !failed_;
 }
 
 bool TempFile::writeAt(std::uint64_t offset, std::string_view bytes) {
     if (handle_ == kNoFile || failed_) return false;
-    if (!writeAllAt(handle_, offset, bytes)) failed_ = true;
+    if (!writeAllAt(handle_, offset, bytes)) fail();
     return !failed_;
 }
 
 bool TempFile::rewind() {
     if (handle_ == kNoFile || !truncateToStart(handle_)) return false;
     failed_ = false;
+    error_.clear();
     return true;
 }
 
 bool TempFile::close() {
     if (handle_ == kNoFile) return closed_ && !failed_;
-    if (!closeFile(handle_)) failed_ = true;
+    if (!closeFile(handle_)) fail();
     handle_ = kNoFile;
     closed_ = true;
     return !failed_;
@@ -81,7 +85,12 @@ bool TempFile::close() {
 
 bool TempFile::commit(const std::filesystem::path& finalPath) {
     if (!closed_ || failed_ || committed_) return false;
-    if (!stillTheFile(path_, identity_) || !replaceFile(path_, finalPath)) {
+    if (!stillTheFile(path_, identity_)) {
+        discard();
+        return false;
+    }
+    if (!replaceFile(path_, finalPath)) {
+        error_ = lastFileError();
         discard();
         return false;
     }
@@ -89,6 +98,12 @@ bool TempFile::commit(const std::filesystem::path& finalPath) {
     unregisterForCleanup(cleanupSlot_);
     cleanupSlot_ = -1;
     return true;
+}
+
+void TempFile::fail() {
+    // Kept as the system said it, before any other call can change it.
+    if (!failed_) error_ = lastFileError();
+    failed_ = true;
 }
 
 void TempFile::discard() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "core/platform/exclusive_file.hpp"
 #include "core/platform/output_file.hpp"
@@ -29,6 +30,9 @@ public:
 
     bool isOpen() const override { return handle_ != kNoFile; }
     const std::filesystem::path& path() const { return path_; }
+    // Why the file could not be made, written, closed or named, as the
+    // system said it; empty when nothing failed or the system said nothing.
+    const std::error_code& error() const { return error_; }
 
     [[nodiscard]] bool write(std::string_view bytes) override;
     // Writes over bytes written before, from `offset` (through the handle
@@ -46,11 +50,13 @@ public:
     [[nodiscard]] bool commit(const std::filesystem::path& finalPath) override;
 
 private:
+    void fail();
     void discard();
 
     std::filesystem::path path_;
     FileHandle handle_ = kNoFile;
     FileIdentity identity_;
+    std::error_code error_;
     int cleanupSlot_ = -1;
     bool failed_ = false;
     bool closed_ = false;

@@ -160,11 +160,9 @@ void XlsxOutput::textCell(std::size_t column, const UnicodeText& text, bool bold
 }
 
 void XlsxOutput::appendInlineText(std::string& xml, const UnicodeText& text, bool bold) {
-    xml += bold ? " s=\"1\" t=\"inlineStr\"><is><t" : " t=\"inlineStr\"><is><t";
-    if (needsSpacePreserved(text)) xml += " xml:space=\"preserve\"";
-    xml += '>';
-    appendXmlText(xml, text);
-    xml += "</t></is></c>";
+    xml += bold ? " s=\"1\" t=\"inlineStr\"><is>" : " t=\"inlineStr\"><is>";
+    strovik::appendInlineText(xml, text);
+    xml += "</is></c>";
 }
 
 void XlsxOutput::remake(KeptCell& kept, const SheetCell& cell) {

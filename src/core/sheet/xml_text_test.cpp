@@ -26,7 +26,7 @@ TEST(XmlText, LogBytesBecomeWellFormedContentThatReadsBackAsTheirCharacters) {
         {"a<b&c>d\"'", "a&lt;b&amp;c&gt;d\"'"},
         {"\t\n", "\t\n"},  // kept: XML holds them as they are
         {std::string("\x00\x01\x1F", 3), "_x0000__x0001__x001F_"},
-        {"\r", "_x000D_"},  // a reader would make a LF of it
+        {"\r", "&#13;"},  // as it is, a parser would make a LF of it
         {"_x0041_", "_x005F_x0041_"},
         {"_x00e9_tail", "_x005F_x00e9_tail"},
         {"_x004G_ _x41_ _x0041 __", "_x004G_ _x41_ _x0041 __"},  // no pattern: as they are
@@ -53,6 +53,32 @@ TEST(XmlText, TheNonCharactersOfUnicodeAreEscaped) {
         const std::optional<UnicodeText> text = UnicodeText::fromUtf8(c.utf8);
         ASSERT_TRUE(text.has_value()) << c.utf8;
         EXPECT_EQ(escaped(*text), c.xml);
+    }
+}
+
+// A cell's inline text: one element, or runs cut inside every pattern a
+// reader would undo, so that readers that undo escapes element by element
+// and readers that undo none both give back the text.
+TEST(XmlText, AnInlineTextThatLooksLikeAnEscapeIsCutIntoRuns) {
+    struct Case {
+        std::string bytes;
+        std::string xml;
+    };
+    const Case cases[] = {
+        {"", "<t></t>"},
+        {"VIN 1", "<t>VIN 1</t>"},
+        {" a<b", "<t xml:space=\"preserve\"> a&lt;b</t>"},
+        {"a_b __ _x41_", "<t>a_b __ _x41_</t>"},
+        {std::string("\x01\r\n", 3), "<t xml:space=\"preserve\">_x0001_&#13;\n</t>"},
+        {"_x0041_", "<r><t>_x0041</t></r><r><t>_</t></r>"},
+        {"a_x005F_x0041_b", "<r><t>a_x005F</t></r><r><t>_x0041</t></r><r><t>_b</t></r>"},
+        // A control character's escape after "_xHHHH" would make a pattern too.
+        {"_xABCD\x01 ", "<r><t>_xABCD</t></r><r><t xml:space=\"preserve\">_x0001_ </t></r>"},
+    };
+    for (const Case& c : cases) {
+        std::string xml;
+        appendInlineText(xml, UnicodeText::fromWindows1252(c.bytes));
+        EXPECT_EQ(xml, c.xml) << c.bytes;
     }
 }
 

@@ -85,6 +85,23 @@ std::string summaryCannotCreate(std::string_view path) { return joined({"Cannot 
 
 std::string summaryCannotWrite(std::string_view path) { return joined({"Cannot write ", path, "\n"}); }
 
+std::string outputIsALog(std::string_view option, std::string_view path, std::string_view log) {
+    return joined({option, ": ", path, " is the log file ", log, "; an output never replaces a log\n"});
+}
+
+std::string outputsOneFile(std::string_view option, std::string_view otherOption, std::string_view path) {
+    if (option == otherOption) return joined({option, " names one file twice (", path, "); give each its own\n"});
+    return joined({option, " and ", otherOption, " name one file (", path, "); give each its own\n"});
+}
+
+std::string outputCannotCreate(std::string_view option, std::string_view path, std::string_view reason) {
+    return joined({option, ": cannot create ", path, ": ", reason, "\n"});
+}
+
+std::string outputCannotWrite(std::string_view option, std::string_view path, std::string_view reason) {
+    return joined({option, ": cannot write ", path, ": ", reason, "\n"});
+}
+
 std::string rowsBeyondOneSheet(std::string_view name, std::uint32_t sheetRows, std::string_view secondSheet,
                                std::string_view lastSheet) {
     return joined({"Output file ", name, " holds more rows than one sheet takes (", std::to_string(sheetRows),
@@ -107,7 +124,14 @@ std::string chargeHeading(std::string_view name, std::string_view start, std::st
     return joined({name, "   ", start, " \u2013 ", end, "   charged ", energyCharged, " kWh   ", chargeAh, " Ah"});
 }
 
-std::string outNotAPicture() { return joined({"--out: ", kNotAPictureName, "\n"}); }
+std::string notWrittenReason(bool created, std::string_view systemWords) {
+    if (!systemWords.empty()) return std::string(systemWords);
+    return std::string(created ? kCannotWriteOrRename : kCannotCreateBeside);
+}
+
+std::string outNotAPicture() { return notAPicture("--out"); }
+
+std::string notAPicture(std::string_view option) { return joined({option, ": ", kNotAPictureName, "\n"}); }
 
 std::string cannotReadFolder(std::string_view folder) { return joined({"Cannot read the folder ", folder, "\n"}); }
 

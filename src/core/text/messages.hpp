@@ -61,6 +61,15 @@ std::string summaryLogDamaged(std::string_view name);
 // strovik-cli summary --out: `path` the file's UTF-8 text.
 std::string summaryCannotCreate(std::string_view path);
 std::string summaryCannotWrite(std::string_view path);
+// An output of the command line that would replace a log the command
+// reads, or two of its outputs that are one file; `option` as given
+// ("--out"), `path` the file's UTF-8 text.
+std::string outputIsALog(std::string_view option, std::string_view path, std::string_view log);
+std::string outputsOneFile(std::string_view option, std::string_view otherOption, std::string_view path);
+// An output file of the command line that could not be made or written,
+// and why (the system's words for it, or what went wrong in drawing).
+std::string outputCannotCreate(std::string_view option, std::string_view path, std::string_view reason);
+std::string outputCannotWrite(std::string_view option, std::string_view path, std::string_view reason);
 // An .xlsx output whose rows went on beyond its first sheet.
 std::string rowsBeyondOneSheet(std::string_view name, std::uint32_t sheetRows, std::string_view secondSheet,
                                std::string_view lastSheet);
@@ -73,6 +82,11 @@ namespace plotTexts {
 inline constexpr std::string_view kNotAPictureName = "the picture's name must end in .png or .svg";
 inline constexpr std::string_view kCannotDraw = "cannot draw the picture";
 inline constexpr std::string_view kCannotEncode = "cannot encode the picture";
+// Why a file written whole is not there: the system's words when it gave
+// any, else which step failed.
+inline constexpr std::string_view kCannotCreateBeside = "cannot create a file in its folder";
+inline constexpr std::string_view kCannotWriteOrRename = "cannot write it or give it its name";
+std::string notWrittenReason(bool created, std::string_view systemWords);
 // The picture's heading: the log's name, then its figures or what it lacks.
 std::string heading(std::string_view name, std::string_view start, std::string_view end, std::string_view distance,
                     std::string_view topSpeed, std::string_view energy);
@@ -83,6 +97,8 @@ inline constexpr std::string_view kHeadingNoRows = "   no rows";
 inline constexpr std::string_view kHeadingDamaged = "   (damaged)";
 inline constexpr std::string_view kHeadingNotOpened = "   (could not be opened or is empty)";
 std::string outNotAPicture();
+// The same for another option than --out.
+std::string notAPicture(std::string_view option);
 std::string cannotReadFolder(std::string_view folder);
 std::string noLogFile(std::string_view name, std::string_view folder);
 std::string noNumericColumn(std::string_view title, std::string_view name);
