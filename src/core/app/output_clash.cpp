@@ -14,11 +14,25 @@ namespace strovik {
 
 namespace {
 
+// A link's own target, however many links on (a link to a name not there
+// yet, say the other output, leads to that name).
+std::filesystem::path linkTarget(std::filesystem::path path) {
+    constexpr int kMostLinks = 40;  // as the system follows them
+    for (int link = 0; link < kMostLinks; ++link) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) break;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
 // Where a name ends up once every link on the way, its own included, is
 // followed; a name not there yet is taken as written below its folder.
 std::string resolvedText(const std::filesystem::path& path) {
     std::error_code error;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(linkTarget(path), error);
     if (error) resolved = std::filesystem::absolute(path, error).lexically_normal();
     std::string text = pathText(resolved);
 #ifdef _WIN32
