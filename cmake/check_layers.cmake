@@ -3,7 +3,8 @@
 # Each rule: a folder under src, then the include prefixes its files may
 # not use. The log reader sits at the bottom with the platform: it may use
 # nothing else of the core. The catalogue sits below the conversion run and
-# the ride; the ride and the plots below the application.
+# the ride; the ride and the plots below the application; the health
+# figures below the report made of them.
 #
 # The ride's tests check the ride against the conversion's own CSV, so they
 # run conversions; tests are held to the log rule only.
@@ -12,15 +13,16 @@ if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layers.cmake: SOURCE_DIR not given")
 endif()
 
-set(core_above_log "core/(csv|sheet|catalogue|ride|health|app|text|columns)/")
+set(core_above_log "core/(csv|sheet|catalogue|ride|health|report|app|text|columns)/")
 set(front_ends "(gui|cli|plot)/")
 set(rules
-  "core/platform|core/(log|csv|sheet|catalogue|ride|health|app|text|columns)/|${front_ends}|tests"
-  "core/text|core/(log|csv|sheet|catalogue|ride|health|app|columns)/|${front_ends}|tests"
+  "core/platform|core/(log|csv|sheet|catalogue|ride|health|report|app|text|columns)/|${front_ends}|tests"
+  "core/text|core/(log|csv|sheet|catalogue|ride|health|report|app|columns)/|${front_ends}|tests"
   "core/log|${core_above_log}|${front_ends}|tests"
-  "core/catalogue|core/(ride|health|app)/|${front_ends}|sources"
-  "core/ride|core/(health|app)/|${front_ends}|sources"
-  "core/health|core/app/|${front_ends}|sources"
+  "core/catalogue|core/(ride|health|report|app)/|${front_ends}|sources"
+  "core/ride|core/(health|report|app)/|${front_ends}|sources"
+  "core/health|core/(report|app)/|${front_ends}|sources"
+  "core/report|core/app/|${front_ends}|sources"
   "core|${front_ends}|sources"
   "plot|core/app/|(gui|cli)/|sources")
 

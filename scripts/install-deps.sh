@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev zlib1g-dev libdeflate-dev libpng-dev
+  libcli11-dev zlib1g-dev libdeflate-dev libpng-dev libssl-dev
   qt6-base-dev qt6-tools-dev libqt6uitools6 libqt6opengl6-dev libgl-dev imagemagick
   libqcustomplot-dev libqcustomplot2.1-qt6 qt6-svg-dev qt6-charts-dev
   clang libclang-rt-14-dev

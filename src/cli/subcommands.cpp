@@ -10,6 +10,9 @@
 #include "cli/commands.hpp"
 #include "cli/health_command.hpp"
 #include "cli/options.hpp"
+#ifdef STROVIK_REPORT
+#include "cli/report_command.hpp"
+#endif
 #ifdef STROVIK_CLI_PLOT
 #include "cli/plot_command.hpp"
 #endif
@@ -174,6 +177,52 @@ Subcommand setUpHealth(CLI::App& app) {
             }};
 }
 
+#ifdef STROVIK_REPORT
+Subcommand setUpReport(CLI::App& app) {
+    struct Options {
+        std::string folder;
+        std::optional<std::string> outputFile;
+        std::optional<std::string> date;
+        JobsOption jobs;
+    };
+    auto o = std::make_shared<Options>();
+    CLI::App* report = app.add_subcommand(
+        "report",
+        "Write the battery report of FOLDER (one stick) as one HTML page that any browser shows and prints on two "
+        "pages, nothing fetched: the bike, the period, the state of health with its verdict, plots over time, a "
+        "table by month, the weakest module, the faults seen, how each figure is measured, and the SHA-256 of "
+        "every log read. The same logs give the same bytes. Prints the page's name; the verdict and problems go "
+        "to standard error.");
+    addFolder(*report, o->folder);
+    report->add_option("--out", o->outputFile,
+                       "Page to write (default: \"<VIN, else the folder's name> battery report <date of the last "
+                       "log>.html\" in the working folder); written under a temporary name (.strovik-*.tmp) that "
+                       "takes this name only when complete");
+    report
+        ->add_option("--date", o->date,
+                     "Date the report (YYYY-MM-DD); without it the page holds no date but the logs' own")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                return validReportDate(text) ? std::string() : text + " is not a date written YYYY-MM-DD";
+            },
+            "YYYY-MM-DD"));
+    o->jobs.add(*report, JobsOption::logsAtOnceHelp());
+    return {report, [o](const RunContext& run) {
+                return o->jobs.run(run.errors, [&](unsigned jobs) {
+                    ReportArguments args;
+                    args.folder = pathFromText(o->folder);
+                    if (o->outputFile) args.outputFile = pathFromText(*o->outputFile);
+                    args.date = o->date;
+                    args.jobs = jobs;
+                    args.showProgress = run.showProgress;
+                    args.version = STROVIK_VERSION;
+                    args.token = &run.token;
+                    return reportCommand(args, run.out, run.errors);
+                });
+            }};
+}
+#endif
+
 #ifdef STROVIK_CLI_PLOT
 Subcommand setUpPlot(CLI::App& app) {
     auto args = std::make_shared<PlotArguments>();
@@ -214,6 +263,9 @@ Subcommand setUpPlot(CLI::App& app) {
 
 std::vector<Subcommand> setUpSubcommands(CLI::App& app) {
     std::vector<Subcommand> subcommands = {setUpList(app), setUpConvert(app), setUpSummary(app), setUpHealth(app)};
+#ifdef STROVIK_REPORT
+    subcommands.push_back(setUpReport(app));
+#endif
 #ifdef STROVIK_CLI_PLOT
     subcommands.push_back(setUpPlot(app));
 #endif

@@ -1,0 +1,41 @@
+#pragma once
+// The battery report as one self-contained HTML page: the bike, the
+// period, the verdict, plots over time, a table by period, the weakest
+// module, faults, how each figure is measured, and the fingerprint of the
+// logs it was made from. The page holds nothing but what it is given: the
+// same logs make the same bytes.
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/health/stick_health.hpp"
+#include "core/report/bike_facts.hpp"
+#include "core/report/fingerprint.hpp"
+#include "core/report/report_read.hpp"
+#include "core/ride/ride_book.hpp"
+
+namespace strovik::report {
+
+struct ReportInput {
+    std::span<const ride::BookLog> logs;  // in the order the page shows them
+    std::span<const ReportLog> read;      // one per log
+    const health::StickHealth& stick;
+    const BikeFacts& bike;
+    const Fingerprint& fingerprint;
+    std::optional<std::string> date;  // "YYYY-MM-DD" the report is dated, only when asked for
+};
+
+// A pack below these shares of its first months' capacity is flagged:
+// the thresholds warranties are commonly written against.
+inline constexpr double kWarrantyHighPercent = 80.0;
+inline constexpr double kWarrantyLowPercent = 70.0;
+
+// Capacity fade per year against which the verdict judges: below the
+// first is usual for such packs, above the second worth a dealer's look.
+inline constexpr double kUsualFadePerYear = 0.03;
+inline constexpr double kHighFadePerYear = 0.08;
+
+std::string reportPage(const ReportInput& input);
+
+}  // namespace strovik::report
