@@ -3,6 +3,8 @@
 #include <mutex>
 #include <utility>
 
+#include "core/platform/regular_file_reader.hpp"
+#include "core/report/hashing_source.hpp"
 #include "core/ride/fault_episodes.hpp"
 
 namespace strovik::report {
@@ -16,11 +18,19 @@ void readReportLogs(std::span<const ride::BookLog> logs, unsigned jobs, ReadToke
                                                                                        : health::HealthKind::Charge);
                           ride::FaultEpisodeBuilder faults(ride::FaultEpisodeBuilder::kFaultsOnly);
                           ride::RideConsumer* consumers[] = {&builder, &faults};
-                          const ride::LogEnd end = ride::readRideRows(logs[i].read, consumers, reading);
-                          if (end == ride::LogEnd::Stopped) return end;
                           ReportLog log;
-                          // Hashed after the rows, while its blocks are still in the cache.
-                          log.file = sha256OfFile(logs[i].read.path);
+                          ride::LogEnd end = ride::LogEnd::Unreadable;
+                          // Opened as the reading of the rows alone opens it: only a plain file.
+                          platform::RegularFileReader file;
+                          if (file.open(logs[i].read.path)) {
+                              HashingSource hashed(file);
+                              end = ride::readRideRows(logs[i].read, hashed, file.size(), consumers, reading);
+                              if (end == ride::LogEnd::Stopped) return end;
+                              log.file = hashed.finish();
+                          } else {
+                              end = ride::readRideRows(logs[i].read, consumers, reading);
+                              if (end == ride::LogEnd::Stopped) return end;
+                          }
                           counted();
                           log.health = builder.result();
                           log.faults = faults.result().faults;

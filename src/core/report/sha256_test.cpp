@@ -3,9 +3,13 @@
 
 #include "core/report/sha256.hpp"
 
+#include "core/report/hashing_source.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "testing/temp_folder.hpp"
@@ -35,6 +39,34 @@ TEST(Sha256, OfAFileIsOfItsBytes) {
     EXPECT_EQ(hexOf(file->digest), hexOf(sha256Of(bytes)));
     EXPECT_FALSE(sha256OfFile(folder.path() / "missing.LOG"));
     EXPECT_FALSE(sha256OfFile(folder.path()));  // a folder is no plain file
+}
+
+TEST(HashingSource, DigestsEveryByteHoweverItWasRead) {
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i * 13 + i / 7);
+    // A reader that takes some bytes one by one, some in blocks, and stops
+    // early (as at damage): the rest is read by finish.
+    for (const std::size_t readFirst : {std::size_t{0}, std::size_t{5}, std::size_t{70000}, bytes.size()}) {
+        SCOPED_TRACE(readFirst);
+        std::stringbuf inner(bytes);
+        HashingSource source(inner);
+        std::string seen;
+        char block[1000];
+        while (seen.size() < readFirst) {
+            if (seen.size() % 3 == 0) {
+                seen += static_cast<char>(source.sbumpc());
+            } else {
+                const std::streamsize got = source.sgetn(
+                    block, static_cast<std::streamsize>(std::min(sizeof block, readFirst - seen.size())));
+                seen.append(block, static_cast<std::size_t>(got));
+            }
+        }
+        EXPECT_EQ(seen, bytes.substr(0, readFirst));
+        const std::optional<FileDigest> digest = source.finish();
+        ASSERT_TRUE(digest);
+        EXPECT_EQ(digest->size, bytes.size());
+        EXPECT_EQ(hexOf(digest->digest), hexOf(sha256Of(bytes)));
+    }
 }
 
 }  // namespace
