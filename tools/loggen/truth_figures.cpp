@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <cstdio>
 
 namespace strovik::loggen {
@@ -48,7 +49,11 @@ TruthRecorder::TruthRecorder(RideKind kind, int model) {
 void TruthRecorder::step(const VehicleSim& sim, double dt) {
     const PackState& pack = sim.pack();
     // Positive while the battery gives power, as the log's power column.
-    secondKws_ += -pack.packAmps * pack.packVolts / 1000.0 * dt;
+    const double kws = -pack.packAmps * pack.packVolts / 1000.0 * dt;
+    // The energy as it flowed, step by step: a second that both gives and
+    // takes in power gave and took in both.
+    if (kws > 0.0) figures_.energyUsedKwh += kws / kSecondsPerHour;
+    if (kws < 0.0) figures_.energyTakenKwh -= kws / kSecondsPerHour;
     secondAmps_ += pack.packAmps * dt;
     const double mph = sim.motor().speedMph;
     if (mph > 0.0) {
@@ -60,16 +65,17 @@ void TruthRecorder::step(const VehicleSim& sim, double dt) {
 void TruthRecorder::secondDone() {
     // As the figures are defined: each second at its mean power and current.
     ++figures_.seconds;
-    if (secondKws_ > 0.0) figures_.energyUsedKwh += secondKws_ / kSecondsPerHour;
-    if (secondKws_ < 0.0) figures_.energyTakenKwh -= secondKws_ / kSecondsPerHour;
     if (secondAmps_ > 0.0) {
         figures_.chargeAh += secondAmps_ / kSecondsPerHour;
         ++figures_.chargeSeconds;
     }
-    secondKws_ = secondAmps_ = 0.0;
+    secondAmps_ = 0.0;
 }
 
 void TruthRecorder::dmc(const VehicleSim& sim) {
+    // A battery record reaches the rows at the next drive-controller record:
+    // the last one of a log that no row follows is in no row.
+    if (unshown_) shown(*std::exchange(unshown_, std::nullopt));
     const MotorState& m = sim.motor();
     const auto odometer = static_cast<float>(m.odometerMiles);
     if (!tripStart_ && odometer > 0.0f) tripStart_ = odometer;
@@ -82,25 +88,32 @@ void TruthRecorder::dmc(const VehicleSim& sim) {
 void TruthRecorder::bms(const VehicleSim& sim, bool voltsInTwos) {
     const PackState& pack = sim.pack();
     const PackLayout& l = sim.layout();
-    const int soc = whole(sim.minSoc() * 100.0);
-    if (!figures_.socStart) figures_.socStart = soc;
-    figures_.socEnd = soc;
+    BatteryReading r;
+    r.soc = whole(sim.minSoc() * 100.0);
     double high = 0.0, low = 1e9, hot = -1e9;
     for (int c = 0; c < l.modules * l.cellsPerModule; ++c) {
         high = std::max(high, pack.cellVolts[static_cast<std::size_t>(c)]);
         low = std::min(low, pack.cellVolts[static_cast<std::size_t>(c)]);
     }
     for (int m = 0; m < l.modules; ++m) hot = std::max(hot, pack.moduleTempC[static_cast<std::size_t>(m)]);
-    const int highMv = whole(high * 1000.0), lowMv = whole(low * 1000.0);
-    keepMax(figures_.maxBatteryTempC, whole(hot + 40.0) - 40);
-    keepMin(figures_.minCellMillivolts, lowMv);
-    keepMax(figures_.maxImbalanceMillivolts, highMv - lowMv);
-    figures_.endImbalanceMillivolts = highMv - lowMv;
-    figures_.endMinCellMillivolts = lowMv;
+    r.highMv = whole(high * 1000.0);
+    r.lowMv = whole(low * 1000.0);
+    r.hotC = whole(hot + 40.0) - 40;
     // The power a row shows: whole amperes times the volts the record holds.
     const double volts = voltsInTwos ? 2.0 * whole(pack.packVolts / 2.0) : whole(pack.packVolts);
-    const double kw = -static_cast<double>(whole(pack.packAmps)) * volts / 1000.0;
-    if (kw < 0.0) keepMax(figures_.peakChargeKw, -kw);
+    r.kw = -static_cast<double>(whole(pack.packAmps)) * volts / 1000.0;
+    unshown_ = r;
+}
+
+void TruthRecorder::shown(const BatteryReading& r) {
+    if (!figures_.socStart) figures_.socStart = r.soc;
+    figures_.socEnd = r.soc;
+    keepMax(figures_.maxBatteryTempC, r.hotC);
+    keepMin(figures_.minCellMillivolts, r.lowMv);
+    keepMax(figures_.maxImbalanceMillivolts, r.highMv - r.lowMv);
+    figures_.endImbalanceMillivolts = r.highMv - r.lowMv;
+    figures_.endMinCellMillivolts = r.lowMv;
+    if (r.kw < 0.0) keepMax(figures_.peakChargeKw, -r.kw);
 }
 
 void TruthRecorder::aim(const VehicleSim& sim) {

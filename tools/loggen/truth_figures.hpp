@@ -3,11 +3,11 @@
 // so that the figures a reader works out of the log's bytes can be checked
 // against what happened. Whatever adds up over time is integrated over
 // every simulation step, not over the records (the log holds a battery
-// record once a second, the simulation moved several times in between),
-// and taken second by second as the figures are defined: a second's
-// power is its mean power, counted as used or taken in by its sign.
-// State of charge and the extremes are the readings the records carried
-// (the simulation at that moment, in the units' resolution): a reader can
+// record once a second, the simulation moved several times in between).
+// The energy is split by the sign of the power at every step, as it
+// flowed; the charge by the sign of each second's mean current. State of
+// charge and the extremes are the readings the rows showed (the battery
+// records that a row followed, in the units' resolution): a reader can
 // only be exact about what the log told it.
 
 #include <cstdint>
@@ -22,9 +22,9 @@ struct TruthFigures {
     RideKind kind = RideKind::Drive;
     int model = 0;
     std::uint64_t seconds = 0;
-    // Integrated over the steps, per second of the clock.
-    double energyUsedKwh = 0.0;   // seconds where the battery gave power
-    double energyTakenKwh = 0.0;  // seconds where it took power in: regeneration on a ride, the charge on a charge
+    // Integrated over the steps.
+    double energyUsedKwh = 0.0;   // steps where the battery gave power
+    double energyTakenKwh = 0.0;  // steps where it took power in: regeneration on a ride, the charge on a charge
     double chargeAh = 0.0;        // seconds of charging current
     std::uint64_t chargeSeconds = 0;
     double movingSeconds = 0.0;
@@ -60,9 +60,19 @@ public:
     const TruthFigures& figures() const { return figures_; }
 
 private:
+    // What a battery record holds, as its columns show it.
+    struct BatteryReading {
+        int soc = 0;
+        int highMv = 0;
+        int lowMv = 0;
+        int hotC = 0;
+        double kw = 0.0;
+    };
+    void shown(const BatteryReading& reading);
+
     TruthFigures figures_;
-    // Of the second under way: kilowatt-seconds and ampere-seconds.
-    double secondKws_ = 0.0;
+    std::optional<BatteryReading> unshown_;  // the last battery record, until a row shows it
+    // Of the second under way: ampere-seconds.
     double secondAmps_ = 0.0;
     std::optional<float> tripStart_;
 };

@@ -90,7 +90,7 @@ void HealthBuilder::close(const ride::SecondMeans::Second& second) {
     if (!health_.socStart) health_.socStart = soc;
     health_.socEnd = soc;
     netKWs_ += power;
-    if (power < 0.0) chargedKWs_ -= power;
+    chargedKWs_ -= q[kPower].negativeShare();  // by each row's sign, as the ride book splits it
     if (health_.kind == HealthKind::Charge) {
         if (*current > 0.0) {
             chargeAs_ += *current;

@@ -296,12 +296,18 @@ TEST(RideFigures, AgreeWithWhatTheGeneratorSimulated) {
              Truthful{0, RideKind::Drive, 4, 3600},
              Truthful{1, RideKind::Drive, 4, 3600},
              Truthful{2, RideKind::Drive, 4, 3600},
+             Truthful{0, RideKind::Drive, 10, 1800},
+             Truthful{1, RideKind::Drive, 10, 1800},
+             Truthful{2, RideKind::Drive, 10, 1800},
+             Truthful{0, RideKind::Drive, 1, 3600},
              Truthful{1, RideKind::Drive, 1, 3600},
              Truthful{2, RideKind::Drive, 1, 600},
              Truthful{0, RideKind::Charge, 4, 1800},
              Truthful{1, RideKind::Charge, 4, 1800},
              Truthful{2, RideKind::Charge, 4, 2700},
              Truthful{1, RideKind::Charge, 1, 1800},
+             Truthful{0, RideKind::Charge, 10, 1800},
+             Truthful{2, RideKind::Charge, 1, 2700},
          }) {
         const bool isRide = t.kind == RideKind::Drive;
         SCOPED_TRACE("model " + std::to_string(t.model) + (isRide ? " ride" : " charge") + ", " +
@@ -333,12 +339,13 @@ TEST(RideFigures, AgreeWithWhatTheGeneratorSimulated) {
             EXPECT_EQ(s.maxImbalance, whole(truth.maxImbalanceMillivolts));
             expectNear(s.energy, truth.energyUsedKwh, 0.0005, "energy used");
             // The first row of a second still shows the battery record of the
-            // second before: where the power turns from giving to taking in,
-            // that row's share blends the two, and a second of braking after
-            // one of riding counts less regeneration than it had (measured
-            // 1.5 to 2.5 % less over an hour at four rows a second; the
-            // energy used loses the same kWh, a far smaller share of it).
-            expectNear(s.regen, truth.energyTakenKwh, t.rate == 1 ? 0.0005 : truth.energyTakenKwh * 0.03, "regen");
+            // second before: split by the second's mean, a second of braking
+            // after one of riding lost regeneration (1.5 to 6 % at four and
+            // ten rows a second, some 13 % against the energy as it flowed);
+            // split row by row it keeps it. What is left is the log's: one
+            // battery record a second samples a power that turns within the
+            // second (1.1 to 2.4 % measured, either way).
+            expectNear(s.regen, truth.energyTakenKwh, truth.energyTakenKwh * 0.03, "regen");
             expectNear(s.averageSpeed, truth.averageSpeedMph().value_or(0.0), 0.05, "average speed");
             ASSERT_TRUE(truth.efficiencyWhPerMile().has_value());
             expectNear(s.efficiency, *truth.efficiencyWhPerMile(), 0.5, "efficiency");

@@ -145,7 +145,7 @@ RideSummary summaryFromCsv(const CsvTable& csv) {
     // Per second: its rows, and the sums and counts of the battery rows.
     struct Second {
         int rows = 0, batteryRows = 0, moving = 0;
-        double power = 0.0, current = 0.0, movingSpeed = 0.0;
+        double powerGiven = 0.0, powerTaken = 0.0, current = 0.0, movingSpeed = 0.0;
     };
     std::map<std::int64_t, Second> seconds;
     for (std::size_t r = 1; r < csv.rows.size(); ++r) {
@@ -158,7 +158,9 @@ RideSummary summaryFromCsv(const CsvTable& csv) {
         }
         if (!battery[r]) continue;
         ++sec.batteryRows;
-        sec.power += number(csv.rows[r].at(column(csv, "Battery Power (kW)")));
+        // Each row's power split by its own sign.
+        const double power = number(csv.rows[r].at(column(csv, "Battery Power (kW)")));
+        (power > 0.0 ? sec.powerGiven : sec.powerTaken) += std::abs(power);
         sec.current += number(csv.rows[r].at(column(csv, "Battery Current (A)")));
     }
     double used = 0.0, taken = 0.0, ah = 0.0, speedSum = 0.0, speedWeight = 0.0;
@@ -167,9 +169,9 @@ RideSummary summaryFromCsv(const CsvTable& csv) {
         speedSum += sec.movingSpeed / sec.rows;
         speedWeight += static_cast<double>(sec.moving) / sec.rows;
         if (sec.batteryRows == 0) continue;
-        const double p = sec.power / sec.batteryRows, amps = sec.current / sec.batteryRows;
-        used += std::max(p, 0.0) / 3600.0;
-        taken += std::max(-p, 0.0) / 3600.0;
+        const double amps = sec.current / sec.batteryRows;
+        used += sec.powerGiven / sec.batteryRows / 3600.0;
+        taken += sec.powerTaken / sec.batteryRows / 3600.0;
         if (amps > 0.0) {
             ah += amps / 3600.0;
             ++charging;

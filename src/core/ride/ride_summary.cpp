@@ -140,10 +140,13 @@ void RideSummaryBuilder::begin(std::span<const columns::Column> table) {
 }
 
 void RideSummaryBuilder::takeSecond(const SecondMeans::Second& second) {
-    if (const std::optional<double> p = second.quantities[kPower].mean()) {
+    // Split by each row's sign: a second's first row may still show the
+    // battery record of the second before, and where the power turned from
+    // giving to taking in, a split by the mean's sign lost part of both.
+    if (const SecondMeans::Quantity& p = second.quantities[kPower]; p.rows > 0) {
         hasPower_ = true;
-        if (*p > 0.0) energyUsedKwh_ += *p / kSecondsPerHour;
-        if (*p < 0.0) energyTakenKwh_ -= *p / kSecondsPerHour;
+        energyUsedKwh_ += p.positiveShare() / kSecondsPerHour;
+        energyTakenKwh_ -= p.negativeShare() / kSecondsPerHour;
     }
     if (const std::optional<double> amps = second.quantities[kCurrent].mean()) {
         hasCurrent_ = true;

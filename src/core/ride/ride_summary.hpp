@@ -34,11 +34,11 @@ struct RideSummary {
     std::string distance;      // last "Trip Miles"
     std::string topSpeed;      // largest "Speed (MPH)"
     std::string averageSpeed;  // mean "Speed (MPH)" of the rows above 0, each weighted by its second
-    std::string energy;        // Energy Used: sum over seconds of the battery's power where it gives power
-    std::string regen;         // sum over seconds of the power taken in, positive
+    std::string energy;        // Energy Used: each row's power where it gives power, times its share of its second
+    std::string regen;         // each row's power taken in, positive, times its share of its second
     std::string efficiency;    // (energy - regen) per mile, Wh, from 0.1 mile on
     // A charge.
-    std::string energyCharged;     // sum over seconds of the power taken in
+    std::string energyCharged;     // as regen: each row's power taken in, times its share of its second
     std::string chargeAh;          // sum over seconds of the charging current / 3600
     std::string chargeSeconds;     // seconds with charging current
     std::string peakChargePower;   // largest power taken in by a row

@@ -25,6 +25,7 @@ bool SecondMeans::row(std::int64_t second) {
 void SecondMeans::add(std::size_t quantity, double value) {
     Quantity& q = current_.quantities[quantity];
     q.sum += value;
+    if (value > 0.0) q.positiveSum += value;
     ++q.rows;
 }
 

@@ -23,10 +23,16 @@ class SecondMeans {
 public:
     struct Quantity {
         double sum = 0.0;
-        std::uint32_t rows = 0;  // rows of the second that gave a value
+        double positiveSum = 0.0;  // of the values above 0
+        std::uint32_t rows = 0;    // rows of the second that gave a value
         std::optional<double> mean() const {
             return rows == 0 ? std::nullopt : std::optional<double>(sum / static_cast<double>(rows));
         }
+        // The second's share of what its rows gave above 0, and below 0 (as
+        // a value at most 0), each row weighing alike: a second whose rows
+        // both give and take keeps both, where its mean would net them.
+        double positiveShare() const { return rows == 0 ? 0.0 : positiveSum / static_cast<double>(rows); }
+        double negativeShare() const { return rows == 0 ? 0.0 : (sum - positiveSum) / static_cast<double>(rows); }
     };
     struct Second {
         std::int64_t second = 0;
