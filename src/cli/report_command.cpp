@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <system_error>
 #include <vector>
 
 #include "cli/cli_port.hpp"
 #include "core/app/folder_scan.hpp"
+#include "core/app/output_clash.hpp"
 #include "core/catalogue/app_state.hpp"
 #include "core/health/stick_health.hpp"
 #include "core/platform/path_text.hpp"
-#include "core/platform/temp_file.hpp"
+#include "core/platform/whole_file.hpp"
 #include "core/report/bike_facts.hpp"
 #include "core/report/fingerprint.hpp"
 #include "core/report/report_page.hpp"
@@ -21,6 +21,8 @@
 namespace strovik::cli {
 
 namespace {
+
+constexpr std::string_view kPageOption = "--out";
 
 // A name's characters a file system may refuse, made blanks.
 std::string fileNameSafe(std::string name) {
@@ -41,14 +43,6 @@ std::filesystem::path defaultName(const ReportArguments& args, const std::vector
     for (const report::ReportLog& log : read)
         if (log.health.start.size() >= 10) last = std::max(last, log.health.start.substr(0, 10));
     return pathFromText(fileNameSafe(owner + " battery report" + (last.empty() ? "" : " " + last) + ".html"));
-}
-
-// The page must not take the place of a log it was made from.
-bool namesALog(const std::filesystem::path& file, const std::vector<ride::BookLog>& logs) {
-    std::error_code error;
-    for (const ride::BookLog& log : logs)
-        if (std::filesystem::equivalent(file, log.read.path, error)) return true;
-    return false;
 }
 
 // The logs in the order their own clocks give (by name where they do not
@@ -89,6 +83,16 @@ bool validReportDate(const std::string& text) {
 
 CommandOutcome reportCommand(const ReportArguments& args, std::ostream& out, std::ostream& errors) {
     CommandOutcome outcome;
+    const std::filesystem::path folders[] = {args.folder};
+    // Before anything is read: the page may not replace a log of the stick.
+    if (args.outputFile) {
+        const NamedOutput page[] = {{std::string(kPageOption), *args.outputFile}};
+        if (const std::optional<std::string> clash = outputClash(page, folders)) {
+            errors << *clash;
+            outcome.usageError = true;
+            return outcome;
+        }
+    }
     AppState state;
     CliPort port(errors, args.showProgress);
     port.logFolder = args.folder;
@@ -139,19 +143,21 @@ CommandOutcome reportCommand(const ReportArguments& args, std::ostream& out, std
     const std::string page = report::reportPage({logs, read, stick, bike, fingerprint, args.date});
 
     const std::filesystem::path file = args.outputFile ? *args.outputFile : defaultName(args, logs, read);
-    if (namesALog(file, logs)) {
-        errors << "The report cannot be written over " << pathText(file) << ": it is one of the logs read.\n";
-        outcome.usageError = true;
-        return outcome;
+    if (!args.outputFile) {
+        // The name the logs gave it, checked as a name given would have been.
+        const NamedOutput page[] = {{std::string(kPageOption), file}};
+        if (const std::optional<std::string> clash = outputClash(page, folders)) {
+            errors << *clash;
+            outcome.usageError = true;
+            return outcome;
+        }
     }
-    platform::TempFile temp(file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path());
-    if (!temp.isOpen()) {
-        errors << lines::summaryCannotCreate(pathText(file));
-        outcome.outputError = true;
-        return outcome;
-    }
-    if (!(temp.write(page) && temp.close() && temp.commit(file))) {
-        errors << lines::summaryCannotWrite(pathText(file));
+    const platform::WholeFileResult written = platform::writeWholeFile(file, page);
+    if (!written.written()) {
+        const bool created = written.stage != platform::WholeFileResult::Stage::NotCreated;
+        const std::string reason = plotTexts::notWrittenReason(created, written.error ? written.error.message() : "");
+        errors << (created ? lines::outputCannotWrite(kPageOption, pathText(file), reason)
+                           : lines::outputCannotCreate(kPageOption, pathText(file), reason));
         outcome.outputError = true;
         return outcome;
     }
