@@ -40,7 +40,7 @@ trap finish EXIT
 
 # ---- Builds ---------------------------------------------------------------
 step "configure $win" cmake -S . -B "$win" -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" -DSTROVIK_BUILD_GUI=OFF -DSTROVIK_BUILD_TESTS=ON -DSTROVIK_XLSX=OFF \
+  -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" -DSTROVIK_BUILD_GUI=OFF -DSTROVIK_BUILD_TESTS=ON -DSTROVIK_XLSX=OFF -DSTROVIK_REPORT=OFF \
   -DSTROVIK_GOOGLETEST_SOURCE=/usr/src/googletest -DSTROVIK_CLI11_HEADERS=/usr/include/CLI
 step "build $win" cmake --build "$win" -j "$jobs" --target strovik-cli strovik_core_tests
 if [ ! -f "$linux/CMakeCache.txt" ]; then

@@ -12,6 +12,9 @@
 #include <sstream>
 #include <string>
 
+#include "core/report/faults_seen.hpp"
+#include "core/ride/fault_episodes.hpp"
+#include "core/ride/log_row_source.hpp"
 #include "stick.hpp"
 #include "testing/temp_folder.hpp"
 
@@ -108,6 +111,23 @@ TEST_F(ReportCommandTest, NeverWritesOverALog) {
     const Made made = make(dir, log, 1);
     EXPECT_TRUE(made.outcome.usageError);
     EXPECT_EQ(fileText(log), before);
+}
+
+TEST_F(ReportCommandTest, ListsTheFaultsTheRideBookLists) {
+    const auto dir = stick("stick", 2, 2, 0.08);
+    std::size_t faults = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() == ".json") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const ride::LogToRead log{entry.path(), 0, 0};
+        report::FaultsSeen seen;
+        ride::FaultEpisodeBuilder book(ride::FaultEpisodeBuilder::kFaultsOnly);
+        ride::RideConsumer* consumers[] = {&seen, &book};
+        ASSERT_EQ(ride::readRideRows(log, consumers), ride::LogEnd::Complete);
+        EXPECT_EQ(seen.texts(), book.result().faults);
+        faults += seen.texts().size();
+    }
+    EXPECT_GT(faults, 0u);  // the stick's logs show faults
 }
 
 TEST(ReportDate, OnlyRealDatesWrittenInFull) {

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "core/platform/regular_file_reader.hpp"
+#include "core/report/faults_seen.hpp"
 #include "core/report/hashing_source.hpp"
-#include "core/ride/fault_episodes.hpp"
 
 namespace strovik::report {
 
@@ -16,7 +16,7 @@ void readReportLogs(std::span<const ride::BookLog> logs, unsigned jobs, ReadToke
                       [&](std::size_t i, const ride::ReadControl& reading, const std::function<void()>& counted) {
                           health::HealthBuilder builder(logs[i].kind == LogKind::Drive ? health::HealthKind::Ride
                                                                                        : health::HealthKind::Charge);
-                          ride::FaultEpisodeBuilder faults(ride::FaultEpisodeBuilder::kFaultsOnly);
+                          FaultsSeen faults;
                           ride::RideConsumer* consumers[] = {&builder, &faults};
                           ReportLog log;
                           ride::LogEnd end = ride::LogEnd::Unreadable;
@@ -33,7 +33,7 @@ void readReportLogs(std::span<const ride::BookLog> logs, unsigned jobs, ReadToke
                           }
                           counted();
                           log.health = builder.result();
-                          log.faults = faults.result().faults;
+                          log.faults = faults.texts();
                           const std::scoped_lock lock(handing);
                           done(i, std::move(log));
                           return end;
