@@ -73,6 +73,7 @@ public:
         plots();
         periods();
         weakest();
+        usage();
         faults();
         howMeasured();
         fingerprint();
@@ -339,6 +340,66 @@ private:
                  " that ended with one module lowest below all the others; its state of charge was then a median " +
                  fixedOr(median(gaps), 1) + " points below the mean of the others (" + fixedOr(lastGap, 1) +
                  " at the last such log).</p>\n";
+    }
+
+    // Rides and charges apart, and together.
+    void usage() {
+        struct Sum {
+            double kWhOut = 0.0, kWhIn = 0.0, ahOut = 0.0, ahIn = 0.0;
+            std::uint64_t above45 = 0, above55 = 0;
+            std::uint64_t deep = 0;
+            std::optional<double> lowestSoc, lowestCell;
+            void add(const health::LogUsage& u) {
+                kWhOut += u.kWhOut;
+                kWhIn += u.kWhIn;
+                ahOut += u.ahOut;
+                ahIn += u.ahIn;
+                above45 += u.secondsAbove45;
+                above55 += u.secondsAbove55;
+                deep += u.deepDischarges;
+                if (u.lowestSoc) lowestSoc = std::min(lowestSoc.value_or(*u.lowestSoc), *u.lowestSoc);
+                if (u.lowestCellVolts)
+                    lowestCell = std::min(lowestCell.value_or(*u.lowestCellVolts), *u.lowestCellVolts);
+            }
+        };
+        Sum rides, charges, all;
+        std::optional<double> cycles;
+        const health::StickHealth& s = in_.stick;
+        for (const ReportLog& log : in_.read) {
+            (log.health.kind == health::HealthKind::Charge ? charges : rides).add(log.usage);
+            all.add(log.usage);
+            // Each log's charge drawn over the capacity the pack had then.
+            if (s.capacity && span_.first && log.health.startSeconds) {
+                const double years = static_cast<double>(*log.health.startSeconds - *span_.first) / kSecondsPerYear;
+                const double capacity = s.capacity->at(years);
+                if (capacity > 0.0) cycles = cycles.value_or(0.0) + log.usage.ahOut / capacity;
+            }
+        }
+        html_ +=
+            "<h2>Usage</h2>\n<table class=\"small\">\n<thead><tr><th></th><th class=\"n\">Rides</th>"
+            "<th class=\"n\">Charges</th><th class=\"n\">All</th></tr></thead>\n<tbody>\n";
+        auto line = [&](std::string_view label, auto value) {
+            html_ += "<tr><td>";
+            html_ += label;
+            html_ += "</td><td class=\"n\">" + value(rides) + "</td><td class=\"n\">" + value(charges) +
+                     "</td><td class=\"n\">" + value(all) + "</td></tr>\n";
+        };
+        line("Energy out of the battery (kWh)", [](const Sum& x) { return fixed(x.kWhOut, 1); });
+        line("Energy into the battery (kWh)", [](const Sum& x) { return fixed(x.kWhIn, 1); });
+        line("Charge out (Ah)", [](const Sum& x) { return fixed(x.ahOut, 0); });
+        line("Charge in (Ah)", [](const Sum& x) { return fixed(x.ahIn, 0); });
+        line("Minutes with the battery above 45 &deg;C",
+             [](const Sum& x) { return fixed(static_cast<double>(x.above45) / 60.0, 0); });
+        line("Minutes with the battery above 55 &deg;C",
+             [](const Sum& x) { return fixed(static_cast<double>(x.above55) / 60.0, 0); });
+        line("Deep discharges (state of charge 5 % or less, or a cell below 3.0 V)",
+             [](const Sum& x) { return std::to_string(x.deep); });
+        line("Lowest state of charge (%)", [](const Sum& x) { return fixedOr(x.lowestSoc, 0); });
+        line("Lowest cell (V)", [](const Sum& x) { return fixedOr(x.lowestCell, 3); });
+        html_ += "</tbody>\n</table>\n<p class=\"small\">Full equivalent cycles: " +
+                 (cycles ? fixed(*cycles, 1) + " (the charge drawn out over the capacity the pack had at the time)"
+                         : std::string("not known without a capacity trend")) +
+                 ".</p>\n";
     }
 
     void faults() {

@@ -17,7 +17,8 @@ void readReportLogs(std::span<const ride::BookLog> logs, unsigned jobs, ReadToke
                           health::HealthBuilder builder(logs[i].kind == LogKind::Drive ? health::HealthKind::Ride
                                                                                        : health::HealthKind::Charge);
                           FaultsSeen faults;
-                          ride::RideConsumer* consumers[] = {&builder, &faults};
+                          health::UsageBuilder usage;
+                          ride::RideConsumer* consumers[] = {&builder, &faults, &usage};
                           ReportLog log;
                           ride::LogEnd end = ride::LogEnd::Unreadable;
                           // Opened as the reading of the rows alone opens it: only a plain file.
@@ -34,6 +35,7 @@ void readReportLogs(std::span<const ride::BookLog> logs, unsigned jobs, ReadToke
                           counted();
                           log.health = builder.result();
                           log.faults = faults.texts();
+                          log.usage = usage.result();
                           const std::scoped_lock lock(handing);
                           done(i, std::move(log));
                           return end;

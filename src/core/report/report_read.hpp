@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/health/log_health.hpp"
+#include "core/health/usage_history.hpp"
 #include "core/report/sha256.hpp"
 #include "core/ride/ride_book.hpp"
 
@@ -18,6 +19,7 @@ namespace strovik::report {
 
 struct ReportLog {
     health::LogHealth health;
+    health::LogUsage usage;
     std::vector<std::string> faults;  // as "Fault Description" lists them, in order of first appearance
     std::optional<FileDigest> file;   // nothing when the bytes could not be read
 };
