@@ -13,6 +13,7 @@ void UsageBuilder::begin(std::span<const columns::Column> table) {
     usage_ = {};
     seconds_ = ride::SecondMeans(kCount);
     deep_ = false;
+    read_ = false;
     columns_.assign(kCount, kNoColumn);
     const std::pair<Quantity, ColumnId> named[] = {{kPower, ColumnId::BatteryPower},
                                                    {kCurrent, ColumnId::BatteryCurrent},
@@ -34,10 +35,17 @@ void UsageBuilder::row(const ride::RideRow& row) {
     if (seconds_.row(second_)) close(seconds_.finished());
     // A value of a battery record not yet come is a zero, not a reading.
     if (needs_ == 0 || (row.recordsHeld() & needs_) != needs_) return;
-    for (std::size_t q = 0; q < kCount; ++q) {
-        if (columns_[q] == kNoColumn) continue;
-        if (const std::optional<columns::Number> n = row.number(columns_[q])) seconds_.add(q, n->value);
+    // The values change only with a battery record: rows in between repeat
+    // them, and are not read again.
+    if (!read_ || (row.recordsChanged() & needs_) != 0) {
+        read_ = true;
+        for (std::size_t q = 0; q < kCount; ++q) {
+            const std::optional<columns::Number> n = columns_[q] == kNoColumn ? std::nullopt : row.number(columns_[q]);
+            last_[q] = n ? std::optional<double>(n->value) : std::nullopt;
+        }
     }
+    for (std::size_t q = 0; q < kCount; ++q)
+        if (last_[q]) seconds_.add(q, *last_[q]);
 }
 
 void UsageBuilder::close(const ride::SecondMeans::Second& second) {

@@ -6,6 +6,7 @@
 // and split by its own sign (a second that both gives and takes keeps
 // both).
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -56,6 +57,8 @@ private:
     ride::SecondMeans seconds_{kCount};
     std::int64_t second_ = 0;
     bool deep_ = false;  // the second before was deep
+    bool read_ = false;  // last_ holds the values of the last battery record
+    std::array<std::optional<double>, kCount> last_{};
 
     static constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
 };
