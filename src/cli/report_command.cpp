@@ -102,6 +102,12 @@ CommandOutcome reportCommand(const ReportArguments& args, std::ostream& out, std
     }
     if (!state.logsNotOpened.empty() || !state.logsBeyondLimit.empty()) outcome.logsNotWhole = true;
     std::vector<ride::BookLog> logs = ride::planBook(state);
+    // No log is a usage error, as for the ride book and health, and said as it.
+    if (logs.empty()) {
+        port.messagePopup(popups::kNoFileSelected.title, popups::kNoFileSelected.text);
+        outcome.usageError = true;
+        return outcome;
+    }
 
     ReadToken own;
     ReadToken& token = args.token != nullptr ? *args.token : own;

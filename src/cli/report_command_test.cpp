@@ -103,6 +103,14 @@ TEST_F(ReportCommandTest, SaysWhatTheStickCannotTell) {
     EXPECT_NE(worn.page.find("worth a dealer"), std::string::npos);
 }
 
+TEST_F(ReportCommandTest, NoLogNoPage) {
+    const auto empty = root.path() / "empty";
+    std::filesystem::create_directories(empty);
+    const Made made = make(empty, root.path() / "empty.html", 1);
+    EXPECT_TRUE(made.outcome.usageError);
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "empty.html"));
+}
+
 TEST_F(ReportCommandTest, NeverWritesOverALog) {
     const auto dir = stick("stick", 1, 1, 0.08);
     const auto log = dir / "00000001.DRV";
