@@ -11,6 +11,7 @@
 #include "core/text/messages.hpp"
 #include "core/platform/path_text.hpp"
 #include "core/health/health_book.hpp"
+#include "core/health/same_bytes.hpp"
 #include "core/health/stick_health.hpp"
 #include "core/platform/whole_file.hpp"
 #include "core/text/one_line_text.hpp"
@@ -32,7 +33,8 @@ struct StickRead {
     std::string said;  // before each problem said of it: "name: " in a fleet
     std::vector<ride::BookLog> logs;
     std::vector<health::LogHealth> health;
-    std::vector<std::string> notOpened;  // logs the scan could not open, upper-cased
+    std::vector<std::string> notOpened;    // logs the scan could not open, upper-cased
+    std::vector<std::string> beyondLimit;  // logs past the list's limit
 };
 
 // Lists one folder and plans its logs; false (after saying why) when the
@@ -47,6 +49,7 @@ bool planStick(const std::filesystem::path& folder, const HealthArguments& args,
     if (!state.logsNotOpened.empty() || !state.logsBeyondLimit.empty()) outcome.logsNotWhole = true;
     stick.logs = ride::planBook(state);
     stick.notOpened = state.logsNotOpened;
+    stick.beyondLimit = state.logsBeyondLimit;
     return true;
 }
 
@@ -156,16 +159,21 @@ CommandOutcome healthCommand(const HealthArguments& args, std::ostream& out, std
         // Stopped: the figures lack logs, and nothing is written.
         if (token.stopped()) return outcome;
     }
-    if (!writeTable(sticks, withStick, args, out, errors) && args.outputFile) outcome.outputError = true;
-
     std::vector<std::vector<health::NamedHealth>> named(sticks.size());
     std::vector<health::StickHealth> verdicts;
     for (std::size_t s = 0; s < sticks.size(); ++s) {
-        for (std::size_t i = 0; i < sticks[s].logs.size(); ++i)
-            named[s].push_back({sticks[s].logs[i].fileName, sticks[s].health[i]});
-        verdicts.push_back(health::stickHealth(named[s]));
-        errors << sticks[s].said << verdicts.back().verdict << '\n';
+        StickRead& stick = sticks[s];
+        const auto same = health::sameBytes(stick.logs, stick.health);
+        for (std::size_t i = 0; i < stick.logs.size(); ++i)
+            named[s].push_back(
+                {stick.logs[i].fileName, stick.health[i], same[i] ? stick.logs[*same[i]].fileName : std::string()});
+        verdicts.push_back(health::stickHealth(named[s], stick.beyondLimit));
+        // What sets a log apart from its stick stands on its line too.
+        for (std::size_t i = 0; i < stick.logs.size(); ++i)
+            if (!verdicts.back().setApart[i].empty()) stick.health[i].addNote(verdicts.back().setApart[i], false);
     }
+    if (!writeTable(sticks, withStick, args, out, errors) && args.outputFile) outcome.outputError = true;
+    for (std::size_t s = 0; s < sticks.size(); ++s) errors << sticks[s].said << verdicts[s].verdict << '\n';
 #ifdef STROVIK_CLI_PLOT
     if (args.pictureFile) {
         const std::string problem = plot::writeHealthPicture(named.front(), verdicts.front(), *args.pictureFile);

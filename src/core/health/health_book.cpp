@@ -74,7 +74,8 @@ std::string healthHeaderLine(bool withStick) {
                                        "Max Battery Temp Charging (C)",
                                        "Min Battery Temp Charging (C)",
                                        "Distance (mi)",
-                                       "Result"};
+                                       "Result",
+                                       "Note"};
     if (withStick) titles.insert(titles.begin(), "Stick");
     std::string line;
     ride::appendCsvLine(line, titles);
@@ -105,6 +106,7 @@ std::vector<std::string> healthCells(const ride::BookLog& log, const LogHealth& 
         fixed(h.minChargeTempC, 0),
         fixed(h.distanceMiles, 2),
         std::string(ride::resultText(h.end)),
+        h.note,
     };
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/health/line_fit.hpp"
@@ -29,6 +30,9 @@ inline constexpr double kLeastSocRise = 20.0;
 inline constexpr double kLeastCurrentSpan = 50.0;
 // Discharge current from which the pack counts as under load.
 inline constexpr double kLoadAmps = 50.0;
+// No motorcycle reaches this odometer: a reading above it (or below 0, or
+// not a number) is a damaged value, not a distance.
+inline constexpr double kMostOdometerMiles = 1'000'000.0;
 
 struct WeakestModule {
     int module = 0;      // from 1
@@ -40,8 +44,9 @@ struct LogHealth {
     ride::LogEnd end = ride::LogEnd::Complete;
     std::string start;                         // "Timestamp" of the first row
     std::optional<std::int64_t> startSeconds;  // on the log's clock
-    std::optional<double> odometerMiles;       // at the first row
-    std::optional<double> distanceMiles;       // odometer's rise
+    std::optional<int> model;                  // the vehicle model it is read with
+    std::optional<double> odometerMiles;       // the first positive one, as "Trip Miles" starts from
+    std::optional<double> distanceMiles;       // "Trip Miles" of the last row, when positive
     std::uint64_t batterySeconds = 0;          // seconds with battery data
 
     // A charge.
@@ -62,6 +67,14 @@ struct LogHealth {
 
     // Both: the module lowest at the end of the log, where one is lower.
     std::optional<WeakestModule> weakest;
+
+    // Why figures are missing or doubtful, for a person to read ("" when
+    // nothing is); each reason once, "; " between them.
+    std::string note;
+    // The log held values no pack can have: its figures stay out of the
+    // stick's trends and miles.
+    bool implausible = false;
+    void addNote(std::string_view why, bool outOfBounds);
 };
 
 class HealthBuilder final : public ride::RideConsumer {
@@ -77,21 +90,14 @@ public:
 
 private:
     // The quantities a second's rows share out (ride::SecondMeans).
-    enum Quantity : std::size_t {
-        kCurrent,
-        kPower,
-        kSoc,
-        kImbalance,
-        kMaxTemp,
-        kMinTemp,
-        kOdometer,
-        kPackVolts,
-        kCount
-    };
+    enum Quantity : std::size_t { kCurrent, kPower, kSoc, kImbalance, kMaxTemp, kMinTemp, kPackVolts, kCount };
     void take(const ride::RideRow& row);
     // A column's number in the row; 0 for an empty cell.
     static double numberIn(const ride::RideRow& row, std::size_t column);
     void close(const ride::SecondMeans::Second& second);
+    void checkOdometer(double miles);
+    void endCharge();
+    void endRide();
 
     LogHealth health_;
     std::size_t current_ = kNoColumn;
@@ -111,11 +117,14 @@ private:
     double packVolts_ = 0.0;  // the cells' sum of the last battery record
     bool anyRow_ = false;
     bool anyBattery_ = false;
-    double chargeAs_ = 0.0;  // ampere-seconds in
-    double netKWs_ = 0.0;    // kilowatt-seconds out, less those back in
+    double chargeAs_ = 0.0;     // ampere-seconds in
+    double dischargeAs_ = 0.0;  // ampere-seconds out
+    std::uint64_t batteryRows_ = 0;
+    std::optional<double> highestSoc_;
+    std::optional<double> badOdometer_;  // the first odometer no bike can show
+    double netKWs_ = 0.0;                // kilowatt-seconds out, less those back in
     double chargedKWs_ = 0.0;
-    double firstOdometer_ = 0.0;
-    double lastOdometer_ = 0.0;
+    std::size_t tripMiles_ = kNoColumn;
     double drawnAh_ = 0.0;
     PlaneFit fit_;  // pack volts against discharge amperes, the charge drawn held
     static constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);

@@ -9,8 +9,11 @@ namespace strovik::health {
 
 namespace {
 
-constexpr double kSecondsPerYear = 365.25 * 86400.0;
+constexpr double kSecondsPerDay = 86400.0;
+constexpr double kSecondsPerYear = 365.25 * kSecondsPerDay;
 constexpr double kMonthsPerYear = 12.0;
+// Logs named one by one in the verdict; more are counted.
+constexpr std::size_t kNamedAtMost = 5;
 
 std::string fixed(double value, int decimals) {
     char text[48];
@@ -20,54 +23,172 @@ std::string fixed(double value, int decimals) {
 
 std::string percent(double fraction) { return fixed(fraction * 100.0, 1) + " %"; }
 
-std::string verdictOf(const StickHealth& s) {
+std::string plural(std::size_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
+
+// The points of a trend, and why there is none when there is none.
+struct Trend {
+    std::optional<Line> line;
+    std::string none;     // a sentence, when there is no line
+    double spread = 0.0;  // the largest distance of a point from the line
+};
+
+Trend trendOf(std::span<const Point> points, const char* what) {
+    Trend t;
+    if (points.size() < kLeastCharges) return t;
+    double first = points.front().x;
+    double last = first;
+    for (const Point& p : points) {
+        first = std::min(first, p.x);
+        last = std::max(last, p.x);
+    }
+    const double days = (last - first) * kSecondsPerYear / kSecondsPerDay;
+    if (days < kLeastTrendDays) {
+        t.none = "The " + plural(points.size(), what) + " with an estimate lie " +
+                 (days < 1.0 ? std::string("within one day") : "within " + fixed(days, 0) + " days") +
+                 ": a trend per year needs " + fixed(kLeastTrendDays, 0) +
+                 " days or more between the first and the last.";
+        return t;
+    }
+    t.line = theilSen(points);
+    if (t.line)
+        for (const Point& p : points) t.spread = std::max(t.spread, std::abs(p.y - t.line->at(p.x)));
+    return t;
+}
+
+std::string names(std::span<const std::string> files) {
+    std::string text;
+    for (std::size_t i = 0; i < files.size() && i < kNamedAtMost; ++i) text += (i == 0 ? "" : ", ") + files[i];
+    if (files.size() > kNamedAtMost) text += " and " + std::to_string(files.size() - kNamedAtMost) + " more";
+    return text;
+}
+
+std::string verdictOf(const StickHealth& s, const Trend& capacity, const Trend& resistance) {
     std::string v;
+    const auto sentence = [&v](const std::string& text) { v += (v.empty() ? "" : " ") + text; };
     if (s.usableCharges < kLeastCharges) {
-        v += "Only " + std::to_string(s.usableCharges) + " usable charge" + (s.usableCharges == 1 ? "" : "s") +
-             ": a capacity trend needs at least " + std::to_string(kLeastCharges) +
-             " charges that each raised the state of charge by " + fixed(kLeastSocRise, 0) + " points or more.";
+        sentence("Only " + plural(s.usableCharges, "usable charge") + ": a capacity trend needs at least " +
+                 std::to_string(kLeastCharges) + " charges that each raised the state of charge by " +
+                 fixed(kLeastSocRise, 0) + " points or more.");
+    } else if (!capacity.none.empty()) {
+        sentence(capacity.none);
     } else if (s.capacity && s.capacityNowPercent && s.fadePerYear) {
-        v += "Capacity now " + fixed(*s.capacityNowPercent, 1) + " % of the first months' (" +
-             fixed(s.capacity->at(0.0), 1) + " Ah then, " + fixed(s.capacity->at(s.lastYears), 1) +
-             " Ah now), fading " + percent(*s.fadePerYear) + " a year.";
-    } else {
-        v += "The charges all start at one time: no capacity trend over time.";
+        sentence("Capacity now " + fixed(*s.capacityNowPercent, 1) + " % of the first months' (" +
+                 fixed(s.capacity->at(0.0), 1) + " Ah then, " + fixed(s.capacity->at(s.lastYears), 1) +
+                 " Ah now), fading " + percent(*s.fadePerYear) + " a year.");
+    } else if (capacity.line) {
+        // The line leaves what a pack can have: below nothing, or above its
+        // first months' by more than the charges scatter about it.
+        sentence("The charges' trend gives no capacity now a pack can have (" +
+                 fixed(capacity.line->at(s.lastYears), 1) + " Ah against " + fixed(capacity.line->at(0.0), 1) +
+                 " Ah in the first months, the charges within " + fixed(capacity.spread, 1) +
+                 " Ah of it): no capacity now is given.");
     }
     if (s.resistance && s.risePerYear) {
-        v += std::string(v.empty() ? "" : " ") + "Internal resistance " + fixed(s.resistance->at(s.lastYears), 1) +
-             " mOhm now, rising " + percent(*s.risePerYear) + " a year.";
-    } else if (s.usableRides >= kLeastCharges) {
-        v += " The rides all start at one time: no resistance trend over time.";
+        sentence("Internal resistance " + fixed(s.resistance->at(s.lastYears), 1) + " mOhm now, rising " +
+                 percent(*s.risePerYear) + " a year.");
+    } else if (!resistance.none.empty()) {
+        sentence(resistance.none);
+    } else if (resistance.line) {
+        sentence("The rides' trend gives no resistance now a pack can have (" +
+                 fixed(resistance.line->at(s.lastYears), 1) + " mOhm): no resistance now is given.");
     } else {
-        v += std::string(v.empty() ? "" : " ") + "Too few rides with a resistance estimate for a trend.";
+        sentence("Too few rides with a resistance estimate for a trend.");
     }
     if (s.weakestModule)
-        v += " Module " + std::to_string(*s.weakestModule) + " is the weakest most often (lowest at the end of " +
-             std::to_string(s.weakestCount) + " of " + std::to_string(s.weakestOf) + " logs).";
-    v += " From " + std::to_string(s.usableCharges) + " charge" + (s.usableCharges == 1 ? "" : "s") + " and " +
-         std::to_string(s.usableRides) + " ride" + (s.usableRides == 1 ? "" : "s") + " over " + fixed(s.months, 1) +
-         " months";
-    if (s.miles) v += " and " + fixed(*s.miles, 0) + " miles";
-    v += ".";
-    for (const std::string& why : s.leftOut) v += " Left out: " + why + ".";
+        sentence("Module " + std::to_string(*s.weakestModule) + " is the weakest most often (lowest at the end of " +
+                 std::to_string(s.weakestCount) + " of " + std::to_string(s.weakestOf) + " logs).");
+    sentence("From " + plural(s.usableCharges, "charge") + " and " + plural(s.usableRides, "ride") + " over " +
+             fixed(s.months, 1) + " months" + (s.miles ? " and " + fixed(*s.miles, 0) + " miles" : std::string()) +
+             ".");
+    for (const std::string& why : s.leftOut) sentence("Left out: " + why + ".");
     return v;
+}
+
+// The start (seconds) of the logs the stick's time is taken from: those in
+// the largest run of logs with no gap of kFarApartDays between neighbours.
+// A run as large as the largest leaves every log in.
+std::vector<bool> farApart(std::span<const NamedHealth> logs, const std::vector<bool>& counted) {
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < logs.size(); ++i)
+        if (counted[i] && logs[i].health.startSeconds) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return *logs[a].health.startSeconds < *logs[b].health.startSeconds;
+    });
+    std::vector<std::size_t> runOf(logs.size(), 0);
+    std::vector<std::size_t> runSizes;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const bool gap = k > 0 &&
+                         static_cast<double>(*logs[order[k]].health.startSeconds -
+                                             *logs[order[k - 1]].health.startSeconds) > kFarApartDays * kSecondsPerDay;
+        if (k == 0 || gap) runSizes.push_back(0);
+        runOf[order[k]] = runSizes.size() - 1;
+        ++runSizes.back();
+    }
+    std::vector<bool> apart(logs.size(), false);
+    if (runSizes.size() < 2) return apart;
+    const auto largest = std::max_element(runSizes.begin(), runSizes.end());
+    if (std::count(runSizes.begin(), runSizes.end(), *largest) > 1) return apart;
+    const auto main = static_cast<std::size_t>(largest - runSizes.begin());
+    for (const std::size_t i : order) apart[i] = runOf[i] != main;
+    return apart;
+}
+
+// The model most of the logs are read with (the lowest of equals).
+std::optional<int> stickModel(std::span<const NamedHealth> logs) {
+    std::map<int, std::size_t> count;
+    for (const NamedHealth& log : logs)
+        if (log.health.model && log.sameBytesAs.empty()) ++count[*log.health.model];
+    std::optional<int> model;
+    std::size_t most = 0;
+    for (const auto& [m, n] : count) {
+        if (n > most) {
+            most = n;
+            model = m;
+        }
+    }
+    return model;
 }
 
 }  // namespace
 
-StickHealth stickHealth(std::span<const NamedHealth> logs) {
+StickHealth stickHealth(std::span<const NamedHealth> logs, std::span<const std::string> beyondLimit) {
     StickHealth s;
+    s.setApart.assign(logs.size(), {});
+    // The stick's own logs: each of its bytes once, of its model, in its time.
+    std::vector<bool> counted(logs.size(), true);
+    const std::optional<int> model = stickModel(logs);
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        const LogHealth& h = logs[i].health;
+        if (!logs[i].sameBytesAs.empty()) {
+            s.setApart[i] = "the same bytes as " + logs[i].sameBytesAs + ": counted once";
+        } else if (model && h.model && *h.model != *model) {
+            s.setApart[i] = "a log of vehicle model " + std::to_string(*h.model) + ", the stick's others are model " +
+                            std::to_string(*model);
+        }
+        counted[i] = s.setApart[i].empty();
+    }
+    const std::vector<bool> apart = farApart(logs, counted);
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        if (!apart[i]) continue;
+        s.setApart[i] = "its date " + logs[i].health.start.substr(0, 10) +
+                        " lies far from the stick's other logs (a clock reset or set wrong?)";
+        counted[i] = false;
+    }
+    for (std::size_t i = 0; i < logs.size(); ++i)
+        if (!s.setApart[i].empty()) s.leftOut.push_back(logs[i].fileName + ": " + s.setApart[i]);
+
     std::optional<std::int64_t> first;
     std::optional<std::int64_t> last;
     std::optional<double> lowOdometer;
     std::optional<double> highOdometer;
-    for (const NamedHealth& log : logs) {
-        const LogHealth& h = log.health;
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        const LogHealth& h = logs[i].health;
+        if (!counted[i]) continue;
         if (h.startSeconds) {
             first = std::min(first.value_or(*h.startSeconds), *h.startSeconds);
             last = std::max(last.value_or(*h.startSeconds), *h.startSeconds);
         }
-        if (h.odometerMiles) {
+        if (h.odometerMiles && !h.implausible) {
             const double end = *h.odometerMiles + h.distanceMiles.value_or(0.0);
             lowOdometer = std::min(lowOdometer.value_or(*h.odometerMiles), *h.odometerMiles);
             highOdometer = std::max(highOdometer.value_or(end), end);
@@ -82,8 +203,10 @@ StickHealth stickHealth(std::span<const NamedHealth> logs) {
     std::vector<Point> capacity;
     std::vector<Point> resistance;
     std::map<int, std::size_t> weakest;
-    for (const NamedHealth& log : logs) {
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        const NamedHealth& log = logs[i];
         const LogHealth& h = log.health;
+        if (!counted[i]) continue;
         if (h.weakest) {
             ++weakest[h.weakest->module];
             ++s.weakestOf;
@@ -97,6 +220,10 @@ StickHealth stickHealth(std::span<const NamedHealth> logs) {
                                                     : std::string(": the log could not be read")));
             continue;
         }
+        if (h.implausible) {
+            s.leftOut.push_back(log.fileName + ": " + h.note);
+            continue;
+        }
         if (!h.capacityAh && !h.resistanceMohm) continue;
         if (!h.startSeconds || !first) {
             s.leftOut.push_back(log.fileName + ": its start time cannot be read");
@@ -108,17 +235,21 @@ StickHealth stickHealth(std::span<const NamedHealth> logs) {
     }
     s.usableCharges = capacity.size();
     s.usableRides = resistance.size();
-    if (s.usableCharges >= kLeastCharges) {
-        s.capacity = theilSen(capacity);
-        if (s.capacity && s.capacity->intercept > 0.0) {
-            s.fadePerYear = -s.capacity->slope / s.capacity->intercept;
-            s.capacityNowPercent = s.capacity->at(s.lastYears) / s.capacity->intercept * 100.0;
+    const Trend capacityTrend = trendOf(capacity, "charge");
+    // A line that leaves what a pack can have is neither stated nor drawn.
+    if (const std::optional<Line>& line = capacityTrend.line; line && line->intercept > 0.0) {
+        const double now = line->at(s.lastYears);
+        if (now > 0.0 && now <= line->intercept + capacityTrend.spread) {
+            s.capacity = line;
+            s.fadePerYear = -line->slope / line->intercept;
+            s.capacityNowPercent = now / line->intercept * 100.0;
         }
     }
-    if (s.usableRides >= kLeastCharges) {
-        s.resistance = theilSen(resistance);
-        if (s.resistance && s.resistance->intercept > 0.0)
-            s.risePerYear = s.resistance->slope / s.resistance->intercept;
+    const Trend resistanceTrend = trendOf(resistance, "ride");
+    if (const std::optional<Line>& line = resistanceTrend.line;
+        line && line->intercept > 0.0 && line->at(s.lastYears) > 0.0) {
+        s.resistance = line;
+        s.risePerYear = line->slope / line->intercept;
     }
     for (const auto& [module, count] : weakest) {
         if (count > s.weakestCount) {
@@ -126,7 +257,11 @@ StickHealth stickHealth(std::span<const NamedHealth> logs) {
             s.weakestModule = module;
         }
     }
-    s.verdict = verdictOf(s);
+    if (!beyondLimit.empty())
+        s.leftOut.push_back(plural(beyondLimit.size(), "log") + " past the list's limit (" + names(beyondLimit) +
+                            "): the figures \"now\" are those of the last log listed, which may be older than the "
+                            "stick's newest");
+    s.verdict = verdictOf(s, capacityTrend, resistanceTrend);
     return s;
 }
 

@@ -17,10 +17,16 @@ namespace strovik::health {
 struct NamedHealth {
     std::string fileName;
     LogHealth health;
+    std::string sameBytesAs;  // an earlier log of the stick with the same bytes, if any
 };
 
 // Charges with a capacity estimate before a trend is drawn through them.
 inline constexpr std::size_t kLeastCharges = 3;
+// Days between the first and the last point of a trend per year.
+inline constexpr double kLeastTrendDays = 30.0;
+// Logs further than this from the rest of the stick's logs (a clock that
+// was reset, or set a lifetime ahead) are set apart from it.
+inline constexpr double kFarApartDays = 365.0;
 
 struct StickHealth {
     std::size_t usableCharges = 0;
@@ -38,9 +44,14 @@ struct StickHealth {
     std::size_t weakestCount = 0;      // logs that ended with it lowest
     std::size_t weakestOf = 0;         // logs that ended with one module lowest
     std::vector<std::string> leftOut;  // "FILE: why", estimates not trusted
+    // For each log, why the stick sets it apart (its date, another model,
+    // its bytes counted already); empty for a log the stick counts.
+    std::vector<std::string> setApart;
     std::string verdict;
 };
 
-StickHealth stickHealth(std::span<const NamedHealth> logs);
+// `beyondLimit`: the logs the folder listed no more of (past the list's
+// limit), named by the verdict.
+StickHealth stickHealth(std::span<const NamedHealth> logs, std::span<const std::string> beyondLimit = {});
 
 }  // namespace strovik::health

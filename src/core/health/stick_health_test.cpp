@@ -68,7 +68,7 @@ ReadStick readStick(const std::filesystem::path& dir) {
     const std::vector<ride::BookLog> book = ride::planBook(state);
     ReadStick read;
     read.logs.resize(book.size());
-    readHealth(book, 2, nullptr, [&](std::size_t i, LogHealth&& h) { read.logs[i] = {book[i].fileName, h}; });
+    readHealth(book, 2, nullptr, [&](std::size_t i, LogHealth&& h) { read.logs[i] = {book[i].fileName, h, {}}; });
     read.stick = stickHealth(read.logs);
     return read;
 }
@@ -185,15 +185,17 @@ TEST(StickVerdict, LogsOfOneTimeGiveNoTrend) {
             h.capacityAh = 40.0 - i;
         else
             h.resistanceMohm = 20.0 + i;
-        logs.push_back({"0000000" + std::to_string(i) + ".LOG", h});
-        logs.push_back({"0000001" + std::to_string(i) + ".LOG", h});
+        logs.push_back({"0000000" + std::to_string(i) + ".LOG", h, {}});
+        logs.push_back({"0000001" + std::to_string(i) + ".LOG", h, {}});
     }
     const StickHealth s = stickHealth(logs);
     EXPECT_EQ(s.usableCharges, 4u);
     EXPECT_FALSE(s.capacity);
     EXPECT_FALSE(s.fadePerYear);
-    EXPECT_NE(s.verdict.find("The charges all start at one time: no capacity trend"), std::string::npos) << s.verdict;
-    EXPECT_NE(s.verdict.find("The rides all start at one time: no resistance trend"), std::string::npos) << s.verdict;
+    EXPECT_NE(s.verdict.find("The 4 charges with an estimate lie within one day: a trend per year needs 30 days"),
+              std::string::npos)
+        << s.verdict;
+    EXPECT_NE(s.verdict.find("The 4 rides with an estimate lie within one day"), std::string::npos) << s.verdict;
 }
 
 }  // namespace

@@ -40,6 +40,12 @@ public:
     // looked up again only when the fault record or code changed.
     std::span<const FaultEntry* const> faults() const;
 
+    // The log's first positive odometer so far (the start of "Trip Miles"),
+    // else 0: the one rule for where a log's distance starts.
+    float tripStartOdometer() const { return row_->tripStartOdometer; }
+    // The vehicle model the log is read with.
+    int model() const { return row_->model; }
+
     // The record kinds the log had delivered (and not cleared) at this row.
     RecordsHeld recordsHeld() const { return row_->entry.recordsHeld; }
     // The kinds whose values may differ from the row before's: a column of

@@ -48,7 +48,7 @@ void BookFiller::start(const AppState& state, unsigned jobs) {
         const auto read = [&](std::size_t index, ride::RideSummary&& summary, health::LogHealth&& health) {
             const std::scoped_lock lock(pending->mutex);
             pending->read.push_back(
-                {static_cast<int>(index), std::move(summary), {logs[index].fileName, std::move(health)}});
+                {static_cast<int>(index), std::move(summary), {logs[index].fileName, std::move(health), {}}});
             if (pending->posted) return;
             pending->posted = true;
             // Queued to this object: dropped by Qt once it is gone, and by
