@@ -48,6 +48,13 @@ int chargerInterval(const GeneratorOptions& o) {
     return 0;
 }
 
+// The battery record's current as a pack that counts the other way writes it.
+Payload reversedCurrent(Payload b) {
+    const std::vector<std::uint8_t>& bytes = b.bytes();
+    const int amps = (bytes[17] | bytes[18] << 8) - 32768;
+    return b.le16(17, static_cast<std::uint16_t>(std::min(-amps, 32767) + 32768));
+}
+
 constexpr int kModuleMonitorInterval = 5;  // seconds between rounds of 'M' records
 constexpr int kStatusFaultInterval = 10;   // seconds between 'F' records without faults
 
@@ -77,6 +84,14 @@ GenerationSummary writeLog(const GeneratorOptions& o, RecordSink& sink, TruthRec
     sink.write('C', now, {&firmware}, false);
 
     std::array<std::uint32_t, 7> reports{};
+    const std::uint64_t oddRecord = seconds * static_cast<std::uint64_t>(rate) / 2;
+    // The drive-controller record numbered `index`, with the odd odometers.
+    const auto odometerOf = [&](Payload d, std::uint64_t index) {
+        if (index < static_cast<std::uint64_t>(std::max(0, o.odd.zeroOdometerRecords))) d.f32(9, 0.0f);
+        if (o.odd.odometerOnce && index == oddRecord) d.f32(9, *o.odd.odometerOnce);
+        return d;
+    };
+    const auto currentOf = [&](Payload b) { return o.odd.reversedCurrent ? reversedCurrent(std::move(b)) : b; };
     for (std::uint64_t second = 0;; ++second) {
         if (o.targetBytes != 0 ? sink.offset() >= o.targetBytes : second >= seconds) break;
         const auto s = static_cast<int>(second);
@@ -90,7 +105,7 @@ GenerationSummary writeLog(const GeneratorOptions& o, RecordSink& sink, TruthRec
         // on a few rows before the next battery record clears it.
         for (int k = 0; k < rate; ++k) {
             sim.step(1.0 / rate);
-            const Payload d = dmcPayload(caps, sim, faults.dmcFaultCode);
+            const Payload d = odometerOf(dmcPayload(caps, sim, faults.dmcFaultCode), summary.dmcRecords);
             sink.write('D', now, {&d});
             ++summary.dmcRecords;
             if (truth != nullptr) {
@@ -98,7 +113,7 @@ GenerationSummary writeLog(const GeneratorOptions& o, RecordSink& sink, TruthRec
                 truth->dmc(sim);
             }
             if (k == 0) {
-                const Payload b = bmsPayload(caps, sim, faults, static_cast<std::uint32_t>(second));
+                const Payload b = currentOf(bmsPayload(caps, sim, faults, static_cast<std::uint32_t>(second)));
                 sink.write('B', now, {&b});
                 ++summary.bmsRecords;
                 if (truth != nullptr) truth->bms(sim, !caps.modelSelect());
@@ -109,7 +124,7 @@ GenerationSummary writeLog(const GeneratorOptions& o, RecordSink& sink, TruthRec
                     sink.write('F', now, {&f});
                 } else {
                     const Payload fd = dmcPayload(caps, sim, faults.dmcFaultCode);
-                    const Payload fb = bmsPayload(caps, sim, faults, static_cast<std::uint32_t>(second));
+                    const Payload fb = currentOf(bmsPayload(caps, sim, faults, static_cast<std::uint32_t>(second)));
                     sink.write('F', now, {&f, &fd, &fb});
                 }
                 ++summary.faultRecords;
@@ -129,7 +144,7 @@ GenerationSummary writeLog(const GeneratorOptions& o, RecordSink& sink, TruthRec
                 }
             }
         }
-        now = nextSecond(now);
+        if (!o.odd.clockStands) now = nextSecond(now);
         summary.seconds = second + 1;
         if (truth != nullptr) truth->secondDone();
     }

@@ -23,6 +23,16 @@ enum class ChargerRecords {
     Never,
 };
 
+// Values a faulty vehicle writes, for the readers' plausibility checks.
+struct OddValues {
+    bool reversedCurrent = false;  // the battery counts discharge as positive
+    int zeroOdometerRecords = 0;   // the first 'D' records hold odometer 0
+    // One 'D' record half-way through holds this odometer (NaN, infinity,
+    // 3.4e38: a corrupt value with the record itself whole).
+    std::optional<float> odometerOnce;
+    bool clockStands = false;  // every record stamped with the start time
+};
+
 struct GeneratorOptions {
     int model = 0;  // 0, 1 or 2
     RideKind kind = RideKind::Drive;
@@ -53,6 +63,8 @@ struct GeneratorOptions {
 
     // An aged pack carried on from the log before (see PackAgeing).
     std::optional<PackAgeing> ageing;
+
+    OddValues odd;
 
     DamageKind damage = DamageKind::None;
     double damageAt = 0.5;  // fraction of the undamaged log where the damage sits

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     double truncateAt = 0.0;
     double unknownTagAt = 0.0;
     double badMarkerAt = 0.0;
+    OddValues odd;
+    std::string oddOdometer;
 
     auto* out = app.add_option("-o,--output", output, "Log file to write");
     app.add_option("--truth", truthFile, "Also write the simulated ride's or charge's figures to this JSON file");
@@ -88,6 +91,11 @@ int main(int argc, char** argv) {
     auto* cut = app.add_option("--truncate", truncateAt, "Cut the log at this fraction of its length");
     auto* tag = app.add_option("--unknown-tag", unknownTagAt, "Put an unknown record tag at this fraction");
     auto* marker = app.add_option("--bad-marker", badMarkerAt, "Break a record's start marker at this fraction");
+    app.add_flag("--reversed-current", odd.reversedCurrent, "The battery counts discharge as positive");
+    app.add_option("--zero-odometer", odd.zeroOdometerRecords, "The first N 'D' records hold odometer 0")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--odd-odometer", oddOdometer, "One 'D' record half-way holds this odometer (nan, inf, 3.4e38 ...)");
+    app.add_flag("--clock-stands", odd.clockStands, "Every record stamped with the start time");
     cut->excludes(tag, marker);
     tag->excludes(marker);
     CLI11_PARSE(app, argc, argv);
@@ -152,6 +160,8 @@ int main(int argc, char** argv) {
     }
     o.start = *start;
     if (startSoc >= 0.0) o.startSoc = startSoc;
+    o.odd = odd;
+    if (!oddOdometer.empty()) o.odd.odometerOnce = std::strtof(oddOdometer.c_str(), nullptr);
     o.seed = seed;
     if (*cut) {
         o.damage = DamageKind::Truncate;

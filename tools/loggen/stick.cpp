@@ -71,6 +71,10 @@ std::string writeStick(const StickOptions& o) {
     if (o.model < 0 || o.model > 2) return "the vehicle model must be 0, 1 or 2";
     if (!(o.capacityFade >= 0.0 && o.capacityFade < 0.5) || !(o.resistanceRise >= 0.0 && o.resistanceRise < 5.0))
         return "the capacity fade must be 0 to 0.5 and the resistance rise 0 to 5 per year";
+    // The last charge comes about a month before the end.
+    if (o.capacityFade * o.months / 12.0 >= 1.0)
+        return "a capacity fade of " + jsonNumber(o.capacityFade) + " a year over " + std::to_string(o.months) +
+               " months leaves the pack no capacity";
     RandomSource rng(o.seed);
     const PackLayout layout = packLayout(o.model);
     PackAgeing pack;

@@ -14,6 +14,7 @@ constexpr double kRollingResistance = 0.018;
 constexpr double kAuxiliaryWatts = 250.0;  // lights, dash, controllers
 constexpr double kCellOhms = 0.0009;
 constexpr double kRpmPerMph = 76.0;
+constexpr double kCutoffVolts = 2.8;  // a cell under load never below this
 
 double clampTo(double v, double lo, double hi) { return std::min(std::max(v, lo), hi); }
 
@@ -164,7 +165,26 @@ void VehicleSim::stepDrive(double dt) {
         motor_.acceleratorPercent = 0.0;
     }
     batteryWatts += kAuxiliaryWatts;
-    pack_.packAmps = -batteryWatts / std::max(pack_.packVolts, 40.0);
+    // An empty module ends the drive: the pack gives nothing more (its
+    // BMS opens), else the others would go on being drawn below it and
+    // lose the top balance every charge after relies on.
+    if (minSoc() <= 0.0) {
+        batteryWatts = std::min(batteryWatts, 0.0);
+        targetSpeedMph_ = 0.0;
+    }
+    // The controller draws no more than keeps the lowest cell above its
+    // cut-off (the BMS lowers its discharge limit as the cells sag): a
+    // pack with ten times its new resistance would else be drawn to cells
+    // below nothing, volts no record can hold.
+    double lowestOpenVolts = 5.0;
+    for (int c = 0; c < layout_.modules * layout_.cellsPerModule; ++c) {
+        const auto ci = static_cast<std::size_t>(c);
+        lowestOpenVolts = std::min(
+            lowestOpenVolts, openCircuitVolts(pack_.moduleSoc[ci / static_cast<std::size_t>(layout_.cellsPerModule)] +
+                                              cellSocSpread_[ci]));
+    }
+    const double mostAmps = std::max(0.0, (lowestOpenVolts - kCutoffVolts) / cellOhms_);
+    pack_.packAmps = std::max(-batteryWatts / std::max(pack_.packVolts, 40.0), -mostAmps);
 
     motor_.rpm = motor_.speedMph * kRpmPerMph;
     if (motor_.rpm > 0.0) {
@@ -211,8 +231,9 @@ void VehicleSim::stepCharge(double dt) {
     chargeAmps_ += clampTo(wanted - chargeAmps_, -8.0 * dt, 6.0 * dt);
     // Plugged in, the charger also feeds the auxiliaries; before that the
     // pack does.
-    pack_.packAmps = pack_.pluggedIn ? std::max(0.0, chargeAmps_ + rng_.jitter(0.15))
-                                     : -kAuxiliaryWatts / 4.0 / std::max(pack_.packVolts, 40.0);
+    pack_.packAmps = pack_.pluggedIn  ? std::max(0.0, chargeAmps_ + rng_.jitter(0.15))
+                     : minSoc() > 0.0 ? -kAuxiliaryWatts / 4.0 / std::max(pack_.packVolts, 40.0)
+                                      : 0.0;
 
     const double dcWatts = std::max(0.0, pack_.packAmps) * pack_.packVolts;
     charger_.mainsAmps = pack_.pluggedIn ? dcWatts / 0.93 / charger_.mainsVolts + 0.15 : 0.0;
