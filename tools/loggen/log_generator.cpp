@@ -84,11 +84,10 @@ GenerationSummary writeLog(const GeneratorOptions& o, RecordSink& sink, TruthRec
     sink.write('C', now, {&firmware}, false);
 
     std::array<std::uint32_t, 7> reports{};
-    const std::uint64_t oddRecord = seconds * static_cast<std::uint64_t>(rate) / 2;
     // The drive-controller record numbered `index`, with the odd odometers.
     const auto odometerOf = [&](Payload d, std::uint64_t index) {
         if (index < static_cast<std::uint64_t>(std::max(0, o.odd.zeroOdometerRecords))) d.f32(9, 0.0f);
-        if (o.odd.odometerOnce && index == oddRecord) d.f32(9, *o.odd.odometerOnce);
+        if (o.odd.odometerOnce && index == 0) d.f32(9, *o.odd.odometerOnce);
         return d;
     };
     const auto currentOf = [&](Payload b) { return o.odd.reversedCurrent ? reversedCurrent(std::move(b)) : b; };

@@ -27,8 +27,8 @@ enum class ChargerRecords {
 struct OddValues {
     bool reversedCurrent = false;  // the battery counts discharge as positive
     int zeroOdometerRecords = 0;   // the first 'D' records hold odometer 0
-    // One 'D' record half-way through holds this odometer (NaN, infinity,
-    // 3.4e38: a corrupt value with the record itself whole).
+    // The first 'D' record holds this odometer (NaN, infinity, 3.4e38: a
+    // corrupt value with the record itself whole).
     std::optional<float> odometerOnce;
     bool clockStands = false;  // every record stamped with the start time
 };

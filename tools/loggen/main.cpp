@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     app.add_flag("--reversed-current", odd.reversedCurrent, "The battery counts discharge as positive");
     app.add_option("--zero-odometer", odd.zeroOdometerRecords, "The first N 'D' records hold odometer 0")
         ->check(CLI::NonNegativeNumber);
-    app.add_option("--odd-odometer", oddOdometer, "One 'D' record half-way holds this odometer (nan, inf, 3.4e38 ...)");
+    app.add_option("--odd-odometer", oddOdometer, "The first 'D' record holds this odometer (nan, inf, 3.4e38 ...)");
     app.add_flag("--clock-stands", odd.clockStands, "Every record stamped with the start time");
     cut->excludes(tag, marker);
     tag->excludes(marker);

@@ -125,11 +125,11 @@ void HealthBuilder::close(const ride::SecondMeans::Second& second) {
     health_.socEnd = soc;
     highestSoc_ = std::max(highestSoc_.value_or(soc), soc);
     if (*current < 0.0) dischargeAs_ -= *current;
+    if (*current > 0.0) chargeAs_ += *current;
     netKWs_ += power;
     chargedKWs_ -= q[kPower].negativeShare();  // by each row's sign, as the ride book splits it
     if (health_.kind == HealthKind::Charge) {
         if (*current > 0.0) {
-            chargeAs_ += *current;
             if (const auto hot = q[kMaxTemp].mean())
                 health_.maxChargeTempC = std::max(health_.maxChargeTempC.value_or(*hot), *hot);
             if (const auto cold = q[kMinTemp].mean())
