@@ -16,7 +16,9 @@
 #include "core/catalogue/app_state.hpp"
 #include "core/app/folder_scan.hpp"
 #include "core/health/health_book.hpp"
+#include "core/health/same_bytes.hpp"
 #include "core/health/stick_health.hpp"
+#include "log_generator.hpp"
 #include "stick.hpp"
 #include "testing/fake_ui_port.hpp"
 #include "testing/temp_folder.hpp"
@@ -67,10 +69,24 @@ ReadStick readStick(const std::filesystem::path& dir) {
     EXPECT_EQ(scanLogFolder(state, dir, port), ScanOutcome::Scanned);
     const std::vector<ride::BookLog> book = ride::planBook(state);
     ReadStick read;
-    read.logs.resize(book.size());
-    readHealth(book, 2, nullptr, [&](std::size_t i, LogHealth&& h) { read.logs[i] = {book[i].fileName, h, {}}; });
+    std::vector<LogHealth> health(book.size());
+    readHealth(book, 2, nullptr, [&](std::size_t i, LogHealth&& h) { health[i] = h; });
+    const auto same = sameBytes(book, health);
+    for (std::size_t i = 0; i < book.size(); ++i)
+        read.logs.push_back({book[i].fileName, health[i], same[i] ? book[*same[i]].fileName : std::string()});
     read.stick = stickHealth(read.logs);
     return read;
+}
+
+// Writes one log of the generator into `dir`.
+void addLog(const std::filesystem::path& dir, const std::string& name, int model, loggen::RideKind kind,
+            const char* start) {
+    loggen::GeneratorOptions o = loggen::typicalOptions(model, kind);
+    o.start = *loggen::parseLogDateTime(start);
+    o.durationSeconds = kind == loggen::RideKind::Drive ? 900.0 : 6000.0;
+    o.startSoc = kind == loggen::RideKind::Drive ? 90.0 : 30.0;
+    std::ofstream out(dir / name, std::ios::binary);
+    ASSERT_TRUE(loggen::generateLog(o, out).ok);
 }
 
 class AgeingStick : public ::testing::TestWithParam<int> {};
@@ -172,6 +188,113 @@ TEST(StickVerdict, SaysWhatItCannotTell) {
             EXPECT_EQ(read.stick.verdict.find("Capacity now"), std::string::npos);
         }
         EXPECT_EQ(read.stick.leftOut.size(), c.damagedCharge >= 0 ? 1u : 0u);
+    }
+}
+
+// A 12-month stick, then logs that are not its own beside it: a reset
+// clock, a clock a lifetime ahead, a copy of a charge, a ride of another
+// model. The verdict names each and stays as it was without them.
+TEST(StickVerdict, SetsApartLogsThatAreNotTheSticks) {
+    testing::TempFolder folder;
+    loggen::StickOptions o;
+    o.dir = folder.path();
+    o.months = 12;
+    o.chargesPerMonth = 1;
+    o.seed = 7;
+    ASSERT_EQ(loggen::writeStick(o), "");
+    const ReadStick alone = readStick(folder.path());
+    ASSERT_TRUE(alone.stick.capacityNowPercent && alone.stick.miles);
+    ASSERT_TRUE(alone.stick.leftOut.empty());
+
+    addLog(folder.path(), "00009001.CHG", 0, loggen::RideKind::Charge, "2000-01-01 00:00:00");
+    addLog(folder.path(), "00009002.DRV", 0, loggen::RideKind::Drive, "2099-12-31 12:00:00");
+    addLog(folder.path(), "00009003.DRV", 1, loggen::RideKind::Drive, "2024-06-01 10:00:00");
+    std::string copied;  // the stick's first charge
+    for (const NamedHealth& log : alone.logs)
+        if (copied.empty() && log.health.kind == HealthKind::Charge) copied = log.fileName;
+    std::filesystem::copy_file(folder.path() / copied, folder.path() / "00009004.CHG");
+    const ReadStick read = readStick(folder.path());
+    const StickHealth& s = read.stick;
+    EXPECT_EQ(s.usableCharges, alone.stick.usableCharges);
+    EXPECT_EQ(s.usableRides, alone.stick.usableRides);
+    EXPECT_DOUBLE_EQ(s.months, alone.stick.months);
+    EXPECT_DOUBLE_EQ(*s.miles, *alone.stick.miles);
+    ASSERT_TRUE(s.capacityNowPercent);
+    EXPECT_DOUBLE_EQ(*s.capacityNowPercent, *alone.stick.capacityNowPercent);
+    for (const std::string& said :
+         {std::string("Left out: 00009001.CHG: its date 2000-01-01 lies far from the stick's other logs"),
+          std::string("Left out: 00009002.DRV: its date 2099-12-31 lies far from the stick's other logs"),
+          std::string("Left out: 00009003.DRV: a log of vehicle model 1, the stick's others are model 0"),
+          "Left out: 00009004.CHG: the same bytes as " + copied + ": counted once"})
+        EXPECT_NE(s.verdict.find(said), std::string::npos) << said << "\n" << s.verdict;
+    EXPECT_EQ(s.leftOut.size(), 4u);
+}
+
+// Figures that a line through the charges and rides can put out of reach
+// of a pack are not stated; nor a trend over too short a time; nor a
+// "now" that is not the stick's newest.
+TEST(StickVerdict, StatesNoTrendItHasNotEarned) {
+    constexpr std::int64_t kDay = 86400;
+    const auto charge = [](std::int64_t start, double ah) {
+        LogHealth h;
+        h.kind = HealthKind::Charge;
+        h.startSeconds = start;
+        h.capacityAh = ah;
+        return h;
+    };
+    const auto ride = [](std::int64_t start, double mohm) {
+        LogHealth h;
+        h.startSeconds = start;
+        h.resistanceMohm = mohm;
+        return h;
+    };
+    struct Case {
+        const char* what;
+        std::vector<LogHealth> logs;
+        std::vector<std::string> beyondLimit;
+        const char* said;
+        bool capacityNow;
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"every log on one day", {}, {}, "The 12 charges with an estimate lie within one day", false};
+        for (int i = 0; i < 12; ++i) c.logs.push_back(charge(1000 + i * 3600 / 12, 40.0 - 0.1 * i));
+        cases.push_back(c);
+    }
+    {
+        Case c{"the usable charges within two days", {}, {}, "The 3 charges with an estimate lie within 2 days", false};
+        for (int i = 0; i < 3; ++i) c.logs.push_back(charge(i * kDay, 40.0));
+        for (int m = 0; m < 12; ++m) c.logs.push_back(ride(m * 30 * kDay, 22.0));
+        cases.push_back(c);
+    }
+    {
+        // A steep fade over the first month, taken on over a year: below nothing.
+        Case c{"a line that ends below 0 Ah", {}, {}, "no capacity now is given", false};
+        for (int i = 0; i < 4; ++i) c.logs.push_back(charge(i * 12 * kDay, 40.0 - 4.0 * i));
+        for (int m = 0; m < 12; ++m) c.logs.push_back(ride(m * 30 * kDay, 22.0));
+        cases.push_back(c);
+    }
+    {
+        Case c{"logs past the list's limit",
+               {},
+               {"00003001.CHG", "00003002.DRV"},
+               "Left out: 2 logs past the list's limit (00003001.CHG, 00003002.DRV): the figures \"now\" are those "
+               "of the last log listed",
+               true};
+        for (int i = 0; i < 4; ++i) c.logs.push_back(charge(i * 60 * kDay, 40.0 - 0.5 * i));
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<NamedHealth> logs;
+        for (const LogHealth& h : c.logs) logs.push_back({"0000" + std::to_string(1000 + logs.size()) + ".LOG", h, {}});
+        const StickHealth s = stickHealth(logs, c.beyondLimit);
+        EXPECT_NE(s.verdict.find(c.said), std::string::npos) << s.verdict;
+        EXPECT_EQ(s.capacityNowPercent.has_value(), c.capacityNow);
+        EXPECT_EQ(s.verdict.find("Capacity now") != std::string::npos, c.capacityNow) << s.verdict;
+        if (!c.capacityNow) {
+            EXPECT_FALSE(s.capacity);
+        }
     }
 }
 
