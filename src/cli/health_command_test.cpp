@@ -75,7 +75,7 @@ const std::string kHeader =
     "File,Kind,Start,Odometer (mi),Capacity Estimate (Ah),Internal Resistance (mOhm),Sag at 100 A (V),"
     "End Imbalance (mV),Max Imbalance (mV),Weakest Module,Efficiency (Wh/mi),Weakest Module Below Others (%),"
     "Charge (Ah),Energy Charged (kWh),SOC Start (%),SOC End (%),Max Battery Temp Charging (C),"
-    "Min Battery Temp Charging (C),Distance (mi),Result\r\n";
+    "Min Battery Temp Charging (C),Distance (mi),Result,Note\r\n";
 
 TEST_F(HealthCommandTest, OneLinePerLogAndTheVerdictOnStandardError) {
     const auto good = stick("good", 3);
@@ -91,8 +91,9 @@ TEST_F(HealthCommandTest, OneLinePerLogAndTheVerdictOnStandardError) {
     for (std::size_t i = 1; i < table.rows.size(); ++i) {
         const auto& cells = table.rows[i];
         SCOPED_TRACE(cells[0]);
-        ASSERT_EQ(cells.size(), 20u);
+        ASSERT_EQ(cells.size(), 21u);
         EXPECT_EQ(cells[19], "ok");
+        EXPECT_EQ(cells[20], "");  // nothing to note
         // A charge has a capacity and no resistance, a ride the other way round.
         EXPECT_EQ(cells[1] == "CHG", !cells[4].empty());
         EXPECT_EQ(cells[1] == "DRV", !cells[5].empty());

@@ -51,10 +51,7 @@ void HealthPlot::show(std::span<const health::NamedHealth> logs, const health::S
 
     // The first log's start, where the trend lines' years begin.
     std::optional<double> origin;
-    for (const health::NamedHealth& log : logs)
-        if (log.health.startSeconds)
-            origin = std::min(origin.value_or(static_cast<double>(*log.health.startSeconds)),
-                              static_cast<double>(*log.health.startSeconds));
+    if (stick.firstSeconds) origin = static_cast<double>(*stick.firstSeconds);
 
     using H = health::LogHealth;
     const std::array<std::vector<Figure>, kHealthPlots> plots = {{
@@ -125,6 +122,9 @@ void HealthPlot::show(std::span<const health::NamedHealth> logs, const health::S
             std::vector<Point> found;
             for (std::size_t i = 0; i < logs.size(); ++i) {
                 const health::LogHealth& h = logs[i].health;
+                // A log the stick sets apart (a reset clock would stretch
+                // the dates over decades) is not drawn.
+                if (i < stick.setApart.size() && !stick.setApart[i].empty()) continue;
                 if (const std::optional<double> v = figure.value(h); v && h.startSeconds)
                     found.push_back({*h.startSeconds, *v, i});
             }

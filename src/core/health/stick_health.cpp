@@ -195,6 +195,7 @@ StickHealth stickHealth(std::span<const NamedHealth> logs, std::span<const std::
         }
     }
     if (lowOdometer && highOdometer) s.miles = *highOdometer - *lowOdometer;
+    s.firstSeconds = first;
     if (first && last) {
         s.lastYears = static_cast<double>(*last - *first) / kSecondsPerYear;
         s.months = s.lastYears * kMonthsPerYear;

@@ -36,6 +36,7 @@ struct StickHealth {
     // Over years since the first log's start.
     std::optional<Line> capacity;
     std::optional<Line> resistance;
+    std::optional<std::int64_t> firstSeconds;  // the first log's start, where the years begin
     double lastYears = 0.0;                    // the last log's start
     std::optional<double> capacityNowPercent;  // of the first months'
     std::optional<double> fadePerYear;         // fraction of the first capacity

@@ -124,13 +124,15 @@ TEST_P(AgeingStick, FiguresMatchTheSimulatedPack) {
         lastOdometer = *h.odometerMiles;
         if (h.kind == HealthKind::Charge) {
             ASSERT_TRUE(h.capacityAh);
-            EXPECT_NEAR(*h.capacityAh, capacity, 0.03 * capacity);
+            // Within the accuracy the guide states: a point of the rise, and 1 %.
+            ASSERT_TRUE(h.socStart && h.socEnd);
+            EXPECT_NEAR(*h.capacityAh, capacity, (1.0 / (*h.socEnd - *h.socStart) + 0.01) * capacity);
             EXPECT_FALSE(h.resistanceMohm);
             ASSERT_TRUE(h.energyChargedKWh && h.chargeAh);
             EXPECT_GT(*h.energyChargedKWh, 0.0);
         } else {
             ASSERT_TRUE(h.resistanceMohm);
-            EXPECT_NEAR(*h.resistanceMohm, resistance, 0.10 * resistance);
+            EXPECT_NEAR(*h.resistanceMohm, resistance, 0.02 * resistance);
             EXPECT_NEAR(*h.sagAt100AVolts, *h.resistanceMohm / 10.0, 1e-9);
             // A ride uses what a bike like this uses.
             ASSERT_TRUE(h.efficiencyWhPerMile);
