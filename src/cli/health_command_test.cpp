@@ -249,7 +249,7 @@ TEST_F(HealthCommandTest, EveryLogOfAFleetHasItsLineAndEveryStickOneLineOfText) 
     ASSERT_EQ(table.error, "");
     ASSERT_GE(table.rows.size(), 2u);
     const auto& last = table.rows.back();
-    ASSERT_EQ(last.size(), 21u);
+    ASSERT_EQ(last.size(), 22u);
     EXPECT_EQ(last[0], shown);
     EXPECT_EQ(last[1], "99999999.DRV");
     EXPECT_EQ(last[2], "");
