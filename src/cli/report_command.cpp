@@ -8,6 +8,7 @@
 #include "core/app/folder_scan.hpp"
 #include "core/app/output_clash.hpp"
 #include "core/catalogue/app_state.hpp"
+#include "core/health/same_bytes.hpp"
 #include "core/health/stick_health.hpp"
 #include "core/platform/path_text.hpp"
 #include "core/platform/whole_file.hpp"
@@ -127,10 +128,13 @@ CommandOutcome reportCommand(const ReportArguments& args, std::ostream& out, std
 
     std::vector<health::NamedHealth> named;
     std::vector<report::LogPrint> prints;
+    std::vector<health::LogHealth> figures;
+    for (const report::ReportLog& log : read) figures.push_back(log.health);
+    const auto same = health::sameBytes(logs, figures);
     // Said in list order, so that nothing depends on --jobs.
     for (std::size_t i = 0; i < logs.size(); ++i) {
         const std::string& name = logs[i].fileName;
-        named.push_back({name, read[i].health});
+        named.push_back({name, read[i].health, same[i] ? logs[*same[i]].fileName : std::string()});
         prints.push_back({name, read[i].file});
         if (read[i].health.end == ride::LogEnd::Unreadable) {
             errors << "File " << name << " could not be opened or is empty; it has no health figures.\n";
@@ -141,7 +145,7 @@ CommandOutcome reportCommand(const ReportArguments& args, std::ostream& out, std
             outcome.logsNotWhole = true;
         }
     }
-    const health::StickHealth stick = health::stickHealth(named);
+    const health::StickHealth stick = health::stickHealth(named, state.logsBeyondLimit);
     const report::BikeFacts bike = report::bikeFacts(logs, read);
     std::sort(prints.begin(), prints.end(),
               [](const report::LogPrint& a, const report::LogPrint& b) { return a.fileName < b.fileName; });

@@ -44,7 +44,7 @@ struct Stick {
             r.health.endImbalanceMv = 20.0;
             r.health.weakest = health::WeakestModule{2, 1.5};
             if (!fault.empty()) r.faults = {fault};
-            named.push_back({log.fileName, r.health});
+            named.push_back({log.fileName, r.health, {}});
             prints.push_back({log.fileName, FileDigest{sha256Of(log.fileName), 100}});
             logs.push_back(log);
             read.push_back(r);
