@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth x11-utils fonts-dejavu-core openbox xdotool
   hyperfine time python3 python3-openpyxl libreoffice-calc-nogui
+  chromium tidy poppler-utils parallel
   dpkg-dev file desktop-file-utils appstream librsvg2-bin groff-base xdotool
   g++-mingw-w64-x86-64-posix wine wine64
 )

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite: once in a plain build,
+# Builds everything and runs the whole test suite: once in a plain build
+# (with the battery report opened in chromium and the fleet recipe run),
 # once more under AddressSanitizer and UndefinedBehaviorSanitizer (the
 # window included, offscreen), a short fuzzing run of the log reader and of
 # the sheet's deflate coder, the Debian package built, installed and
@@ -63,6 +64,12 @@ step "build $build" cmake --build "$build" -j "$jobs"
 step "ctest $build" ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # Labels show local time: the core once more east of UTC, with summer time.
 step "core tests under TZ=Europe/Kyiv" env TZ=Europe/Kyiv "$build/src/core/strovik_core_tests"
+# The battery report opened and printed as a buyer would, in chromium; the
+# fleet recipe of the guide run under GNU parallel.
+if [ -x "$build/src/cli/strovik-cli" ] && "$build/src/cli/strovik-cli" report --help >/dev/null 2>&1; then
+  step "report in a browser" env BUILD_DIR="$build" scripts/report-browser.sh
+fi
+step "fleet recipe" env BUILD_DIR="$build" scripts/fleet-recipe.sh
 
 # ---- Sanitizers ---------------------------------------------------------
 # Every process the tests start (strovik-cli included) inherits these. A

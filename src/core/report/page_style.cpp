@@ -13,6 +13,7 @@ p{margin:.3em 0}
 table{border-collapse:collapse;width:100%}
 th,td{text-align:left;padding:.12em .45em;vertical-align:top;border-bottom:1px solid #ddd}
 td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}
+td.d{white-space:nowrap}
 table.facts th{width:11em;font-weight:600;color:#333}
 .verdict{border:2px solid #333;padding:.5em .7em;margin:.5em 0}
 .soh{font-size:1.6em;font-weight:700}

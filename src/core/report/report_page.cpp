@@ -432,8 +432,9 @@ private:
             "<table class=\"small\">\n<thead><tr><th>Fault (as the CSV lists it)</th><th class=\"n\">Logs</th>"
             "<th>First</th><th>Last</th></tr></thead>\n<tbody>\n";
         for (const auto& [text, s] : list)
-            html_ += "<tr><td>" + logTextHtml(text) + "</td><td class=\"n\">" + std::to_string(s.logs) + "</td><td>" +
-                     dateOf(s.first) + "</td><td>" + dateOf(s.last) + "</td></tr>\n";
+            html_ += "<tr><td>" + logTextHtml(text) + "</td><td class=\"n\">" + std::to_string(s.logs) +
+                     "</td><td class=\"d\">" + dateOf(s.first) + "</td><td class=\"d\">" + dateOf(s.last) +
+                     "</td></tr>\n";
         html_ += "</tbody>\n</table>\n";
     }
 
