@@ -3,9 +3,10 @@
 #include <sstream>
 
 #include "core/csv/csv_file.hpp"
-#include "core/log/model_layout.hpp"
 #include "core/csv/csv_writer.hpp"
 #include "core/log/log_session.hpp"
+#include "core/log/model_layout.hpp"
+#include "core/output/buffered_csv.hpp"
 #include "log_generator.hpp"
 
 namespace strovik::bench {
@@ -25,7 +26,8 @@ LogState lastRowState(const std::string& log, int model) {
     LogState state;
     state.logSelectedBike = model;
     DiscardSink sink;
-    CsvFile csv(sink);
+    BufferedCsv csvBuffered(sink);
+    CsvFile& csv = csvBuffered.csv;
     std::istringstream in(log);
     CsvRowWriter rows(csv);
     (void)readLogRows(state, in, {}, rows);

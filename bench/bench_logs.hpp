@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/csv/output_buffer.hpp"
 #include "core/log/log_state.hpp"
+#include "core/output/output_buffer.hpp"
 
 namespace strovik::bench {
 

@@ -15,8 +15,9 @@
 
 #include "bench_logs.hpp"
 #include "core/csv/csv_writer.hpp"
-#include "core/sheet/sheet_output.hpp"
 #include "core/log/log_session.hpp"
+#include "core/output/buffered_csv.hpp"
+#include "core/sheet/sheet_output.hpp"
 #include "testing/plain_rows.hpp"
 
 namespace strovik::bench {
@@ -39,7 +40,8 @@ void writeRows(benchmark::State& bm, Condition condition) {
     const int monitors = static_cast<int>(bm.range(1));
     LogState state = lastRowState(generatedLog(model, monitors, 60), model);
     DiscardSink sink;
-    CsvFile csv(sink);
+    BufferedCsv csvBuffered(sink);
+    CsvFile& csv = csvBuffered.csv;
     writeCompleteRowHeader(csv, model, headerColumns(model));
     const std::string vin(state.logVINNumber.view());
     const RowSnapshot row{0, state.logEntry, 12.5f, vin, model, state.highestModuleNumber};
@@ -56,7 +58,7 @@ void writeRows(benchmark::State& bm, Condition condition) {
             writeCompleteRow(csv, row);
         }
     }
-    csv.out.finish();
+    csvBuffered.out.finish();
     bm.SetItemsProcessed(bm.iterations());
     bm.SetBytesProcessed(static_cast<std::int64_t>(sink.bytes()));
     bm.counters["row_bytes"] = static_cast<double>(sink.bytes()) / static_cast<double>(bm.iterations());
@@ -87,14 +89,15 @@ void BM_ExportRide(benchmark::State& bm) {
     for (auto _ : bm) {
         LogState state;
         DiscardSink sink;
-        CsvFile csv(sink);
+        BufferedCsv csvBuffered(sink);
+        CsvFile& csv = csvBuffered.csv;
         writeCompleteRowHeader(csv, model, headerColumns(model));
         std::istringstream in(log);
         CsvRowWriter csvRows(csv);
         NoRows none;
         RowConsumer& rows = withRows ? static_cast<RowConsumer&>(csvRows) : none;
         benchmark::DoNotOptimize(readLogRows(state, in, {}, rows));
-        csv.out.finish();
+        csvBuffered.out.finish();
         csvBytes += sink.bytes();
     }
     bm.SetBytesProcessed(static_cast<std::int64_t>(log.size() * bm.iterations()));

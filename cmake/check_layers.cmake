@@ -1,30 +1,47 @@
 # Fails when a source includes a layer above its own. Run as a test:
 #   cmake -DSOURCE_DIR=<repo>/src -P check_layers.cmake
 # Each rule: a folder under src, then the include prefixes its files may
-# not use. The log reader sits at the bottom with the platform: it may use
-# nothing else of the core. The catalogue sits below the conversion run and
-# the ride; the ride and the plots below the application; the health
-# figures below the report made of them.
+# not use. From the bottom up:
+#   platform, text       the system and the log's texts; nothing above
+#   log                  the log reader; the platform only
+#   format               number and field formatting, the printed value
+#   columns              the column model, its values and their texts
+#   csv, sheet           the two kinds of output text, side by side
+#   output               the output buffer, block turns and the row sinks
+#   catalogue            the file catalogue: the log and the platform only
+#   ride, health         beside the output: they read the columns' values,
+#                        never an output's text; health reads the ride
+#   report               the page made of the book and the health figures
+#   app                  the conversion run, the folder scan, the selection
+#   plot                 below the front ends, beside the application
+# and the core knows no front end.
 #
-# The ride's tests check the ride against the conversion's own CSV, so they
-# run conversions; tests are held to the log rule only.
+# The tests of a folder above the log may reach higher (the ride's tests
+# check the ride against the conversion's own CSV, so they run
+# conversions); the tests of the bottom folders are held to their rule.
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layers.cmake: SOURCE_DIR not given")
 endif()
 
-set(core_above_log "core/(csv|sheet|catalogue|ride|health|report|app|text|columns)/")
 set(front_ends "(gui|cli|plot)/")
 set(rules
-  "core/platform|core/(log|csv|sheet|catalogue|ride|health|report|app|text|columns)/|${front_ends}|tests"
-  "core/text|core/(log|csv|sheet|catalogue|ride|health|report|app|columns)/|${front_ends}|tests"
-  "core/log|${core_above_log}|${front_ends}|tests"
-  "core/catalogue|core/(ride|health|report|app)/|${front_ends}|sources"
-  "core/ride|core/(health|report|app)/|${front_ends}|sources"
-  "core/health|core/(report|app)/|${front_ends}|sources"
+  "core/platform|core/(log|format|columns|csv|sheet|output|catalogue|ride|health|report|app|text)/|${front_ends}|tests"
+  "core/text|core/(log|format|columns|csv|sheet|output|catalogue|ride|health|report|app)/|${front_ends}|tests"
+  "core/log|core/(format|columns|csv|sheet|output|catalogue|ride|health|report|app|text)/|${front_ends}|tests"
+  "core/format|core/(columns|csv|sheet|output|catalogue|ride|health|report|app)/|${front_ends}|tests"
+  "core/columns|core/(csv|sheet|output|catalogue|ride|health|report|app)/|${front_ends}|sources"
+  "core/csv|core/(sheet|output|catalogue|ride|health|report|app)/|${front_ends}|sources"
+  "core/sheet|core/(csv|output|catalogue|ride|health|report|app)/|${front_ends}|sources"
+  "core/output|core/(catalogue|ride|health|report|app)/|${front_ends}|sources"
+  "core/catalogue|core/(format|columns|csv|sheet|output|ride|health|report|app)/|${front_ends}|sources"
+  "core/ride|core/(csv|sheet|output|health|report|app)/|${front_ends}|sources"
+  "core/health|core/(csv|sheet|output|report|app)/|${front_ends}|sources"
   "core/report|core/app/|${front_ends}|sources"
   "core|${front_ends}|sources"
-  "plot|core/app/|(gui|cli)/|sources")
+  "plot|core/app/|(gui|cli)/|sources"
+  "cli|gui/|sources"
+  "gui|cli/|sources")
 
 set(faults "")
 foreach(rule IN LISTS rules)

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "core/csv/csv_writer.hpp"
-#include "core/csv/output_buffer.hpp"
 #include "core/log/log_session.hpp"
+#include "core/output/buffered_csv.hpp"
+#include "core/output/output_buffer.hpp"
 
 namespace {
 
@@ -33,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     strovik::LogState state;
     state.logSelectedBike = (control >> 2) % 3;
     DiscardSink sink;
-    strovik::CsvFile csv(sink, 4096);
+    strovik::BufferedCsv csvBuffered(sink, 4096);
+    strovik::CsvFile& csv = csvBuffered.csv;
     strovik::writeCompleteRowHeader(csv, state.logSelectedBike, static_cast<std::uint8_t>((control >> 4) % 8));
 
     std::string vin = "FUZZ,VIN\"\r\n";
@@ -50,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Damage is placed at a record's start, inside the log.
     if (result.outcome == strovik::LogOutcome::Damaged && result.damageOffset > size - 1) __builtin_trap();
     if (question == 2 && vin.size() > 17) __builtin_trap();
-    csv.out.finish();
+    csvBuffered.out.finish();
     return 0;
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/csv/output_buffer.hpp"
+#include "core/output/output_buffer.hpp"
 #include "core/platform/output_file.hpp"
 #include "core/platform/temp_file.hpp"
 #include "core/sheet/workbook_sink.hpp"

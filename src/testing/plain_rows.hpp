@@ -9,8 +9,8 @@
 
 #include "core/csv/column_groups.hpp"
 #include "core/csv/csv_file.hpp"
-#include "core/csv/number_format.hpp"
 #include "core/csv/semicolon_cells.hpp"
+#include "core/format/number_format.hpp"
 #include "core/log/log_session.hpp"
 #include "core/log/model_layout.hpp"
 
@@ -34,7 +34,7 @@ inline void writePlainRow(CsvFile& csvFile, const RowSnapshot& row) {
     if (writeModuleMonitorColumns(line, entry.pmsInfo, row.highestModuleNumber, csvFile.moduleColumns))
         csvFile.modulesBeyondColumns = true;
 
-    std::string& out = csvFile.out.text();
+    std::string& out = csvFile.text;
     if (csvFile.dialect == CsvDialect::Semicolon) {
         SemicolonLayout& layout = csvFile.semicolons;
         if (layout.model != model || layout.moduleColumns != csvFile.moduleColumns)
@@ -44,7 +44,6 @@ inline void writePlainRow(CsvFile& csvFile, const RowSnapshot& row) {
         out.append(line);
     }
     out.append(kLineEnd);
-    csvFile.out.flushIfFull();
 }
 
 // The rows of logs read into a CSV file by the plain writer.

@@ -15,8 +15,9 @@
 
 #include "core/csv/csv_writer.hpp"
 #include "core/log/log_session.hpp"
-#include "testing/plain_rows.hpp"
+#include "core/output/buffered_csv.hpp"
 #include "log_generator.hpp"
+#include "testing/plain_rows.hpp"
 
 namespace strovik::loggen {
 namespace {
@@ -34,7 +35,8 @@ enum class Writer { Plain, Kept };
 Conversion convert(const std::vector<std::string>& logs, int headerModel, std::uint8_t headerColumns, Writer writer,
                    std::size_t bufferCapacity, CsvDialect dialect) {
     StringSink sink;
-    CsvFile csv(sink, bufferCapacity);
+    BufferedCsv csvBuffered(sink, bufferCapacity);
+    CsvFile& csv = csvBuffered.csv;
     csv.dialect = dialect;
     writeCompleteRowHeader(csv, headerModel, headerColumns);
     LogState state;
@@ -50,7 +52,7 @@ Conversion convert(const std::vector<std::string>& logs, int headerModel, std::u
             readLogRows(state, in, userVin, writer == Writer::Plain ? static_cast<RowConsumer&>(plain) : kept));
         conversion.modulesBeyondColumns.push_back(csv.modulesBeyondColumns);
     }
-    EXPECT_TRUE(csv.out.finish());
+    EXPECT_TRUE(csvBuffered.out.finish());
     conversion.csv = std::move(sink.data);
     return conversion;
 }

@@ -5,6 +5,7 @@
 // exactly what the CSV file shows.
 
 #include "core/columns/column_model.hpp"
+#include "core/output/buffered_csv.hpp"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,8 @@ TEST_P(ColumnValuesOfGeneratedLogs, PrintAsTheCsvCells) {
     std::ostringstream generated;
     generateLog(o, generated);
     StringSink sink;
-    CsvFile csv(sink);
+    BufferedCsv csvBuffered(sink);
+    CsvFile& csv = csvBuffered.csv;
     writeCompleteRowHeader(csv, c.model, c.headerColumns);
     {
         std::istringstream in(generated.str());
@@ -115,7 +117,7 @@ TEST_P(ColumnValuesOfGeneratedLogs, PrintAsTheCsvCells) {
         state.logSelectedBike = c.model;
         (void)readLogRows(state, in, "", rows);
     }
-    ASSERT_TRUE(csv.out.finish());
+    ASSERT_TRUE(csvBuffered.out.finish());
     const testing::CsvTable table = testing::readCsv(sink.data);
     ASSERT_EQ(table.error, "");
 

@@ -11,10 +11,11 @@
 #include <string>
 
 #include "core/csv/csv_writer.hpp"
-#include "core/log/model_layout.hpp"
 #include "core/log/log_session.hpp"
-#include "testing/csv_reader.hpp"
+#include "core/log/model_layout.hpp"
+#include "core/output/buffered_csv.hpp"
 #include "sample_set.hpp"
+#include "testing/csv_reader.hpp"
 
 namespace strovik::loggen {
 namespace {
@@ -48,7 +49,8 @@ DriverRun readLog(const std::string& bytes, Question question, int previousModel
     state.logSelectedBike = previousModel;
     std::istringstream in(bytes);
     StringSink sink;
-    CsvFile csv(sink);
+    BufferedCsv csvBuffered(sink);
+    CsvFile& csv = csvBuffered.csv;
     CsvRowWriter rows(csv);
     DriverRun run;
     switch (question) {
@@ -62,7 +64,7 @@ DriverRun readLog(const std::string& bytes, Question question, int previousModel
             run.result = readLogVin(state, in, run.vin);
             break;
     }
-    csv.out.finish();
+    csvBuffered.out.finish();
     run.csv = sink.data;
     return run;
 }
@@ -347,11 +349,12 @@ CsvTable convert(const GeneratorOptions& o) {
     LogState state;
     std::istringstream in(log);
     StringSink sink;
-    CsvFile csv(sink);
+    BufferedCsv csvBuffered(sink);
+    CsvFile& csv = csvBuffered.csv;
     writeCompleteRowHeader(csv, o.model, 0);
     CsvRowWriter rows(csv);
     EXPECT_EQ(readLogRows(state, in, {}, rows), LogOutcome::Ok);
-    csv.out.finish();
+    csvBuffered.out.finish();
     CsvTable table = readCsv(sink.data);
     EXPECT_EQ(table.error, "");
     return table;
@@ -410,7 +413,8 @@ TEST(SampleSet, ShippedFilesAreWhatTheGeneratorWrites) {
         LogState state;
         state.logSelectedBike = s.options.model;
         StringSink sink;
-        CsvFile csv(sink);
+        BufferedCsv csvBuffered(sink);
+        CsvFile& csv = csvBuffered.csv;
         CsvRowWriter rows(csv);
         const LogStatus result = readLogRows(state, path, {}, rows);
         EXPECT_EQ(result, s.options.damage == DamageKind::None ? LogOutcome::Ok : LogOutcome::Damaged);

@@ -11,8 +11,9 @@
 
 #include "core/csv/csv_writer.hpp"
 #include "core/log/log_session.hpp"
-#include "testing/csv_reader.hpp"
+#include "core/output/buffered_csv.hpp"
 #include "log_generator.hpp"
+#include "testing/csv_reader.hpp"
 
 namespace strovik::loggen {
 namespace {
@@ -47,14 +48,15 @@ TEST_P(RowAlignment, EveryRowHasAsManyCellsAsTheHeader) {
     generateLog(o, log);
 
     StringSink sink;
-    CsvFile csv(sink);
+    BufferedCsv csvBuffered(sink);
+    CsvFile& csv = csvBuffered.csv;
     writeCompleteRowHeader(csv, c.model, static_cast<std::uint8_t>(c.headerMonitors));
     LogState state;
     std::istringstream in(log.str());
     CsvRowWriter rows(csv);
     std::string userVin = "Fleet 7, \"spare\"";
     ASSERT_EQ(readLogRows(state, in, userVin, rows), LogOutcome::Ok);
-    ASSERT_TRUE(csv.out.finish());
+    ASSERT_TRUE(csvBuffered.out.finish());
 
     const CsvTable table = readCsv(sink.data);
     ASSERT_EQ(table.error, "");  // also: every line ends with CR LF

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/csv/block_turns.hpp"
-#include "core/csv/csv_writer.hpp"
 #include "core/log/log_session.hpp"
+#include "core/output/block_turns.hpp"
+#include "core/output/buffered_csv.hpp"
 #include "log_generator.hpp"
 
 namespace strovik::loggen {
@@ -27,16 +27,15 @@ struct Written {
     bool complete = false;
 };
 
-Written writeRows(CsvFile& csv, const std::string& log, int model, std::uint8_t columns, bool header) {
-    if (header) {
-        writeCompleteRowHeader(csv, model, columns);
-    } else {
-        beginRows(csv, columns);
-    }
+// The first writer of a shared file writes the title line; the others set
+// up the same rows.
+Written writeRows(BufferedCsv& file, const std::string& log, int model, std::uint8_t columns) {
+    writeBufferedHeader(file, model, columns);
+    const CsvFile& csv = file.csv;
     LogState state;
     state.logSelectedBike = model;
     std::istringstream in(log);
-    CsvRowWriter rows(csv);
+    BufferedCsvRows rows(file);
     std::string userVin = "USER, \"VIN\"";
     Written written;
     written.result = readLogRows(state, in, userVin, rows);
@@ -62,11 +61,11 @@ Shared convertShared(const std::string& log, int model, std::uint8_t columns, st
         std::vector<std::jthread> threads;
         for (std::uint32_t w = 0; w < writers; ++w) {
             threads.emplace_back([&, w] {
-                CsvFile csv(sink, capacity);
-                csv.dialect = dialect;
-                csv.out.shareFile(turns, w);
-                shared.writers[w] = writeRows(csv, log, model, columns, w == 0);
-                shared.writers[w].complete = csv.out.finish();
+                BufferedCsv file(sink, capacity);
+                file.csv.dialect = dialect;
+                file.out.shareFile(turns, w);
+                shared.writers[w] = writeRows(file, log, model, columns);
+                shared.writers[w].complete = file.out.finish();
             });
         }
     }
@@ -106,8 +105,8 @@ TEST_P(SharedRows, GiveTheBytesOfOneWriter) {
     const std::string log = out.str();
 
     StringSink aloneSink;
-    CsvFile alone(aloneSink);
-    const Written expected = writeRows(alone, log, c.model, c.headerColumns, true);
+    BufferedCsv alone(aloneSink);
+    const Written expected = writeRows(alone, log, c.model, c.headerColumns);
     ASSERT_TRUE(alone.out.finish());
 
     for (const std::uint32_t writers : {2u, 3u}) {
@@ -135,9 +134,9 @@ TEST_P(SharedRows, GiveTheBytesOfOneWriter) {
 
     // csv-eu shares the same way.
     StringSink semicolonSink;
-    CsvFile semicolons(semicolonSink);
-    semicolons.dialect = CsvDialect::Semicolon;
-    (void)writeRows(semicolons, log, c.model, c.headerColumns, true);
+    BufferedCsv semicolons(semicolonSink);
+    semicolons.csv.dialect = CsvDialect::Semicolon;
+    (void)writeRows(semicolons, log, c.model, c.headerColumns);
     ASSERT_TRUE(semicolons.out.finish());
     const Shared shared = convertShared(log, c.model, c.headerColumns, 3, 7, 700, CsvDialect::Semicolon);
     ASSERT_TRUE(shared.csv == semicolonSink.data) << "csv-eu";
@@ -160,8 +159,8 @@ TEST(SharedRowsOfACutLog, GiveTheBytesOfOneWriterWhereverTheCut) {
         for (std::size_t cut = whole.size() / 3; cut <= whole.size(); cut += 7) {
             const std::string log = whole.substr(0, cut);
             StringSink aloneSink;
-            CsvFile alone(aloneSink);
-            const Written expected = writeRows(alone, log, model, 7, true);
+            BufferedCsv alone(aloneSink);
+            const Written expected = writeRows(alone, log, model, 7);
             ASSERT_TRUE(alone.out.finish());
             for (const std::uint32_t writers : {2u, 3u}) {
                 for (const std::uint64_t rowsPerBlock : {std::uint64_t{1}, std::uint64_t{3}}) {

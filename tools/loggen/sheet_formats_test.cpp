@@ -15,6 +15,7 @@
 
 #include "core/csv/csv_writer.hpp"
 #include "core/log/log_session.hpp"
+#include "core/output/buffered_csv.hpp"
 #include "core/platform/temp_file.hpp"
 #include "core/sheet/workbook_sink.hpp"
 #include "core/sheet/xlsx_output.hpp"
@@ -133,12 +134,13 @@ Outputs convertAll(const std::string& log, int model, std::uint8_t columns, LogO
 
     for (const CsvDialect dialect : {CsvDialect::Comma, CsvDialect::Semicolon}) {
         StringSink sink;
-        CsvFile csv(sink);
+        BufferedCsv csvBuffered(sink);
+        CsvFile& csv = csvBuffered.csv;
         csv.dialect = dialect;
         writeCompleteRowHeader(csv, model, columns);
         CsvRowWriter csvRows(csv);
         EXPECT_EQ(readRows(log, model, csvRows), expected);
-        EXPECT_TRUE(csv.out.finish());
+        EXPECT_TRUE(csvBuffered.out.finish());
         testing::CsvTable& table = dialect == CsvDialect::Comma ? outputs.csv : outputs.eu;
         table = testing::readCsv(sink.data, dialect == CsvDialect::Comma ? ',' : ';');
         EXPECT_EQ(table.error, "");
@@ -341,11 +343,12 @@ bool haveLibreOffice() { return std::system("libreoffice --version > /dev/null 2
 void writeCsvAndWorkbook(const std::vector<std::string>& logs, int model, std::uint8_t columns,
                          const std::string& userVin, const std::filesystem::path& folder) {
     StringSink sink;
-    CsvFile csv(sink);
+    BufferedCsv csvBuffered(sink);
+    CsvFile& csv = csvBuffered.csv;
     writeCompleteRowHeader(csv, model, columns);
     CsvRowWriter csvRows(csv);
     for (const std::string& log : logs) (void)readRows(log, model, csvRows, userVin);
-    ASSERT_TRUE(csv.out.finish());
+    ASSERT_TRUE(csvBuffered.out.finish());
     std::ofstream(folder / "rows.csv", std::ios::binary) << sink.data;
     ASSERT_TRUE(writeWorkbook(folder / "rows.xlsx", {}, [&](XlsxOutput& xlsx) {
         xlsx.titles(columnTitles(model, columns));

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "core/csv/csv_writer.hpp"
-#include "core/csv/number_format.hpp"
+#include "core/format/number_format.hpp"
 #include "core/log/log_session.hpp"
+#include "core/output/buffered_csv.hpp"
 #include "core/sheet/sheet_output.hpp"
 #include "log_generator.hpp"
 
@@ -116,7 +117,8 @@ TEST_P(SheetRowsOfGeneratedLogs, JoinToTheCsvLines) {
     }
 
     StringSink sink;
-    CsvFile csv(sink);
+    BufferedCsv csvBuffered(sink);
+    CsvFile& csv = csvBuffered.csv;
     writeCompleteRowHeader(csv, c.model, c.headerColumns);
     LogState csvState;
     csvState.logSelectedBike = c.model;
@@ -127,7 +129,7 @@ TEST_P(SheetRowsOfGeneratedLogs, JoinToTheCsvLines) {
         csvResults.push_back(readLogRows(csvState, csvIn, kUserVin, rows));
         EXPECT_EQ(csvResults.back() == LogOutcome::Ok, c.damage == DamageKind::None);
     }
-    ASSERT_TRUE(csv.out.finish());
+    ASSERT_TRUE(csvBuffered.out.finish());
     const std::vector<std::string> lines = csvLines(sink.data);
     ASSERT_GT(lines.size(), 50u);
     ASSERT_NE(sink.data.find("\",\"\"K\""), std::string::npos) << "no customer code with a comma in the rows";

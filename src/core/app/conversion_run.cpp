@@ -14,19 +14,19 @@
 #include <thread>
 #include <vector>
 
-#include "core/text/messages.hpp"
-#include "core/catalogue/name_case.hpp"
 #include "core/app/output_names.hpp"
-#include "core/platform/path_text.hpp"
-#include "core/catalogue/log_size.hpp"
 #include "core/app/selection.hpp"
-#include "core/csv/block_turns.hpp"
-#include "core/csv/output_buffer.hpp"
+#include "core/catalogue/log_size.hpp"
+#include "core/catalogue/name_case.hpp"
 #include "core/log/log_session.hpp"
 #include "core/log/read_token.hpp"
+#include "core/output/block_turns.hpp"
+#include "core/output/output_buffer.hpp"
 #include "core/output/row_sink.hpp"
+#include "core/platform/path_text.hpp"
 #include "core/platform/temp_file.hpp"
 #include "core/sheet/sheet_output.hpp"
+#include "core/text/messages.hpp"
 
 namespace strovik {
 

@@ -13,20 +13,21 @@
 #include <vector>
 
 #include "core/app/folder_scan.hpp"
-#include "core/platform/path_text.hpp"
 #include "core/app/selection.hpp"
 #include "core/csv/csv_file.hpp"
 #include "core/csv/csv_writer.hpp"
-#include "core/csv/output_buffer.hpp"
+#include "core/output/buffered_csv.hpp"
+#include "core/output/output_buffer.hpp"
+#include "core/platform/path_text.hpp"
 #include "core/ride/ride_book.hpp"
 #include "core/ride/ride_reader.hpp"
 #include "testing/csv_reader.hpp"
 #include "testing/fake_ui_port.hpp"
-#include "testing/filling_disk.hpp"
 #include "testing/file_times.hpp"
+#include "testing/filling_disk.hpp"
+#include "testing/odd_files.hpp"
 #include "testing/sample_logs.hpp"
 #include "testing/scratch_mount.hpp"
-#include "testing/odd_files.hpp"
 #include "testing/temp_folder.hpp"
 
 namespace strovik {
@@ -55,9 +56,10 @@ std::vector<std::string> csvLines(const std::string& text) {
 
 std::string headerLine(int model, std::uint8_t moduleColumns) {
     StringSink sink;
-    CsvFile csv(sink);
+    BufferedCsv csvBuffered(sink);
+    CsvFile& csv = csvBuffered.csv;
     writeCompleteRowHeader(csv, model, moduleColumns);
-    csv.out.finish();
+    csvBuffered.out.finish();
     return sink.data.substr(0, sink.data.size() - 2);
 }
 

@@ -6,8 +6,10 @@
 
 #include "core/columns/column_table.hpp"
 #include "core/columns/column_texts.hpp"
-#include "core/csv/column_titles.hpp"
-#include "core/csv/number_format.hpp"
+#include "core/columns/column_titles.hpp"
+#include "core/columns/monitor_texts.hpp"
+#include "core/format/number_format.hpp"
+#include "core/format/printed_value.hpp"
 #include "core/log/model_layout.hpp"
 
 namespace strovik::columns {
@@ -200,78 +202,4 @@ void appendPrinted(std::string& out, const Column& column, const Number& number)
     appendFixed(out, number.value, number.decimals == column.decimals ? column.width : 0, number.decimals);
 }
 
-// The scaled value is exact in the 64-bit significand of long double (53
-// bits times at most 1000), so rounding it to an integer (ties to even, the
-// default mode, as printf rounds an exact tie) rounds as printf does; the
-// integer over the power of ten is then the double the printed digits read
-// back as.
-static_assert(std::numeric_limits<long double>::digits >= 64, "rounding needs an extended long double");
-double printedValue(double value, int decimals) {
-    static constexpr std::array<long double, 4> kScale = {1.0L, 10.0L, 100.0L, 1000.0L};
-    if (!std::isfinite(value)) return value;
-    const long double scale = kScale[static_cast<std::size_t>(decimals)];
-    const long double whole = std::rint(static_cast<long double>(value) * scale);
-    return static_cast<double>(whole) / static_cast<double>(scale);
-}
-
-// A float's 24 bits times at most 1000 are exact in a double: the same
-// rounding without the extended type, which costs several times more.
-double printedValue(float value, int decimals) {
-    static constexpr std::array<double, 4> kScale = {1.0, 10.0, 100.0, 1000.0};
-    if (!std::isfinite(value)) return value;
-    const double scale = kScale[static_cast<std::size_t>(decimals)];
-    return std::rint(static_cast<double>(value) * scale) / scale;
-}
-
-void matchingFaults(const FaultInfo& fault, const DmcInfo& dmc, int model, std::vector<const FaultEntry*>& out) {
-    out.clear();
-    std::uint64_t faultMask = 0;
-    bigToLittleEndian7(fault.faultBytes, faultMask);
-    for (const FaultEntry& entry : faultTableFor(model))
-        if (faultEntryMatches(entry, faultMask, dmc.faultCode)) out.push_back(&entry);
-}
-
-namespace {
-
-std::optional<int> twoDigits(std::string_view text, std::size_t at) {
-    const char a = text[at];
-    const char b = text[at + 1];
-    if (a < '0' || a > '9' || b < '0' || b > '9') return std::nullopt;
-    return (a - '0') * 10 + (b - '0');
-}
-
-// Days since 2000-01-01 of a proleptic Gregorian date.
-std::int64_t daysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return static_cast<std::int64_t>(era) * 146097 + doe - 730425;  // 730425: days from 0000-03-01 to 2000-01-01
-}
-
-}  // namespace
-
-std::optional<std::int64_t> timestampSeconds(std::string_view t) {
-    if (t.size() != 19 || t[0] != '2' || t[1] != '0' || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' ||
-        t[16] != ':')
-        return std::nullopt;
-    const auto yy = twoDigits(t, 2), mo = twoDigits(t, 5), dd = twoDigits(t, 8);
-    const auto hh = twoDigits(t, 11), mi = twoDigits(t, 14), ss = twoDigits(t, 17);
-    if (!yy || !mo || !dd || !hh || !mi || !ss) return std::nullopt;
-    if (*mo < 1 || *mo > 12 || *dd < 1 || *dd > 31 || *hh > 23 || *mi > 59 || *ss > 59) return std::nullopt;
-    return daysFromCivil(2000 + *yy, *mo, *dd) * 86400 + *hh * 3600 + *mi * 60 + *ss;
-}
-
 }  // namespace strovik::columns
-
-namespace strovik {
-
-std::vector<ColumnTitle> columnTitles(int model, std::uint8_t moduleColumns) {
-    std::vector<ColumnTitle> titles;
-    for (columns::Column& column : columns::columnModel(model, moduleColumns))
-        titles.push_back({std::move(column.title), column.numeric() ? CellKind::Number : CellKind::Text, column.group});
-    return titles;
-}
-
-}  // namespace strovik

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/csv/energy_totals.hpp"
-#include "core/csv/fault_tables.hpp"
+#include "core/columns/energy_totals.hpp"
+#include "core/columns/fault_tables.hpp"
 #include "core/log/log_session.hpp"
 #include "core/log/records.hpp"
 
@@ -240,33 +240,6 @@ std::size_t findColumn(std::span<const Column> table, ColumnId id);
 // gave; kNoColumn if none.
 std::size_t findTitle(std::span<const Column> table, std::string_view title);
 
-// `value` as printf prints it with `decimals` (at most 3) and reads back:
-// the nearest decimal of that many digits, ties to even as printf rounds
-// the exact binary value.
-double printedValue(double value, int decimals);
-double printedValue(float value, int decimals);
-
-// The fault-table entries the row's fault record and drive-controller
-// fault code show, in table order: what "Fault Description" lists.
-void matchingFaults(const FaultInfo& fault, const DmcInfo& dmc, int model, std::vector<const FaultEntry*>& out);
-
-// Seconds since 2000-01-01 00:00:00 of a "YYYY-MM-DD hh:mm:ss" time stamp;
-// nothing when a field is not two decimal digits or out of range.
-std::optional<std::int64_t> timestampSeconds(std::string_view timestamp);
-
 }  // namespace columns
-
-// A column as a spreadsheet's cell kind: a number (either kind) or a text.
-enum class CellKind : std::uint8_t { Number, Text };
-
-struct ColumnTitle {
-    std::string text;
-    CellKind kind;
-    ColumnGroup group;
-};
-
-// The titles of the header line for `model` and `moduleColumns`, in column
-// order: joined with "," they are that line without its line end.
-std::vector<ColumnTitle> columnTitles(int model, std::uint8_t moduleColumns);
 
 }  // namespace strovik

@@ -9,8 +9,10 @@
 #include <optional>
 #include <string_view>
 
+#include "core/columns/battery_values.hpp"
 #include "core/columns/column_model.hpp"
-#include "core/csv/column_groups.hpp"
+#include "core/columns/trip_miles.hpp"
+#include "core/format/printed_value.hpp"
 
 namespace strovik::columns::table {
 
@@ -34,12 +36,11 @@ inline double thousandths(long long count) { return static_cast<double>(count) /
 inline double printed(double value, int decimals) { return printedValue(value, decimals); }
 inline double printed(float value, int decimals) { return printedValue(value, decimals); }
 
-// The trip from the log's first positive odometer; "0.0" until the
-// odometer passed it (or when either is not a number).
-inline std::optional<Number> tripMiles(const RowSnapshot& row) {
-    const float odometer = row.entry.dmcInfo.odometer;
-    if (!(row.tripStartOdometer < odometer)) return Number{0.0, 1};
-    return Number{printed(static_cast<double>(odometer) - static_cast<double>(row.tripStartOdometer), 2), 2};
+// The trip as a value; 0.0 with one decimal where the cell reads "0.0".
+inline std::optional<Number> tripMilesValue(const RowSnapshot& row) {
+    const std::optional<double> trip = tripMiles(row.entry.dmcInfo.odometer, row.tripStartOdometer);
+    if (!trip) return Number{0.0, 1};
+    return Number{printed(*trip, 2), 2};
 }
 
 // clang-format off
@@ -69,7 +70,7 @@ inline constexpr std::array<NamedColumn, kFixedColumns + kChargerColumns> kNamed
     {ColumnId::MotorPower, "Motor Power (I*V in kW)", Kind::Decimal, 2, ColumnGroup::DriveController, 0, [](const RowInput& in) -> std::optional<Number> { const LogEntry& e = in.row.entry; return Number{printed(static_cast<double>(e.dmcInfo.motorCurrent) * static_cast<double>(e.dmcInfo.motorVoltage) * 0.001, 2), 2}; }},
     {ColumnId::AcceleratorPosition, "Accelerator Position (%)", Kind::Integer, 0, ColumnGroup::DriveController, 0, [](const RowInput& in) -> std::optional<Number> { const LogEntry& e = in.row.entry; return whole(e.dmcInfo.acceleratorPosition); }},
     {ColumnId::Odometer, " Odometer (miles)", Kind::Decimal, 2, ColumnGroup::DriveController, 0, [](const RowInput& in) -> std::optional<Number> { const LogEntry& e = in.row.entry; return Number{printed(e.dmcInfo.odometer, 2), 2}; }},
-    {ColumnId::TripMiles, "Trip Miles", Kind::Decimal, 2, ColumnGroup::DriveController, 0, [](const RowInput& in) -> std::optional<Number> { return tripMiles(in.row); }},
+    {ColumnId::TripMiles, "Trip Miles", Kind::Decimal, 2, ColumnGroup::DriveController, 0, [](const RowInput& in) -> std::optional<Number> { return tripMilesValue(in.row); }},
     {ColumnId::KorvelMinSoc, "Korvel Min SOC(%)", Kind::Integer, 0, ColumnGroup::BatteryPack, held::kBattery, [](const RowInput& in) -> std::optional<Number> { const LogEntry& e = in.row.entry; return whole(e.bmsInfo.bmsMinSoc); }},
     {ColumnId::BqMinSoc, "BQ116 Min SOC(%)", Kind::Integer, 0, ColumnGroup::BatteryPack, held::kBattery, [](const RowInput& in) -> std::optional<Number> { const LogEntry& e = in.row.entry; return whole(e.bmsInfo.bqMinSoc); }},
     {ColumnId::BmsMode, "BMS Mode", Kind::Text, 0, ColumnGroup::BatteryPack, held::kBattery, nullptr},

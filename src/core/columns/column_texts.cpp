@@ -3,9 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/csv/column_groups.hpp"
-#include "core/csv/field_format.hpp"
-#include "core/csv/number_format.hpp"
+#include "core/columns/battery_values.hpp"
+#include "core/columns/charger_texts.hpp"
+#include "core/columns/fault_texts.hpp"
+#include "core/columns/monitor_texts.hpp"
+#include "core/format/field_format.hpp"
+#include "core/format/number_format.hpp"
 
 namespace strovik::columns {
 

@@ -4,8 +4,8 @@
 
 #include "core/csv/column_groups.hpp"
 #include "core/csv/csv_dialect.hpp"
+#include "core/format/fixed_point_cells.hpp"
 #include "core/log/model_layout.hpp"
-#include "core/csv/fixed_point_cells.hpp"
 
 namespace strovik {
 

@@ -5,30 +5,14 @@
 
 #include "core/csv/column_groups.hpp"
 #include "core/csv/csv_dialect.hpp"
-#include "core/csv/field_format.hpp"
+#include "core/format/field_format.hpp"
+#include "core/format/fixed_point_cells.hpp"
+#include "core/format/number_format.hpp"
 #include "core/log/model_layout.hpp"
-#include "core/csv/fixed_point_cells.hpp"
-#include "core/csv/number_format.hpp"
 
 namespace strovik {
 
 namespace {
-
-constexpr std::string_view kBmsModeTexts[4] = {"Standby,", "Charge,", "Drive,", "N/A,"};
-constexpr std::string_view kChargeStageTexts[4] = {"Main,", "Equalize,", "Float,", "N/A,"};
-constexpr std::string_view kInsulationTexts[4] = {"Correct,", "In Progress,", "Fault,", "N/A,"};
-
-// Pack current (A) that counts as a C-rate of 1 for each model's battery.
-double cRateDivisor(int logSelectedBike) {
-    switch (logSelectedBike) {
-        case 1:
-            return 70.0;
-        case 2:
-            return 90.0;
-        default:
-            return 40.0;
-    }
-}
 
 void appendIntCell(std::string& out, long long value) {
     appendInt(out, value);
@@ -39,22 +23,15 @@ void appendFlagCell(std::string& out, bool set, std::string_view whenSet, std::s
     out.append(set ? whenSet : whenClear);
 }
 
-// A kept text without its comma.
-std::string_view cellOf(std::string_view text) { return text.substr(0, text.size() - 1); }
-
 }  // namespace
-
-std::string_view bmsModeName(std::uint8_t bmsMode) { return cellOf(kBmsModeTexts[bmsMode & 0x03]); }
-std::string_view chargeStageName(std::uint8_t bmsMode) { return cellOf(kChargeStageTexts[(bmsMode & 0x0C) >> 2]); }
-std::string_view insulationMeasurementName(std::uint8_t contactorStatus) {
-    return cellOf(kInsulationTexts[(contactorStatus & 0x0C) >> 2]);
-}
 
 void writeBatteryStatusColumns(std::string& out, const BmsInfo& bms) {
     appendIntCell(out, bms.bmsMinSoc);
     appendIntCell(out, bms.bqMinSoc);
-    out.append(kBmsModeTexts[bms.bmsMode & 0x03]);
-    out.append(kChargeStageTexts[(bms.bmsMode & 0x0C) >> 2]);
+    out.append(bmsModeName(bms.bmsMode));
+    out.push_back(',');
+    out.append(chargeStageName(bms.bmsMode));
+    out.push_back(',');
 
     for (std::uint8_t faults : bms.bmsFaults) {
         appendHexToBinary(out, faults);
@@ -83,29 +60,9 @@ float writeBatteryPowerColumns(std::string& out, const BmsInfo& bms, int logSele
     return power;
 }
 
-double cRate(const BmsInfo& bms, int logSelectedBike) {
-    return -1.0 * (bms.batteryCurrent / cRateDivisor(logSelectedBike));
-}
-
-float batteryPower(const BmsInfo& bms) {
-    // The product is an int, as both operands promote to int.
-    const int product = bms.batteryCurrent * bms.batteryVoltage;
-    return static_cast<float>(product / -1000.0);
-}
-
 float writeBatteryPackHead(std::string& out, const BmsInfo& bms, int logSelectedBike) {
     writeBatteryStatusColumns(out, bms);
     return writeBatteryPowerColumns(out, bms, logSelectedBike);
-}
-
-// Adds one second of operation at power P (kW) to the total it belongs to.
-// The sum is taken in double and stored back in single precision, so long
-// files round exactly as the totals' width dictates.
-void accumulateEnergy(EnergyTotals& totals, float power) {
-    if (power > 0.0f)
-        totals.totalEnergy = static_cast<float>(static_cast<double>(totals.totalEnergy) + power / 3600.0);
-    else if (power < 0.0f)
-        totals.totalRegenEnergy = static_cast<float>(static_cast<double>(totals.totalRegenEnergy) + power / 3600.0);
 }
 
 template <CsvDialect Dialect>
@@ -132,7 +89,8 @@ void writeBatteryLimitColumns(std::string& out, const BmsInfo& bms) {
     appendFlagCell(out, contactors & 0x01, "Open,", "Closed,");
     appendFlagCell(out, contactors & 0x02, "Closed,", "Open,");
     appendFlagCell(out, contactors & 0x10, "Closed,", "Open,");
-    out.append(kInsulationTexts[(contactors & 0x0C) >> 2]);
+    out.append(insulationMeasurementName(contactors));
+    out.push_back(',');
 
     appendIntCell(out, bms.chargeCurrentSetpoint);
     appendIntCell(out, bms.chargeVoltageSetpoint);
@@ -140,36 +98,6 @@ void writeBatteryLimitColumns(std::string& out, const BmsInfo& bms) {
     appendIntCell(out, bms.interBalanceRequestNumber);
     appendIntCell(out, bms.maxTemperature);
     appendIntCell(out, bms.minTemperature);
-}
-
-namespace {
-
-// Positions come from the cell array itself, every cell of the model; the
-// BMS's own extremes follow and need not agree with them.
-struct ModelCells {
-    std::array<std::int16_t, 28> values{};
-    std::size_t count = 0;
-    std::span<const std::int16_t> searched() const { return {values.data(), count}; }
-};
-
-ModelCells modelCells(const BmsInfo& bms, int logSelectedBike) {
-    const ModelLayout layout = modelLayout(logSelectedBike);
-    ModelCells cells;
-    cells.count = static_cast<std::size_t>(layout.modulesPerPack * layout.cellsPerModule);
-    for (std::size_t i = 0; i < cells.count; ++i) cells.values[i] = static_cast<std::int16_t>(bms.cellMillivolts[i]);
-    return cells;
-}
-
-}  // namespace
-
-int highCellNumber(const BmsInfo& bms, int logSelectedBike) {
-    std::uint8_t position = 0;
-    return getIntArrayMax(modelCells(bms, logSelectedBike).searched(), position, nullptr);
-}
-
-int lowCellNumber(const BmsInfo& bms, int logSelectedBike) {
-    std::uint8_t position = 0;
-    return getIntArrayMin(modelCells(bms, logSelectedBike).searched(), position, nullptr);
 }
 
 void writeBatteryCellColumns(std::string& out, const BmsInfo& bms, int logSelectedBike) {

@@ -8,6 +8,7 @@
 
 #include "core/csv/column_groups.hpp"
 #include "core/csv/csv_writer.hpp"
+#include "core/output/buffered_csv.hpp"
 
 namespace strovik {
 namespace {
@@ -174,7 +175,8 @@ TEST_F(BatteryPackColumns, EnergyTotalsAccumulateOverRows) {
 
 TEST_F(BatteryPackColumns, HeaderLineResetsTheEnergyTotals) {
     StringSink sink;
-    CsvFile csvFile(sink);
+    BufferedCsv csvFileBuffered(sink);
+    CsvFile& csvFile = csvFileBuffered.csv;
     bms.batteryVoltage = 400;
     for (std::int16_t current : {-100, -100, 100}) {
         bms.batteryCurrent = current;

@@ -11,19 +11,17 @@
 #include <string>
 #include <string_view>
 
+#include "core/columns/battery_values.hpp"
+#include "core/columns/energy_totals.hpp"
+#include "core/columns/fault_texts.hpp"
+#include "core/columns/monitor_texts.hpp"
 #include "core/csv/csv_dialect.hpp"
-#include "core/csv/energy_totals.hpp"
 #include "core/log/records.hpp"
 
 namespace strovik {
 
 // "Fault?" .. "VCU Temperature(C)": 13 values, each with its comma.
 void writeFaultColumns(std::string& out, const FaultInfo& fault, const DmcInfo& dmc, int logSelectedBike);
-// Single cells of the group, without quotes or comma: whether "Fault?" says
-// "YES", and the "Fault Description" (every matching table entry in table
-// order, "display : description", joined by " | ").
-bool anyFault(const FaultInfo& fault, const DmcInfo& dmc);
-void appendFaultDescription(std::string& out, const FaultInfo& fault, const DmcInfo& dmc, int logSelectedBike);
 
 // The same group in three parts: the marks ("Fault?" .. the drive
 // controller's fault code), "Fault Description" (which depends only on the
@@ -62,16 +60,8 @@ void writeBatteryPackColumns(std::string& out, const BmsInfo& bms, int logSelect
 // that power; the totals accumulate it and print both; the tail is the rest.
 float writeBatteryPackHead(std::string& out, const BmsInfo& bms, int logSelectedBike);
 void writeEnergyTotals(std::string& out, float batteryPower, EnergyTotals& totals);
-// The "Battery Power (kW)" the head prints, which the totals accumulate.
-float batteryPower(const BmsInfo& bms);
-// The "C-Rate" the head prints: discharge (negative current) is positive.
-double cRate(const BmsInfo& bms, int logSelectedBike);
-// "High Cell Num" and "Low Cell Num": the places (from 1) of the highest and
-// lowest cell of the model's cell array.
-int highCellNumber(const BmsInfo& bms, int logSelectedBike);
-int lowCellNumber(const BmsInfo& bms, int logSelectedBike);
-// Its two steps: the power added to its total, and one total's cell.
-void accumulateEnergy(EnergyTotals& totals, float batteryPower);
+// Its two steps: the power added to its total (accumulateEnergy), and one
+// total's cell.
 template <CsvDialect Dialect = CsvDialect::Comma>
 void writeEnergyTotal(std::string& out, float total);
 void writeBatteryPackTail(std::string& out, const BmsInfo& bms, int logSelectedBike);
@@ -91,10 +81,6 @@ void writeBatteryLimitColumns(std::string& out, const BmsInfo& bms);
 void writeBatteryCellColumns(std::string& out, const BmsInfo& bms, int logSelectedBike);
 void writeBatteryIdentityColumns(std::string& out, const BmsInfo& bms, int logSelectedBike);
 void writeInsulationColumn(std::string& out, const BmsInfo& bms);
-// The texts of "BMS Mode", "Charge Stage" and "Insulation Measurement".
-std::string_view bmsModeName(std::uint8_t bmsMode);
-std::string_view chargeStageName(std::uint8_t bmsMode);
-std::string_view insulationMeasurementName(std::uint8_t contactorStatus);
 
 // Per-module SOC, cells, currents, PCBA and cell temperatures; no comma
 // after the last value. Numbers only, written in `Dialect`.
@@ -103,11 +89,6 @@ void writeBatteryModuleColumns(std::string& out, const BmsInfo& bms, int logSele
 
 // Model 2 only: "," then the 20 charger values, no comma after the last.
 void writeChargerColumns(std::string& out, const AimInfo& aim);
-// Single text cells of the group, without their commas.
-void appendAimStatusNames(std::string& out, std::uint16_t statusBits);
-void appendEltekStatus(std::string& out, std::uint8_t eltekStatus);
-void appendEltekErrorBytes(std::string& out, const std::array<std::uint8_t, 3>& errors);
-void appendEltekErrorNames(std::string& out, const std::array<std::uint8_t, 3>& errors);
 
 // Module-monitor attributes, attribute-major, exactly `moduleColumns`
 // values per attribute: modules up to highestModuleNumber print their slot,
@@ -116,15 +97,6 @@ void appendEltekErrorNames(std::string& out, const std::array<std::uint8_t, 3>& 
 // highestModuleNumber exceeds moduleColumns (those modules have no column).
 bool writeModuleMonitorColumns(std::string& out, const PmsInfo& slots, std::uint32_t highestModuleNumber,
                                std::uint8_t moduleColumns);
-
-// How many module slots a row prints: highestModuleNumber, at most
-// moduleColumns (and the slot count).
-std::uint32_t printedModuleMonitors(std::uint32_t highestModuleNumber, std::uint8_t moduleColumns);
-
-inline constexpr std::size_t kModuleMonitorAttributes = 25;
-
-// One attribute's cell of a module monitor's record (from 0, in title order).
-void appendModuleMonitorAttribute(std::string& out, const PmsModuleRecord& record, std::size_t attribute);
 
 // The attribute cells of one module monitor, kept so that a writer can lay
 // out a row from them while the module's record stays the same (each 'M'

@@ -8,9 +8,9 @@
 
 #include "core/columns/column_model.hpp"
 #include "core/csv/column_groups.hpp"
-#include "core/log/model_layout.hpp"
-#include "core/csv/number_format.hpp"
 #include "core/csv/semicolon_cells.hpp"
+#include "core/format/number_format.hpp"
+#include "core/log/model_layout.hpp"
 
 namespace strovik {
 
@@ -25,7 +25,7 @@ void writeCompleteRowHeader(CsvFile& csvFile, int logSelectedBike, std::uint8_t 
     const bool semicolons = csvFile.dialect == CsvDialect::Semicolon;
     // csv-eu renders the CSV's line.
     std::string commaLine;
-    std::string& out = semicolons ? commaLine : csvFile.out.text();
+    std::string& out = semicolons ? commaLine : csvFile.text;
 
     // The titles of the column model, which the rows follow.
     bool first = true;
@@ -35,9 +35,8 @@ void writeCompleteRowHeader(CsvFile& csvFile, int logSelectedBike, std::uint8_t 
         out.append(column.title);
     }
     // Every title is a text.
-    if (semicolons) appendSemicolonCells(csvFile.out.text(), commaLine, {}, 0);
-    csvFile.out.text().append(kLineEnd);
-    csvFile.out.flushIfFull();
+    if (semicolons) appendSemicolonCells(csvFile.text, commaLine, {}, 0);
+    csvFile.text.append(kLineEnd);
 }
 
 namespace {
@@ -53,7 +52,7 @@ namespace {
 // per column group.
 class CommaCells {
 public:
-    explicit CommaCells(CsvFile& csvFile) : out_(csvFile.out.text()) {}
+    explicit CommaCells(CsvFile& csvFile) : out_(csvFile.text) {}
 
     static constexpr CsvDialect kDialect = CsvDialect::Comma;
 
@@ -97,8 +96,7 @@ class SemicolonCells {
     CellsFrom cellsFrom(std::size_t column) const { return {layout_, column}; }
 
 public:
-    SemicolonCells(CsvFile& csvFile, int model)
-        : out_(csvFile.out.text()), layout_(semicolonLayoutOf(csvFile, model)) {}
+    SemicolonCells(CsvFile& csvFile, int model) : out_(csvFile.text), layout_(semicolonLayoutOf(csvFile, model)) {}
 
     static constexpr CsvDialect kDialect = CsvDialect::Semicolon;
 
@@ -236,29 +234,17 @@ void writeCachedRow(CsvFile& csvFile, const RowSnapshot& row, Cells cells) {
 
 void passOverRow(CsvFile& csvFile, const BmsInfo& battery) {
     ++csvFile.rowsSeen;
-    // The block before the row, if it is this writer's, can go now.
-    csvFile.out.endBlock();
     accumulateEnergy(csvFile.totals, batteryPower(battery));
 }
 
 void writeCompleteRow(CsvFile& csvFile, const RowSnapshot& row) {
-    const std::uint64_t fileRow = csvFile.rowsSeen++;
-    if (const BlockTurns* turns = csvFile.out.sharedTurns()) {
-        const std::uint64_t block = turns->blockOf(fileRow);
-        if (turns->ownerOf(block) != csvFile.out.writer()) {
-            --csvFile.rowsSeen;
-            passOverRow(csvFile, row.entry.bmsInfo);
-            return;
-        }
-        csvFile.out.beginBlock(block);
-    }
+    ++csvFile.rowsSeen;
     if (csvFile.dialect == CsvDialect::Semicolon) {
         writeCachedRow(csvFile, row, SemicolonCells(csvFile, row.model));
     } else {
         writeCachedRow(csvFile, row, CommaCells(csvFile));
     }
-    csvFile.out.text().append(kLineEnd);
-    csvFile.out.flushIfFull();
+    csvFile.text.append(kLineEnd);
 }
 
 }  // namespace strovik

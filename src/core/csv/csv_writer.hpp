@@ -17,9 +17,9 @@ void writeCompleteRowHeader(CsvFile& csvFile, int logSelectedBike, std::uint8_t 
 // writers of a shared file other than the one that writes the header.
 void beginRows(CsvFile& csvFile, std::uint8_t moduleColumns);
 
-// A row that another writer of a shared file formats (see
-// CsvFile::formatsRow): counted, and its battery power added to the totals
-// as if it were written. `battery` is the battery record the row shows.
+// A row that another writer of a shared file formats: counted, and its
+// battery power added to the totals as if it were written. `battery` is
+// the battery record the row shows.
 void passOverRow(CsvFile& csvFile, const BmsInfo& battery);
 
 // Writes one row and its line end: the VIN, the time stamp, then the column
@@ -28,19 +28,17 @@ void passOverRow(CsvFile& csvFile, const BmsInfo& battery);
 void writeCompleteRow(CsvFile& csvFile, const RowSnapshot& row);
 
 // The rows of one log into a CSV file whose header (or beginRows) came
-// before. A writer that shares the file with others (see
-// OutputBuffer::shareFile) wants only the rows of its own blocks.
+// before, every row formatted. (A file shared among writers takes its rows
+// through output/buffered_csv.hpp.)
 class CsvRowWriter final : public RowConsumer {
 public:
-    explicit CsvRowWriter(CsvFile& csvFile) : csv_(csvFile), firstRow_(csvFile.rowsSeen) {}
+    explicit CsvRowWriter(CsvFile& csvFile) : csv_(csvFile) {}
 
-    bool wantsRow(std::uint64_t index) const override { return csv_.formatsRow(firstRow_ + index); }
     void row(const RowSnapshot& row) override { writeCompleteRow(csv_, row); }
     void rowPassed(std::uint64_t /*index*/, const LogState& current) override { passOverRow(csv_, current.logBmsInfo); }
 
 private:
     CsvFile& csv_;
-    std::uint64_t firstRow_;  // rows of the file before this log's
 };
 
 }  // namespace strovik

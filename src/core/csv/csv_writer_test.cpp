@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/output/buffered_csv.hpp"
 #include "testing/plain_rows.hpp"
 
 namespace strovik {
@@ -103,8 +104,10 @@ LogState firstState() {
 struct BothWriters {
     StringSink plainSink;
     StringSink cachedSink;
-    CsvFile plain{plainSink};
-    CsvFile cached{cachedSink};
+    BufferedCsv plainBuffered{plainSink};
+    CsvFile& plain = plainBuffered.csv;
+    BufferedCsv cachedBuffered{cachedSink};
+    CsvFile& cached = cachedBuffered.csv;
 
     explicit BothWriters(CsvDialect dialect) {
         plain.dialect = dialect;
@@ -118,8 +121,8 @@ struct BothWriters {
         const RowSnapshot snapshot{0, state.logEntry, tripStart, vin, state.logSelectedBike, state.highestModuleNumber};
         testing::writePlainRow(plain, snapshot);
         writeCompleteRow(cached, snapshot);
-        plain.out.flush();
-        cached.out.flush();
+        plainBuffered.out.flush();
+        cachedBuffered.out.flush();
     }
 };
 

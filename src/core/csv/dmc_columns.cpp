@@ -1,11 +1,13 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
+#include "core/columns/trip_miles.hpp"
 #include "core/csv/column_groups.hpp"
 #include "core/csv/csv_dialect.hpp"
-#include "core/csv/fixed_point_cells.hpp"
+#include "core/format/fixed_point_cells.hpp"
 
 namespace strovik {
 
@@ -66,10 +68,8 @@ void writeOdometerRun(std::string& out, const DmcInfo& dmc, float tripStartOdome
     std::array<char, 2 * kFixedRoom + 8> cells;
     char* at = pointedFor<Dialect>(putFixed<2>(cells.data(), dmc.odometer, 12), 2);
     *at++ = separator;
-    // Also false when either value is NaN.
-    if (tripStartOdometer < dmc.odometer) {
-        const double trip = static_cast<double>(dmc.odometer) - static_cast<double>(tripStartOdometer);
-        at = pointedFor<Dialect>(putFixed<2>(at, trip, 12), 2);
+    if (const std::optional<double> trip = tripMiles(dmc.odometer, tripStartOdometer)) {
+        at = pointedFor<Dialect>(putFixed<2>(at, *trip, 12), 2);
     } else {
         std::memcpy(at, Dialect == CsvDialect::Comma ? "0.0" : "0,0", 3);
         at += 3;

@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/columns/fault_texts.hpp"
 #include "core/csv/column_groups.hpp"
-#include "core/csv/fault_tables.hpp"
-#include "core/csv/field_format.hpp"
-#include "core/csv/number_format.hpp"
+#include "core/format/field_format.hpp"
+#include "core/format/number_format.hpp"
 
 namespace strovik {
 
@@ -55,27 +55,6 @@ const ByteCells& rawHexCells() {
 }
 
 }  // namespace
-
-bool anyFault(const FaultInfo& fault, const DmcInfo& dmc) {
-    if (dmc.faultCode != 0) return true;
-    for (std::uint8_t byte : fault.faultBytes)
-        if (byte != 0) return true;
-    return false;
-}
-
-void appendFaultDescription(std::string& out, const FaultInfo& fault, const DmcInfo& dmc, int logSelectedBike) {
-    std::uint64_t faultMask = 0;
-    bigToLittleEndian7(fault.faultBytes, faultMask);
-    bool first = true;
-    for (const FaultEntry& entry : faultTableFor(logSelectedBike)) {
-        if (!faultEntryMatches(entry, faultMask, dmc.faultCode)) continue;
-        if (!first) out.append(" | ");
-        first = false;
-        out.append(entry.displayText);
-        out.append(" : ");
-        out.append(entry.description);
-    }
-}
 
 void writeFaultMarkColumns(std::string& out, const FaultInfo& fault, const DmcInfo& dmc) {
     out.append(anyFault(fault, dmc) ? "YES," : " ,");

@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "core/csv/csv_writer.hpp"
-#include "core/csv/output_buffer.hpp"
 #include "core/log/log_reader.hpp"
 #include "core/log/log_session.hpp"
+#include "core/output/buffered_csv.hpp"
+#include "core/output/output_buffer.hpp"
 #include "testing/log_builder.hpp"
 #include "testing/odd_files.hpp"
 #include "testing/temp_folder.hpp"
@@ -89,11 +90,12 @@ std::vector<std::string> splitCells(const std::string& line) {
 Outcome run(LogState& state, const LogBuilder& log, Question question, std::string vinText = "USERVIN") {
     Outcome o;
     StringSink sink;
-    CsvFile csv(sink);
+    BufferedCsv csvBuffered(sink);
+    CsvFile& csv = csvBuffered.csv;
     std::istringstream in(log.bytes());
     o.vin = vinText;
     o.result = ask(state, in, question, csv, o.kind, o.vin);
-    csv.out.flush();
+    csvBuffered.out.flush();
     std::size_t start = 0;
     while (start < sink.data.size()) {
         const std::size_t end = sink.data.find("\r\n", start);
@@ -119,7 +121,8 @@ TEST(Driver, EmptyOrMissingFileCannotBeOpened) {
         EXPECT_EQ(run(LogBuilder(), question).result, LogOutcome::CannotOpen);
         LogState state;
         StringSink sink;
-        CsvFile csv(sink);
+        BufferedCsv csvBuffered(sink);
+        CsvFile& csv = csvBuffered.csv;
         LogKindAnswer kind;
         std::string vin;
         EXPECT_EQ(ask(state, std::filesystem::path("/nonexistent/dir/00000001.LOG"), question, csv, kind, vin),
@@ -166,11 +169,12 @@ TEST(Driver, ReadErrorIsDamageAndNotTheEndOfTheLog) {
         std::istream in(&buffer);
         LogState state;
         StringSink sink;
-        CsvFile csv(sink);
+        BufferedCsv csvBuffered(sink);
+        CsvFile& csv = csvBuffered.csv;
         LogKindAnswer kind;
         std::string vin;
         const LogStatus result = ask(state, in, Question::Rows, csv, kind, vin);
-        csv.out.flush();
+        csvBuffered.out.flush();
         const auto rows = static_cast<std::size_t>(std::count(sink.data.begin(), sink.data.end(), '\n'));
         if (failAt == 0) {
             EXPECT_EQ(result, LogOutcome::CannotOpen);
@@ -201,7 +205,8 @@ TEST(Driver, OnlyPlainFilesAreOpened) {
         for (Question question : kQuestions) {
             LogState state;
             StringSink sink;
-            CsvFile csv(sink);
+            BufferedCsv csvBuffered(sink);
+            CsvFile& csv = csvBuffered.csv;
             LogKindAnswer kind;
             std::string vin;
             // A pipe must be refused before it is opened: opening it would wait

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/csv/number_format.hpp"
+#include "core/format/number_format.hpp"
 
 namespace strovik {
 

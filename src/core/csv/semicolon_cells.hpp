@@ -19,8 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/csv/column_groups.hpp"
 #include "core/columns/column_model.hpp"
+#include "core/columns/column_titles.hpp"
+#include "core/csv/column_groups.hpp"
 #include "core/csv/csv_dialect.hpp"
 
 namespace strovik {

@@ -2,22 +2,15 @@
 
 namespace strovik {
 
-void CsvSink::header(int model, std::uint8_t moduleColumns) {
-    // The title line is in the first writer's first block.
-    if (csv_.out.sharedTurns() != nullptr && csv_.out.writer() != 0) {
-        beginRows(csv_, moduleColumns);
-    } else {
-        writeCompleteRowHeader(csv_, model, moduleColumns);
-    }
-}
+void CsvSink::header(int model, std::uint8_t moduleColumns) { writeBufferedHeader(file_, model, moduleColumns); }
 
 RowConsumer& CsvSink::beginLog() {
-    csv_.modulesBeyondColumns = false;
-    rowsBefore_ = csv_.rowsSeen;
+    file_.csv.modulesBeyondColumns = false;
+    rowsBefore_ = file_.csv.rowsSeen;
     // It counts the log's rows from the file's rows so far.
-    return rows_.emplace(csv_);
+    return rows_.emplace(file_);
 }
 
-LogRows CsvSink::endLog() { return {csv_.rowsSeen - rowsBefore_, csv_.modulesBeyondColumns}; }
+LogRows CsvSink::endLog() { return {file_.csv.rowsSeen - rowsBefore_, file_.csv.modulesBeyondColumns}; }
 
 }  // namespace strovik

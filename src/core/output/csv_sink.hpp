@@ -4,34 +4,33 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/csv/csv_file.hpp"
-#include "core/csv/csv_writer.hpp"
+#include "core/output/buffered_csv.hpp"
 #include "core/output/row_sink.hpp"
 
 namespace strovik {
 
 class CsvSink final : public RowSink {
 public:
-    CsvSink(ByteSink& bytes, CsvDialect dialect) : csv_(bytes) { csv_.dialect = dialect; }
+    CsvSink(ByteSink& bytes, CsvDialect dialect) : file_(bytes) { file_.csv.dialect = dialect; }
     // Into an output file of its own.
-    CsvSink(platform::OutputFile& file, CsvDialect dialect) : file_(std::in_place, file), csv_(*file_) {
-        csv_.dialect = dialect;
+    CsvSink(platform::OutputFile& file, CsvDialect dialect) : fileBytes_(std::in_place, file), file_(*fileBytes_) {
+        file_.csv.dialect = dialect;
     }
     // Writer `writer` of a file shared through `turns`.
     CsvSink(ByteSink& bytes, CsvDialect dialect, BlockTurns& turns, std::uint32_t writer) : CsvSink(bytes, dialect) {
-        csv_.out.shareFile(turns, writer);
+        file_.out.shareFile(turns, writer);
     }
 
     void header(int model, std::uint8_t moduleColumns) override;
     RowConsumer& beginLog() override;
     LogRows endLog() override;
-    bool flush() override { return csv_.out.flush(); }
-    bool finish() override { return csv_.out.finish(); }
+    bool flush() override { return file_.out.flush(); }
+    bool finish() override { return file_.out.finish(); }
 
 private:
-    std::optional<FileSink> file_;
-    CsvFile csv_;
-    std::optional<CsvRowWriter> rows_;
+    std::optional<FileSink> fileBytes_;
+    BufferedCsv file_;
+    std::optional<BufferedCsvRows> rows_;
     std::uint64_t rowsBefore_ = 0;
 };
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/csv/block_turns.hpp"
-#include "core/csv/output_buffer.hpp"
 #include "core/log/log_session.hpp"
+#include "core/output/block_turns.hpp"
+#include "core/output/output_buffer.hpp"
 #include "core/platform/output_file.hpp"
 #include "core/sheet/output_format.hpp"
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/csv/column_titles.hpp"
+#include "core/columns/column_titles.hpp"
 #include "core/output/csv_sink.hpp"
 #include "testing/filling_disk.hpp"
 #include "testing/sample_logs.hpp"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/csv/column_groups.hpp"
+#include "core/columns/battery_values.hpp"
 #include "core/log/log_session.hpp"
 #include "core/log/log_state.hpp"
 #include "core/platform/regular_file_reader.hpp"

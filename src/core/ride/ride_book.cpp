@@ -7,7 +7,7 @@
 #include <system_error>
 #include <thread>
 
-#include "core/csv/number_format.hpp"
+#include "core/format/number_format.hpp"
 #include "core/log/log_session.hpp"
 #include "core/log/log_state.hpp"
 #include "core/text/windows_1252.hpp"

@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "core/app/folder_scan.hpp"
-#include "core/log/records.hpp"
-#include "core/ride/ride_book.hpp"
 #include "core/columns/column_model.hpp"
+#include "core/columns/time_stamp.hpp"
+#include "core/log/records.hpp"
 #include "core/ride/figure_text.hpp"
-#include "testing/csv_numbers.hpp"
+#include "core/ride/ride_book.hpp"
 #include "core/ride/ride_reader.hpp"
 #include "core/ride/second_means.hpp"
 #include "log_generator.hpp"
+#include "testing/csv_numbers.hpp"
 #include "testing/fake_ui_port.hpp"
 #include "testing/file_times.hpp"
 #include "testing/log_builder.hpp"

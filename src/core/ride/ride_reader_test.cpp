@@ -22,9 +22,11 @@
 #include "core/app/conversion_run.hpp"
 #include "core/app/folder_scan.hpp"
 #include "core/app/selection.hpp"
-#include "core/csv/csv_writer.hpp"
 #include "core/columns/column_model.hpp"
+#include "core/columns/time_stamp.hpp"
+#include "core/csv/csv_writer.hpp"
 #include "core/log/log_session.hpp"
+#include "core/output/buffered_csv.hpp"
 #include "core/ride/figure_text.hpp"
 #include "core/ride/ride_book.hpp"
 #include "core/ride/ride_reader.hpp"
@@ -505,12 +507,13 @@ TEST(FaultEpisodeCap, ALongLogKeepsFewEpisodesThatStillCoverEveryFaultRow) {
     }
     StringSink sink;
     {
-        CsvFile csv(sink);
+        BufferedCsv csvBuffered(sink);
+        CsvFile& csv = csvBuffered.csv;
         writeCompleteRowHeader(csv, 0, 0);
         LogState state;
         CsvRowWriter rows(csv);
         ASSERT_TRUE(readLogRows(state, folder / "00000001.DRV", {}, rows).isOk());
-        ASSERT_TRUE(csv.out.finish());
+        ASSERT_TRUE(csvBuffered.out.finish());
     }
     const CsvTable csv = readCsv(sink.data);
     std::vector<std::string> faults;

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "core/columns/fault_texts.hpp"
+#include "core/columns/time_stamp.hpp"
+
 namespace strovik::ride {
 
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/columns/column_model.hpp"
-#include "core/csv/energy_totals.hpp"
+#include "core/columns/energy_totals.hpp"
 #include "core/log/log_session.hpp"
 #include "core/log/records.hpp"
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/columns/fault_texts.hpp"
+#include "core/columns/time_stamp.hpp"
+
 namespace strovik::ride {
 namespace {
 

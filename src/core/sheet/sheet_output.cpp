@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/csv/column_groups.hpp"
+#include "core/columns/battery_values.hpp"
 
 namespace strovik {
 

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "core/columns/column_model.hpp"
-#include "core/csv/energy_totals.hpp"
+#include "core/columns/column_titles.hpp"
+#include "core/columns/energy_totals.hpp"
 #include "core/log/log_session.hpp"
 
 namespace strovik {

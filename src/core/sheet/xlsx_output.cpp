@@ -7,7 +7,7 @@
 #include <charconv>
 #include <optional>
 
-#include "core/csv/number_format.hpp"
+#include "core/format/number_format.hpp"
 
 #include "core/sheet/workbook_parts.hpp"
 #include "core/sheet/xml_text.hpp"

@@ -22,9 +22,10 @@
 #include <QTreeWidget>
 #include <qcustomplot.h>
 
+#include "core/columns/time_stamp.hpp"
+#include "core/ride/figure_text.hpp"
 #include "gui/gui_test_support.hpp"
 #include "gui/main_panel.hpp"
-#include "core/ride/figure_text.hpp"
 #include "gui/ride/generated_logs.hpp"
 #include "plot/ride_plot.hpp"
 #include "testing/file_times.hpp"

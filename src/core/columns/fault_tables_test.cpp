@@ -1,4 +1,4 @@
-#include "core/csv/fault_tables.hpp"
+#include "core/columns/fault_tables.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/csv/block_turns.hpp"
+#include "core/output/block_turns.hpp"
 #include "core/platform/output_file.hpp"
 
 namespace strovik {

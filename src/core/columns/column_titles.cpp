@@ -1,4 +1,6 @@
-#include "core/csv/column_titles.hpp"
+#include "core/columns/column_titles.hpp"
+
+#include <utility>
 
 #include "core/columns/column_table.hpp"
 
@@ -30,5 +32,12 @@ const std::array<std::string_view, 25> bpmModHeader = {
     "Heater Current Bad Bits",   "Heater Resistance Bad Bits",
     "Heater Error Count",
 };
+
+std::vector<ColumnTitle> columnTitles(int model, std::uint8_t moduleColumns) {
+    std::vector<ColumnTitle> titles;
+    for (columns::Column& column : columns::columnModel(model, moduleColumns))
+        titles.push_back({std::move(column.title), column.numeric() ? CellKind::Number : CellKind::Text, column.group});
+    return titles;
+}
 
 }  // namespace strovik

@@ -1,6 +1,6 @@
-#include "core/csv/block_turns.hpp"
+#include "core/output/block_turns.hpp"
 
-#include "core/csv/output_buffer.hpp"
+#include "core/output/output_buffer.hpp"
 
 namespace strovik {
 

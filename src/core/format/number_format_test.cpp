@@ -1,6 +1,6 @@
-#include "core/csv/number_format.hpp"
+#include "core/format/number_format.hpp"
 
-#include "core/csv/fixed_point_cells.hpp"
+#include "core/format/fixed_point_cells.hpp"
 
 #include <gtest/gtest.h>
 

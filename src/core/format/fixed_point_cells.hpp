@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/csv/number_format.hpp"
+#include "core/format/number_format.hpp"
 
 #if defined(__GNUC__)
 #define STROVIK_ALWAYS_INLINE [[gnu::always_inline]] inline

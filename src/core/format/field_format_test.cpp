@@ -1,4 +1,4 @@
-#include "core/csv/field_format.hpp"
+#include "core/format/field_format.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "core/csv/block_turns.hpp"
+#include "core/output/block_turns.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 
-#include "core/csv/output_buffer.hpp"
+#include "core/output/output_buffer.hpp"
 
 namespace strovik {
 namespace {

@@ -32,4 +32,16 @@ void bigToLittleEndian7(const std::array<std::uint8_t, 7>& faultBytes, std::uint
 // The match rule of one entry against a row's fault mask and DMC code.
 bool faultEntryMatches(const FaultEntry& entry, std::uint64_t faultMask, std::uint8_t faultCode);
 
+// Calls `each` with every entry of the model's table that the seven fault
+// bytes and the drive controller's fault code match, in table order: the
+// one match rule of every fault list.
+template <class Each>
+void forEachMatchingFault(const std::array<std::uint8_t, 7>& faultBytes, std::uint8_t faultCode, int logSelectedBike,
+                          Each each) {
+    std::uint64_t faultMask = 0;
+    bigToLittleEndian7(faultBytes, faultMask);
+    for (const FaultEntry& entry : faultTableFor(logSelectedBike))
+        if (faultEntryMatches(entry, faultMask, faultCode)) each(entry);
+}
+
 }  // namespace strovik

@@ -1,0 +1,2 @@
+// Reaches across into the window.
+#include "gui/main_panel.hpp"

@@ -1,0 +1,3 @@
+#pragma once
+// Reaches up into the output buffer.
+#include "core/output/output_buffer.hpp"

@@ -1,0 +1,3 @@
+#pragma once
+// Reaches up into the column model.
+#include "core/columns/column_table.hpp"

@@ -1,0 +1,3 @@
+#pragma once
+// Reaches across into the row sinks.
+#include "core/output/row_sink.hpp"

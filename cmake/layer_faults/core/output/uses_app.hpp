@@ -1,0 +1,3 @@
+#pragma once
+// Reaches up into the application.
+#include "core/app/conversion_run.hpp"

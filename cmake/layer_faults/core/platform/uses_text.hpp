@@ -1,0 +1,3 @@
+#pragma once
+// Reaches above the platform.
+#include "core/text/messages.hpp"

@@ -1,0 +1,2 @@
+// Reaches across into an output text.
+#include "core/csv/column_groups.hpp"

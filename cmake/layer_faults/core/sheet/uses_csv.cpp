@@ -1,0 +1,2 @@
+// Reaches across into the CSV.
+#include "core/csv/csv_file.hpp"

@@ -1,0 +1,3 @@
+#pragma once
+// Reaches into the log reader.
+#include "core/log/log_session.hpp"

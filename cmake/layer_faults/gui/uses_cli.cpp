@@ -1,0 +1,2 @@
+// Reaches across into the command line.
+#include "cli/exit_code.hpp"
