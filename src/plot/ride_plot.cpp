@@ -8,9 +8,9 @@
 #include <QSvgGenerator>
 #include <qcustomplot.h>
 
+#include "core/format/fixed_text.hpp"
 #include "core/platform/path_text.hpp"
 #include "core/text/messages.hpp"
-#include "core/ride/figure_text.hpp"
 #include "plot/picture_file.hpp"
 #include "plot/png_encoder.hpp"
 
@@ -90,14 +90,14 @@ std::string valueText(const ride::Series& s, double t) {
         auto it = std::lower_bound(points.begin(), points.end(), t,
                                    [](const ride::SeriesPoint& p, double time) { return p.time < time; });
         if (it == points.end() || (it != points.begin() && t - std::prev(it)->time < it->time - t)) --it;
-        return ride::formatValue(it->value, s.decimals);
+        return fixedText(it->value, s.decimals);
     }
     if (s.buckets.empty()) return {};
     auto it = std::lower_bound(s.buckets.begin(), s.buckets.end(), t,
                                [](const ride::Bucket& b, double time) { return b.lastTime + 1.0 <= time; });
     if (it == s.buckets.end()) --it;
-    if (it->min == it->max) return ride::formatValue(it->min, s.decimals);
-    return ride::formatValue(it->min, s.decimals) + " – " + ride::formatValue(it->max, s.decimals);
+    if (it->min == it->max) return fixedText(it->min, s.decimals);
+    return fixedText(it->min, s.decimals) + " – " + fixedText(it->max, s.decimals);
 }
 
 }  // namespace

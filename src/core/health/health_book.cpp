@@ -1,9 +1,10 @@
 #include "core/health/health_book.hpp"
 
-#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <vector>
+
+#include "core/format/fixed_text.hpp"
 
 namespace strovik::health {
 
@@ -45,12 +46,7 @@ void readSummariesAndHealth(std::span<const ride::BookLog> logs, unsigned jobs, 
 
 namespace {
 
-std::string fixed(const std::optional<double>& value, int decimals) {
-    if (!value) return {};
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, *value);
-    return text;
-}
+std::string fixed(const std::optional<double>& value, int decimals) { return value ? fixedText(*value, decimals) : ""; }
 
 }  // namespace
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
+
+#include "core/format/fixed_text.hpp"
 
 namespace strovik::health {
 
@@ -15,13 +16,7 @@ constexpr double kMonthsPerYear = 12.0;
 // Logs named one by one in the verdict; more are counted.
 constexpr std::size_t kNamedAtMost = 5;
 
-std::string fixed(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-std::string percent(double fraction) { return fixed(fraction * 100.0, 1) + " %"; }
+std::string percent(double fraction) { return fixedText(fraction * 100.0, 1) + " %"; }
 
 std::string plural(std::size_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
@@ -44,8 +39,8 @@ Trend trendOf(std::span<const Point> points, const char* what) {
     const double days = (last - first) * kSecondsPerYear / kSecondsPerDay;
     if (days < kLeastTrendDays) {
         t.none = "The " + plural(points.size(), what) + " with an estimate lie " +
-                 (days < 1.0 ? std::string("within one day") : "within " + fixed(days, 0) + " days") +
-                 ": a trend per year needs " + fixed(kLeastTrendDays, 0) +
+                 (days < 1.0 ? std::string("within one day") : "within " + fixedText(days, 0) + " days") +
+                 ": a trend per year needs " + fixedText(kLeastTrendDays, 0) +
                  " days or more between the first and the last.";
         return t;
     }
@@ -68,29 +63,29 @@ std::string verdictOf(const StickHealth& s, const Trend& capacity, const Trend& 
     if (s.usableCharges < kLeastCharges) {
         sentence("Only " + plural(s.usableCharges, "usable charge") + ": a capacity trend needs at least " +
                  std::to_string(kLeastCharges) + " charges that each raised the state of charge by " +
-                 fixed(kLeastSocRise, 0) + " points or more.");
+                 fixedText(kLeastSocRise, 0) + " points or more.");
     } else if (!capacity.none.empty()) {
         sentence(capacity.none);
     } else if (s.capacity && s.capacityNowPercent && s.fadePerYear) {
-        sentence("Capacity now " + fixed(*s.capacityNowPercent, 1) + " % of the first months' (" +
-                 fixed(s.capacity->at(0.0), 1) + " Ah then, " + fixed(s.capacity->at(s.lastYears), 1) +
+        sentence("Capacity now " + fixedText(*s.capacityNowPercent, 1) + " % of the first months' (" +
+                 fixedText(s.capacity->at(0.0), 1) + " Ah then, " + fixedText(s.capacity->at(s.lastYears), 1) +
                  " Ah now), fading " + percent(*s.fadePerYear) + " a year.");
     } else if (capacity.line) {
         // The line leaves what a pack can have: below nothing, or above its
         // first months' by more than the charges scatter about it.
         sentence("The charges' trend gives no capacity now a pack can have (" +
-                 fixed(capacity.line->at(s.lastYears), 1) + " Ah against " + fixed(capacity.line->at(0.0), 1) +
-                 " Ah in the first months, the charges within " + fixed(capacity.spread, 1) +
+                 fixedText(capacity.line->at(s.lastYears), 1) + " Ah against " + fixedText(capacity.line->at(0.0), 1) +
+                 " Ah in the first months, the charges within " + fixedText(capacity.spread, 1) +
                  " Ah of it): no capacity now is given.");
     }
     if (s.resistance && s.risePerYear) {
-        sentence("Internal resistance " + fixed(s.resistance->at(s.lastYears), 1) + " mOhm now, rising " +
+        sentence("Internal resistance " + fixedText(s.resistance->at(s.lastYears), 1) + " mOhm now, rising " +
                  percent(*s.risePerYear) + " a year.");
     } else if (!resistance.none.empty()) {
         sentence(resistance.none);
     } else if (resistance.line) {
         sentence("The rides' trend gives no resistance now a pack can have (" +
-                 fixed(resistance.line->at(s.lastYears), 1) + " mOhm): no resistance now is given.");
+                 fixedText(resistance.line->at(s.lastYears), 1) + " mOhm): no resistance now is given.");
     } else {
         sentence("Too few rides with a resistance estimate for a trend.");
     }
@@ -98,7 +93,7 @@ std::string verdictOf(const StickHealth& s, const Trend& capacity, const Trend& 
         sentence("Module " + std::to_string(*s.weakestModule) + " is the weakest most often (lowest at the end of " +
                  std::to_string(s.weakestCount) + " of " + std::to_string(s.weakestOf) + " logs).");
     sentence("From " + plural(s.usableCharges, "charge") + " and " + plural(s.usableRides, "ride") + " over " +
-             fixed(s.months, 1) + " months" + (s.miles ? " and " + fixed(*s.miles, 0) + " miles" : std::string()) +
+             fixedText(s.months, 1) + " months" + (s.miles ? " and " + fixedText(*s.miles, 0) + " miles" : std::string()) +
              ".");
     for (const std::string& why : s.leftOut) sentence("Left out: " + why + ".");
     return v;

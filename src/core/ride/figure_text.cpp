@@ -4,12 +4,6 @@
 
 namespace strovik::ride {
 
-std::string formatValue(double value, int decimals) {
-    char text[64];
-    const int n = std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
-}
-
 std::string durationText(std::int64_t seconds) {
     const bool negative = seconds < 0;
     const std::uint64_t s = negative ? static_cast<std::uint64_t>(-seconds) : static_cast<std::uint64_t>(seconds);

@@ -14,7 +14,7 @@
 #include "core/columns/column_model.hpp"
 #include "core/columns/time_stamp.hpp"
 #include "core/log/records.hpp"
-#include "core/ride/figure_text.hpp"
+#include "core/format/fixed_text.hpp"
 #include "core/ride/ride_book.hpp"
 #include "core/ride/ride_reader.hpp"
 #include "core/ride/second_means.hpp"
@@ -154,7 +154,7 @@ TEST(RideFigures, NoFigureOrPointFromARowWithoutItsRecordAndOneEpisodeAcrossClea
         ASSERT_TRUE(series.exact.has_value());
         ASSERT_FALSE(series.exact->empty());
         EXPECT_GE(series.exact->front().time, *columns::timestampSeconds("2012-05-03 10:00:01"));
-        for (const SeriesPoint& p : *series.exact) EXPECT_NE(formatValue(p.value, 1), formatValue(zeros[i].zero, 1));
+        for (const SeriesPoint& p : *series.exact) EXPECT_NE(fixedText(p.value, 1), fixedText(zeros[i].zero, 1));
         for (const Bucket& b : series.buckets) EXPECT_GT(b.min, zeros[i].zero + 1.0);
         EXPECT_EQ(
             std::count_if(series.exact->begin(), series.exact->end(), [](const SeriesPoint& p) { return p.afterGap; }),
@@ -286,7 +286,7 @@ void expectNear(const std::string& text, double truth, double halfUnit, const ch
 }
 
 std::string whole(const std::optional<int>& v) { return v ? std::to_string(*v) : std::string(); }
-std::string millivoltsAsVolts(const std::optional<int>& mv) { return mv ? formatValue(*mv / 1000.0, 3) : ""; }
+std::string millivoltsAsVolts(const std::optional<int>& mv) { return mv ? fixedText(*mv / 1000.0, 3) : ""; }
 
 TEST(RideFigures, AgreeWithWhatTheGeneratorSimulated) {
     using loggen::RideKind;
@@ -332,8 +332,8 @@ TEST(RideFigures, AgreeWithWhatTheGeneratorSimulated) {
         EXPECT_EQ(s.socEnd, whole(truth.socEnd));
         EXPECT_EQ(s.maxBatteryTemp, whole(truth.maxBatteryTempC));
         if (isRide) {
-            EXPECT_EQ(s.distance, formatValue(truth.distanceMiles, 2));
-            EXPECT_EQ(s.topSpeed, formatValue(truth.topSpeedMph, 1));
+            EXPECT_EQ(s.distance, fixedText(truth.distanceMiles, 2));
+            EXPECT_EQ(s.topSpeed, fixedText(truth.topSpeedMph, 1));
             EXPECT_EQ(s.maxMotorTemp, whole(truth.maxMotorTempC));
             EXPECT_EQ(s.maxControllerTemp, whole(truth.maxControllerTempC));
             EXPECT_EQ(s.minCell, millivoltsAsVolts(truth.minCellMillivolts));

@@ -25,6 +25,7 @@
 #include "core/columns/column_model.hpp"
 #include "core/columns/time_stamp.hpp"
 #include "core/csv/csv_writer.hpp"
+#include "core/format/fixed_text.hpp"
 #include "core/log/log_session.hpp"
 #include "core/output/buffered_csv.hpp"
 #include "core/ride/figure_text.hpp"
@@ -180,12 +181,12 @@ RideSummary summaryFromCsv(const CsvTable& csv) {
         }
     }
     if (first != battery.end()) {
-        s.energy = formatValue(used, 3);
-        s.regen = s.energyCharged = formatValue(taken, 3);
-        s.chargeAh = formatValue(ah, 2);
+        s.energy = fixedText(used, 3);
+        s.regen = s.energyCharged = fixedText(taken, 3);
+        s.chargeAh = fixedText(ah, 2);
         s.chargeSeconds = std::to_string(charging);
     }
-    if (speedWeight > 0.0) s.averageSpeed = formatValue(speedSum / speedWeight, 1);
+    if (speedWeight > 0.0) s.averageSpeed = fixedText(speedSum / speedWeight, 1);
     return s;
 }
 
@@ -463,7 +464,7 @@ TEST_F(GeneratedFolder, BucketsAreBoundedAndHoldTheTrueExtremesOfTheirRows) {
                 EXPECT_EQ(b.max, hi);
                 EXPECT_EQ(b.rows, rows);
                 covered += rows;
-                EXPECT_EQ(formatValue(b.max, s.decimals).size() > 0, true);
+                EXPECT_EQ(fixedText(b.max, s.decimals).size() > 0, true);
             }
             std::uint64_t valued = 0;
             for (std::size_t r = 1; r < csv.rows.size(); ++r) valued += valueAt(r).has_value();
@@ -487,7 +488,7 @@ TEST_F(GeneratedFolder, AWindowGivesItsExactRowsAsTheCsvPrintsThem) {
         std::vector<std::string> expected, got;
         for (std::size_t r = 1; r < csv.rows.size(); ++r)
             if (times[r - 1] >= from && times[r - 1] <= to) expected.emplace_back(trimmedCell(csv.rows[r][c]));
-        for (const SeriesPoint& p : *s.exact) got.push_back(formatValue(p.value, s.decimals));
+        for (const SeriesPoint& p : *s.exact) got.push_back(fixedText(p.value, s.decimals));
         EXPECT_EQ(got, expected) << s.title;
         EXPECT_GT(got.size(), 40u);
         // The rows of one second are spread over it, in order.
@@ -550,9 +551,9 @@ TEST(FaultEpisodeCap, ALongLogKeepsFewEpisodesThatStillCoverEveryFaultRow) {
 }
 
 TEST(FigureText, NumbersAndDurations) {
-    EXPECT_EQ(formatValue(-0.0, 2), "-0.00");
-    EXPECT_EQ(formatValue(2.5, 0), "2");
-    EXPECT_EQ(formatValue(12.25, 1), "12.2");
+    EXPECT_EQ(fixedText(-0.0, 2), "-0.00");
+    EXPECT_EQ(fixedText(2.5, 0), "2");
+    EXPECT_EQ(fixedText(12.25, 1), "12.2");
     EXPECT_EQ(durationText(3725), "1:02:05");
     EXPECT_EQ(durationText(-61), "-0:01:01");
 }

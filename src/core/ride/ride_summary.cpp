@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/ride/figure_text.hpp"
+#include "core/format/fixed_text.hpp"
 
 namespace strovik::ride {
 
@@ -71,7 +71,7 @@ std::vector<std::pair<std::string, std::string>> summaryFigures(const RideSummar
     return figures;
 }
 
-std::string RideSummaryBuilder::Column::text() const { return hasLast ? formatValue(last, lastDecimals) : ""; }
+std::string RideSummaryBuilder::Column::text() const { return hasLast ? fixedText(last, lastDecimals) : ""; }
 
 void RideSummaryBuilder::Extreme::take(const RowAt& at) {
     if (!column->read(at)) return;
@@ -83,7 +83,7 @@ void RideSummaryBuilder::Extreme::take(const RowAt& at) {
 }
 
 void RideSummaryBuilder::Extreme::finish() const {
-    if (value) *text = formatValue(*value, decimals);
+    if (value) *text = fixedText(*value, decimals);
 }
 
 RideSummaryBuilder::RideSummaryBuilder(std::size_t maxEpisodes, SummaryFigures figures)
@@ -203,21 +203,21 @@ void RideSummaryBuilder::lastRow(const RideRow& row) {
 void RideSummaryBuilder::finishFigures() {
     RideSummary& s = summary_;
     if (hasPower_) {
-        s.energy = formatValue(energyUsedKwh_, 3);
-        s.regen = formatValue(energyTakenKwh_, 3);
+        s.energy = fixedText(energyUsedKwh_, 3);
+        s.regen = fixedText(energyTakenKwh_, 3);
         s.energyCharged = s.regen;
         if (distanceMiles_ && *distanceMiles_ >= kEfficiencyFromMiles)
-            s.efficiency = formatValue((energyUsedKwh_ - energyTakenKwh_) * 1000.0 / *distanceMiles_, 0);
+            s.efficiency = fixedText((energyUsedKwh_ - energyTakenKwh_) * 1000.0 / *distanceMiles_, 0);
     }
-    if (peakChargeKw_) s.peakChargePower = formatValue(*peakChargeKw_, 2);
-    if (movingWeight_ > 0.0) s.averageSpeed = formatValue(movingSpeedSum_ / movingWeight_, 1);
+    if (peakChargeKw_) s.peakChargePower = fixedText(*peakChargeKw_, 2);
+    if (movingWeight_ > 0.0) s.averageSpeed = fixedText(movingSpeedSum_ / movingWeight_, 1);
     if (hasCurrent_) {
-        s.chargeAh = formatValue(chargeAh_, 2);
+        s.chargeAh = fixedText(chargeAh_, 2);
         s.chargeSeconds = std::to_string(chargeSeconds_);
         if (socStart_ && socEnd_ && *socEnd_ - *socStart_ >= kCapacityFromSocRise)
-            s.capacityEstimate = formatValue(chargeAh_ * 100.0 / (*socEnd_ - *socStart_), 1);
+            s.capacityEstimate = fixedText(chargeAh_ * 100.0 / (*socEnd_ - *socStart_), 1);
     }
-    if (maxChargerTemp_) s.maxChargerTemp = formatValue(*maxChargerTemp_, 0);
+    if (maxChargerTemp_) s.maxChargerTemp = fixedText(*maxChargerTemp_, 0);
 }
 
 void RideSummaryBuilder::end(LogEnd how) {
