@@ -28,7 +28,7 @@ bool scan(AppState& state, CliPort& port, const std::filesystem::path& folder, s
     switch (chooseAndScanFolder(state, port)) {
         case ScanOutcome::Scanned:
             return true;
-        case ScanOutcome::Cancelled:
+        case ScanOutcome::NoFolderChosen:
             errors << "No log folder given\n";
             return false;
         case ScanOutcome::FolderUnreadable:
@@ -236,16 +236,16 @@ CommandOutcome summaryCommand(const SummaryArguments& args, std::ostream& out, s
     // Lines leave in list order as soon as those before them are read;
     // a line read early waits for them.
     std::vector<std::string> waiting(chosen.size());
-    std::vector<ride::LogEnd> ends(chosen.size());
+    std::vector<LogOutcome> ends(chosen.size());
     std::vector<bool> ready(chosen.size(), false);
     std::size_t nextOut = 0;
     std::size_t read = 0;
     // Said in list order too, so that nothing depends on --jobs.
     auto tell = [&](std::size_t i) {
         const std::string stick = args.withStick ? sticks[stickOf[i]] + ": " : std::string();
-        if (ends[i] == ride::LogEnd::Unreadable)
+        if (ends[i] == LogOutcome::CannotOpen)
             port.appendMessage(stick + lines::summaryLogNotOpened(chosen[i].fileName), MessageKind::Problem);
-        if (ends[i] == ride::LogEnd::Damaged)
+        if (ends[i] == LogOutcome::Damaged)
             port.appendMessage(stick + lines::summaryLogDamaged(chosen[i].fileName), MessageKind::Problem);
     };
     // The terminal's line as for a conversion: logs read so far, and the
@@ -258,7 +258,7 @@ CommandOutcome summaryCommand(const SummaryArguments& args, std::ostream& out, s
     port.watch(token);
     port.conversionProgress(0, chosen.size(), chosen.front().fileName);
     const auto readOne = [&](std::size_t i, ride::RideSummary&& summary) {
-        if (summary.end != ride::LogEnd::Complete) outcome.logsNotWhole = true;
+        if (summary.end != LogOutcome::Ok) outcome.logsNotWhole = true;
         ends[i] = summary.end;
         waiting[i] = withStick(i, ride::bookLine(chosen[i], summary));
         ready[i] = true;

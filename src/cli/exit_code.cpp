@@ -10,6 +10,17 @@ CommandOutcome conversionOutcome(const RunResult& run) {
             .logsNotWhole = !run.allLogsConverted()};
 }
 
+std::string exitCodeHelp() {
+    std::string text = "Exit codes, the same for every command:";
+    for (const ExitCodeMeaning& code : kExitCodes) {
+        text += "\n  ";
+        text += code.codes;
+        text += "  ";
+        text += code.when;
+    }
+    return text;
+}
+
 int exitCodeFor(const CommandOutcome& command, const StreamOutcome& streams, int interrupted) {
     if (interrupted == platform::kExitInterrupted || interrupted == platform::kExitTerminated) return interrupted;
     if (streams.outputFailed || streams.errorFailed) return kExitOutputError;

@@ -1,30 +1,44 @@
 #pragma once
 // The one place where the command-line tool's exit code is decided.
 
+#include <array>
+#include <string>
 #include <string_view>
 
 #include "core/app/conversion_run.hpp"
 
 namespace strovik::cli {
 
-// The same for every command; the help's table below and the README's
-// say what each means.
+// The same for every command.
 inline constexpr int kExitConverted = 0;
 inline constexpr int kExitOutputError = 1;
 inline constexpr int kExitUsage = 2;  // also: the log folder cannot be read, or no log is selected
 inline constexpr int kExitLogDamaged = 3;
 
-inline constexpr std::string_view kExitCodeHelp =
-    "Exit codes, the same for every command:\n"
-    "  0  every log chosen was read whole (converted, summed up, drawn)\n"
-    "  1  an output file could not be opened or written (or --out could not be created), or standard output "
-    "or standard error could not be written\n"
-    "  2  usage error (an option or number not as its help says, a log name that matches several files only "
-    "ignoring case, too many plots, an output that is a log the command reads or two outputs that are one "
-    "file), the log folder cannot be read, no log file of a name given, or no log file is selected\n"
-    "  3  a log was damaged (its CSV, summary line or picture ends at the damage), is empty or could not be "
-    "opened, has no rows to draw, lay beyond the limit of 2048 log files, or was left out of a batch\n"
-    "  130, 143  stopped by Ctrl-C or a termination request (files not yet complete are removed)";
+// What each code means: the one table --help prints. The manual page
+// (packaging/linux/strovik-cli.1.in) and docs/user-guide/command-line.md
+// list the same codes, which a test holds them to.
+struct ExitCodeMeaning {
+    std::string_view codes;
+    std::string_view when;
+};
+inline constexpr std::array<ExitCodeMeaning, 5> kExitCodes = {{
+    {"0", "every log chosen was read whole (converted, summed up, drawn)"},
+    {"1",
+     "an output file could not be opened or written (or --out could not be created), or standard output or "
+     "standard error could not be written"},
+    {"2",
+     "usage error (an option or number not as its help says, a log name that matches several files only "
+     "ignoring case, too many plots, an output that is a log the command reads or two outputs that are one "
+     "file), the log folder cannot be read, no log file of a name given, or no log file is selected"},
+    {"3",
+     "a log was damaged (its CSV, summary line or picture ends at the damage), is empty or could not be "
+     "opened, has no rows to draw, lay beyond the limit of 2048 log files, or was left out of a batch"},
+    {"130, 143", "stopped by Ctrl-C or a termination request (files not yet complete are removed)"},
+}};
+
+// The table as the help's footer.
+std::string exitCodeHelp();
 
 // What a command came to.
 struct CommandOutcome {

@@ -70,10 +70,10 @@ void readStick(StickRead& stick, const HealthArguments& args, ReadToken& token, 
     // Said in list order, so that nothing depends on --jobs.
     for (std::size_t i = 0; i < stick.logs.size(); ++i) {
         const std::string& name = stick.logs[i].fileName;
-        if (stick.health[i].end == ride::LogEnd::Unreadable) {
+        if (stick.health[i].end == LogOutcome::CannotOpen) {
             errors << said << "File " << name << " could not be opened or is empty; it has no health figures.\n";
             outcome.logsNotWhole = true;
-        } else if (stick.health[i].end == ride::LogEnd::Damaged) {
+        } else if (stick.health[i].end == LogOutcome::Damaged) {
             errors << said << "File " << name
                    << " is damaged or truncated; its health figures cover the rows before the damage.\n";
             outcome.logsNotWhole = true;
@@ -176,7 +176,8 @@ CommandOutcome healthCommand(const HealthArguments& args, std::ostream& out, std
     for (std::size_t s = 0; s < sticks.size(); ++s) errors << sticks[s].said << verdicts[s].verdict << '\n';
 #ifdef STROVIK_CLI_PLOT
     if (args.pictureFile) {
-        const std::string problem = plot::writeHealthPicture(named.front(), verdicts.front(), *args.pictureFile);
+        const std::string problem = plot::writeHealthPictureOffscreen(named.front(), verdicts.front(),
+                                                                      *args.pictureFile);
         if (!problem.empty()) {
             errors << lines::outputCannotWrite(kPictureOption, pathText(*args.pictureFile), problem);
             outcome.outputError = true;

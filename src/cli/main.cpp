@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Turns the binary log files of an electric motorcycle (*.LOG, *.DRV, *.CHG) into CSV files."};
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("strovik-cli ") + STROVIK_VERSION, "Print the version and exit");
-    app.footer(std::string(kExitCodeHelp));
+    app.footer(exitCodeHelp());
     const std::vector<Subcommand> subcommands = setUpSubcommands(app);
 
     CommandOutcome outcome;

@@ -1,11 +1,8 @@
 #include "cli/plot_command.hpp"
 
 #include <algorithm>
-#include <clocale>
-#include <cstdio>
 #include <sstream>
 
-#include <QApplication>
 #include <qcustomplot.h>
 
 #include "cli/cli_port.hpp"
@@ -17,6 +14,7 @@
 #include "core/text/messages.hpp"
 #include "core/platform/path_text.hpp"
 #include "core/ride/ride_reader.hpp"
+#include "plot/offscreen_qt.hpp"
 #include "plot/picture_file.hpp"
 #include "plot/ride_plot.hpp"
 
@@ -142,14 +140,14 @@ CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::os
     }
     const ride::RideData ride = ride::readRide(log.read, ride::plottedTitles(plots), ride::SummaryFigures::Heading,
                                                {.token = args.token, .progress = {}});
-    if (ride.summary.end == ride::LogEnd::Stopped) return outcome;
+    if (ride.summary.end == LogOutcome::Stopped) return outcome;
     // Nothing to draw: no picture, and said why.
-    if (ride.summary.end == ride::LogEnd::Unreadable) {
+    if (ride.summary.end == LogOutcome::CannotOpen) {
         errors << plotTexts::logNotOpened(log.fileName);
         outcome.logsNotWhole = true;
         return outcome;
     }
-    if (ride.summary.rows == 0 && ride.summary.end != ride::LogEnd::Damaged) {
+    if (ride.summary.rows == 0 && ride.summary.end != LogOutcome::Damaged) {
         errors << texts::logWithoutRows(log.fileName);
         outcome.logsNotWhole = true;
         return outcome;
@@ -157,15 +155,7 @@ CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::os
 
     // Drawn without a display. What Qt itself would say about its set-up
     // (no runtime folder, say) is not this command's output.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
-    int argc = 1;
-    char program[] = "strovik-cli";
-    char* argv[] = {program, nullptr};
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    const plot::OffscreenQt qt(plot::OffscreenQt::QtMessages::CriticalOnly);
     const int width = args.width;
     const int height = args.height > 0 ? args.height : plot::defaultImageHeight(plots.size());
     QCustomPlot widget;
@@ -179,7 +169,7 @@ CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::os
         return outcome;
     }
     out << pathText(args.out) << "\n";
-    if (ride.summary.end == ride::LogEnd::Damaged) {
+    if (ride.summary.end == LogOutcome::Damaged) {
         errors << plotTexts::logDamaged(log.fileName);
         outcome.logsNotWhole = true;
     }

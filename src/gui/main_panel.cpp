@@ -571,12 +571,12 @@ void MainPanel::showSummary(int row, const ride::RideSummary& summary) {
         item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     QStringList shortNames;
     QStringList entries;
-    for (const std::string& fault : summary.faults) {
-        entries << fromUtf8(fault);
-        shortNames << fromUtf8(fault.substr(0, fault.find(" : ")));
+    for (const ride::FaultName& fault : summary.faults) {
+        entries << fromUtf8(fault.text());
+        shortNames << fromUtf8(std::string(fault.display));
     }
     QString faults = shortNames.join(QStringLiteral(", "));
-    if (summary.end == ride::LogEnd::Damaged || summary.end == ride::LogEnd::Unreadable)
+    if (summary.end == LogOutcome::Damaged || summary.end == LogOutcome::CannotOpen)
         faults = QStringLiteral("[%1] %2").arg(QString::fromLatin1(ride::resultText(summary.end)), faults).trimmed();
     item->setText(kFaultsColumn, faults);
     item->setToolTip(kFaultsColumn, entries.join(QLatin1Char('\n')));

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <clocale>
 #include <functional>
 #include <vector>
 
-#include <QApplication>
 #include <qcustomplot.h>
 
 #include "core/platform/path_text.hpp"
 #include "core/text/messages.hpp"
+#include "plot/offscreen_qt.hpp"
 #include "plot/picture_file.hpp"
 #include "plot/ride_plot.hpp"
 
@@ -191,18 +190,11 @@ QString saveHealthPicture(std::span<const health::NamedHealth> logs, const healt
     return writeHealth(logs, stick, pathFromText(path.toStdString()), width, height);
 }
 
-std::string writeHealthPicture(std::span<const health::NamedHealth> logs, const health::StickHealth& stick,
-                               const std::filesystem::path& path) {
+std::string writeHealthPictureOffscreen(std::span<const health::NamedHealth> logs, const health::StickHealth& stick,
+                                        const std::filesystem::path& path) {
     const QString name = QString::fromStdString(pathText(path));
     if (!isImagePath(name)) return std::string(plotTexts::kNotAPictureName);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char program[] = "strovik-cli";
-    char* argv[] = {program, nullptr};
-    const bool ownApp = QApplication::instance() == nullptr;
-    std::optional<QApplication> app;
-    if (ownApp) app.emplace(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    const OffscreenQt qt;
     return writeHealth(logs, stick, path, 1400, 1300).toStdString();
 }
 

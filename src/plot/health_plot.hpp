@@ -54,8 +54,9 @@ inline constexpr int kHealthPlots = 5;
 QString saveHealthPicture(std::span<const health::NamedHealth> logs, const health::StickHealth& stick,
                           const QString& path, int width, int height);
 
-// The same for the command line, which has no QApplication of its own.
-std::string writeHealthPicture(std::span<const health::NamedHealth> logs, const health::StickHealth& stick,
-                               const std::filesystem::path& path);
+// The same, 1400 x 1300, for a program without a QApplication of its own
+// (the command line): drawn offscreen.
+std::string writeHealthPictureOffscreen(std::span<const health::NamedHealth> logs, const health::StickHealth& stick,
+                                        const std::filesystem::path& path);
 
 }  // namespace strovik::plot

@@ -459,7 +459,7 @@ std::vector<std::string> RidePlot::faultsAt(double axisTime) const {
     std::vector<std::string> faults;
     for (const FaultSpan& s : spans_) {
         if (t < s.from || t >= s.to) continue;
-        const std::string& text = episodes_.faults[episodes_.episodes[s.episode].fault];
+        const std::string text = episodes_.faults[episodes_.episodes[s.episode].fault].text();
         if (std::find(faults.begin(), faults.end(), text) == faults.end()) faults.push_back(text);
     }
     return faults;
@@ -522,8 +522,8 @@ QString rideHeading(const std::string& fileName, const ride::RideSummary& s, rid
         text = plotTexts::chargeHeading(fileName, s.start, s.endTime, s.energyCharged, s.chargeAh);
     else
         text = plotTexts::heading(fileName, s.start, s.endTime, s.distance, s.topSpeed, s.energy);
-    if (s.end == ride::LogEnd::Damaged) text += plotTexts::kHeadingDamaged;
-    if (s.end == ride::LogEnd::Unreadable) text += plotTexts::kHeadingNotOpened;
+    if (s.end == LogOutcome::Damaged) text += plotTexts::kHeadingDamaged;
+    if (s.end == LogOutcome::CannotOpen) text += plotTexts::kHeadingNotOpened;
     return QString::fromStdString(text);
 }
 

@@ -30,7 +30,7 @@ ScanOutcome chooseAndScanFolder(AppState& state, UiPort& port) {
     if (!folder || folder->empty()) {
         state.exportFilePathName.clear();
         clearCatalogue(state);
-        return ScanOutcome::Cancelled;
+        return ScanOutcome::NoFolderChosen;
     }
     return scanLogFolder(state, *folder, port);
 }

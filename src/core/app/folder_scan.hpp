@@ -14,7 +14,7 @@ namespace strovik {
 
 enum class ScanOutcome : std::uint8_t {
     Scanned,           // the catalogue holds the folder's log files (maybe none)
-    Cancelled,         // no folder chosen: catalogue and folder are empty
+    NoFolderChosen,    // no folder chosen: catalogue and folder are empty
     FolderUnreadable,  // the folder could not be listed: catalogue is empty
 };
 

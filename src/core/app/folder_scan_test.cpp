@@ -431,7 +431,7 @@ TEST_F(FolderScanTest, ChooseAsksForAnExistingFolderAndCancelEmptiesTheCatalogue
     EXPECT_EQ(chooseAndScanFolder(state, port), ScanOutcome::Scanned);
     EXPECT_EQ(state.fileNameList.size(), 1u);
 
-    EXPECT_EQ(chooseAndScanFolder(state, port), ScanOutcome::Cancelled);
+    EXPECT_EQ(chooseAndScanFolder(state, port), ScanOutcome::NoFolderChosen);
     EXPECT_TRUE(state.fileNameList.empty());
     EXPECT_TRUE(state.exportFilePathName.empty());
     EXPECT_EQ(fileCountText(state), "0 File(s)");
@@ -443,7 +443,7 @@ TEST_F(FolderScanTest, ChooseAsksForAnExistingFolderAndCancelEmptiesTheCatalogue
 
 TEST_F(FolderScanTest, EmptyPathFromThePopUpCountsAsCancel) {
     port.folderAnswers = {std::filesystem::path()};
-    EXPECT_EQ(chooseAndScanFolder(state, port), ScanOutcome::Cancelled);
+    EXPECT_EQ(chooseAndScanFolder(state, port), ScanOutcome::NoFolderChosen);
 }
 
 TEST_F(FolderScanTest, MissingFolderIsReportedAndLeavesAnEmptyCatalogue) {

@@ -15,8 +15,8 @@ void readHealth(std::span<const ride::BookLog> logs, unsigned jobs, ReadToken* t
                       [&](std::size_t i, const ride::ReadControl& reading, const std::function<void()>& counted) {
                           HealthBuilder builder(logs[i].kind == LogKind::Drive ? HealthKind::Ride : HealthKind::Charge);
                           ride::RideConsumer* consumers[] = {&builder};
-                          const ride::LogEnd end = ride::readRideRows(logs[i].read, consumers, reading);
-                          if (end == ride::LogEnd::Stopped) return end;
+                          const LogOutcome end = ride::readRideRows(logs[i].read, consumers, reading);
+                          if (end == LogOutcome::Stopped) return end;
                           counted();
                           LogHealth health = builder.result();
                           const std::scoped_lock lock(handing);
@@ -33,8 +33,8 @@ void readSummariesAndHealth(std::span<const ride::BookLog> logs, unsigned jobs, 
                           ride::RideSummaryBuilder summary(ride::FaultEpisodeBuilder::kFaultsOnly);
                           HealthBuilder builder(logs[i].kind == LogKind::Drive ? HealthKind::Ride : HealthKind::Charge);
                           ride::RideConsumer* consumers[] = {&summary, &builder};
-                          const ride::LogEnd end = ride::readRideRows(logs[i].read, consumers, reading);
-                          if (end == ride::LogEnd::Stopped) return end;
+                          const LogOutcome end = ride::readRideRows(logs[i].read, consumers, reading);
+                          if (end == LogOutcome::Stopped) return end;
                           counted();
                           ride::RideSummary figures = summary.result();
                           LogHealth health = builder.result();

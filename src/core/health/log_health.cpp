@@ -166,7 +166,7 @@ void HealthBuilder::lastRow(const ride::RideRow& row) {
     health_.weakest = WeakestModule{static_cast<int>(lowest - socs.begin()) + 1, others - *lowest};
 }
 
-void HealthBuilder::end(ride::LogEnd how) {
+void HealthBuilder::end(LogOutcome how) {
     if (seconds_.finish()) close(seconds_.finished());
     health_.end = how;
     if (!anyRow_) return;

@@ -41,7 +41,7 @@ struct WeakestModule {
 
 struct LogHealth {
     HealthKind kind = HealthKind::Ride;
-    ride::LogEnd end = ride::LogEnd::Complete;
+    LogOutcome end = LogOutcome::Ok;
     std::string start;                         // "Timestamp" of the first row
     std::optional<std::int64_t> startSeconds;  // on the log's clock
     std::optional<int> model;                  // the vehicle model it is read with
@@ -84,7 +84,7 @@ public:
     void begin(std::span<const columns::Column> columns) override;
     void row(const ride::RideRow& row) override;
     void lastRow(const ride::RideRow& row) override;
-    void end(ride::LogEnd how) override;
+    void end(LogOutcome how) override;
 
     const LogHealth& result() const { return health_; }
 

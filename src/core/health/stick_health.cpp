@@ -208,9 +208,9 @@ StickHealth stickHealth(std::span<const NamedHealth> logs, std::span<const std::
             ++s.weakestOf;
         }
         const bool charge = h.kind == HealthKind::Charge;
-        if (h.end != ride::LogEnd::Complete && (charge || h.resistanceMohm)) {
+        if (h.end != LogOutcome::Ok && (charge || h.resistanceMohm)) {
             // A charge cut short shows a rise and an inflow that do not belong together.
-            s.leftOut.push_back(log.fileName + (h.end == ride::LogEnd::Damaged
+            s.leftOut.push_back(log.fileName + (h.end == LogOutcome::Damaged
                                                     ? std::string(": the log is damaged, so its ") +
                                                           (charge ? "charge" : "ride") + " is not whole"
                                                     : std::string(": the log could not be read")));

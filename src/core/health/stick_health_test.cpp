@@ -115,7 +115,7 @@ TEST_P(AgeingStick, FiguresMatchTheSimulatedPack) {
         const LogHealth& h = log.health;
         ASSERT_TRUE(truth.logs.contains(log.fileName));
         const auto [capacity, resistance] = truth.logs.at(log.fileName);
-        EXPECT_EQ(h.end, ride::LogEnd::Complete);
+        EXPECT_EQ(h.end, LogOutcome::Ok);
         // Listed in the order they were recorded, the odometer rising.
         ASSERT_TRUE(h.startSeconds && h.odometerMiles);
         EXPECT_GT(*h.startSeconds, lastStart);

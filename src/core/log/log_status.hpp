@@ -1,7 +1,8 @@
 #pragma once
 // What reading a log, or one of its records, came to. One type from the
-// record decoders up to the conversion run: a decoder says only whether its
-// payload was whole; the log session adds where the damaged record starts.
+// record decoders up to the conversion run, the ride and the battery
+// health: a decoder says only whether its payload was whole; the log
+// session adds where the damaged record starts.
 
 #include <cstdint>
 
@@ -11,6 +12,7 @@ enum class LogOutcome : std::uint8_t {
     Ok,          // read to a clean end (or as far as the question asked needed)
     CannotOpen,  // cannot be opened, not a plain file, or empty
     Damaged,     // damaged or truncated; what came before it stands
+    Stopped,     // the reader was asked to stop (ReadToken); what came before it stands
 };
 
 // Returned by every decoder, so kept to two registers (16 bytes).

@@ -10,7 +10,7 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 void FaultEpisodeBuilder::begin(std::span<const columns::Column>) {}
 
-std::size_t FaultEpisodeBuilder::faultIndex(const std::string& entry) {
+std::size_t FaultEpisodeBuilder::faultIndex(const FaultName& entry) {
     const auto found = std::find(list_.faults.begin(), list_.faults.end(), entry);
     if (found != list_.faults.end()) return static_cast<std::size_t>(found - list_.faults.begin());
     list_.faults.push_back(entry);
@@ -26,8 +26,8 @@ void FaultEpisodeBuilder::row(const RideRow& rideRow) {
         lastEntries_.assign(entries.begin(), entries.end());
         lastFaults_.clear();
         for (const FaultEntry* entry : entries) {
-            const std::size_t f = faultIndex(faultText(*entry));
-            // Two entries of one text are still one fault.
+            const std::size_t f = faultIndex(FaultName::of(*entry));
+            // Two entries of one name are still one fault.
             if (std::find(lastFaults_.begin(), lastFaults_.end(), f) == lastFaults_.end()) lastFaults_.push_back(f);
         }
         shownInOrder_ = lastFaults_;
@@ -110,6 +110,6 @@ void FaultEpisodeBuilder::mergeCloseEpisodes() {
     }
 }
 
-void FaultEpisodeBuilder::end(LogEnd) {}
+void FaultEpisodeBuilder::end(LogOutcome) {}
 
 }  // namespace strovik::ride

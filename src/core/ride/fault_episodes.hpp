@@ -29,9 +29,9 @@ struct FaultEpisode {
 };
 
 struct FaultEpisodeList {
-    // The distinct entries as faultText shows them, in the order they
-    // first appear.
-    std::vector<std::string> faults;
+    // The distinct entries (two of one name are one fault), in the order
+    // they first appear.
+    std::vector<FaultName> faults;
     // In the order they begin (episodes of several faults may overlap).
     std::vector<FaultEpisode> episodes;
     // 0: every stretch is its own episode. Else the log had more episodes
@@ -55,12 +55,12 @@ public:
     RecordsHeld recordsRead() const override { return held::kFault; }
     bool readsTotals() const override { return false; }
     void row(const RideRow& row) override;
-    void end(LogEnd how) override;
+    void end(LogOutcome how) override;
 
     const FaultEpisodeList& result() const { return list_; }
 
 private:
-    std::size_t faultIndex(const std::string& entry);
+    std::size_t faultIndex(const FaultName& entry);
     void open(std::size_t fault, std::uint64_t row, std::string_view timestamp, std::optional<std::int64_t> seconds);
     bool closeEnough(const FaultEpisode& earlier, std::optional<std::int64_t> seconds) const;
     void mergeCloseEpisodes();

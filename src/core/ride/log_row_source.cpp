@@ -117,15 +117,15 @@ private:
 
 // Every consumer hears the header, then the rows, then how the log ended;
 // no source: the log could not be opened.
-LogEnd readFrom(const LogToRead& log, std::streambuf* source, std::uint64_t size,
-                std::span<RideConsumer* const> consumers, const ReadControl& control) {
+LogOutcome readFrom(const LogToRead& log, std::streambuf* source, std::uint64_t size,
+                    std::span<RideConsumer* const> consumers, const ReadControl& control) {
     const std::vector<columns::Column> columns = columns::columnModel(log.model, log.moduleColumns);
     for (RideConsumer* c : consumers) c->begin(columns);
-    auto finish = [&](LogEnd how) {
+    auto finish = [&](LogOutcome how) {
         for (RideConsumer* c : consumers) c->end(how);
         return how;
     };
-    if (source == nullptr) return finish(LogEnd::Unreadable);
+    if (source == nullptr) return finish(LogOutcome::CannotOpen);
     WatchedSource file(*source, size, control);
     std::istream in(&file);
 
@@ -133,21 +133,21 @@ LogEnd readFrom(const LogToRead& log, std::streambuf* source, std::uint64_t size
     auto state = std::make_unique<LogState>();
     state->logSelectedBike = log.model;
     const LogStatus status = strovik::readLogRows(*state, in, {}, rows);
-    if (file.stopped()) return finish(LogEnd::Stopped);
+    if (file.stopped()) return finish(LogOutcome::Stopped);
     rows.lastRow();
-    if (status == LogOutcome::CannotOpen) return finish(LogEnd::Unreadable);
-    if (status == LogOutcome::Damaged) return finish(LogEnd::Damaged);
-    return finish(LogEnd::Complete);
+    if (status == LogOutcome::CannotOpen) return finish(LogOutcome::CannotOpen);
+    if (status == LogOutcome::Damaged) return finish(LogOutcome::Damaged);
+    return finish(LogOutcome::Ok);
 }
 
 }  // namespace
 
-LogEnd readRideRows(const LogToRead& log, std::streambuf& source, std::uint64_t size,
-                    std::span<RideConsumer* const> consumers, const ReadControl& control) {
+LogOutcome readRideRows(const LogToRead& log, std::streambuf& source, std::uint64_t size,
+                        std::span<RideConsumer* const> consumers, const ReadControl& control) {
     return readFrom(log, &source, size, consumers, control);
 }
 
-LogEnd readRideRows(const LogToRead& log, std::span<RideConsumer* const> consumers, const ReadControl& control) {
+LogOutcome readRideRows(const LogToRead& log, std::span<RideConsumer* const> consumers, const ReadControl& control) {
     // Opened as the conversion opens a log: a name that stands for anything
     // but a plain file (a pipe put there since the scan) is refused at once.
     platform::RegularFileReader file;

@@ -21,7 +21,7 @@ struct LogToRead {
 };
 
 struct ReadControl {
-    // Stopped from another thread, the reading ends early (LogEnd::Stopped).
+    // Stopped from another thread, the reading ends early (LogOutcome::Stopped).
     const ReadToken* token = nullptr;
     // Bytes read so far and the log's size, now and then.
     std::function<void(std::uint64_t done, std::uint64_t total)> progress;
@@ -30,12 +30,13 @@ struct ReadControl {
 // Reads the log to its end (or its damage) and feeds every consumer; each
 // gets begin, its rows and end, in that order. Returns how the log ended.
 // The log is opened as the conversion opens it: only a plain file is read.
-LogEnd readRideRows(const LogToRead& log, std::span<RideConsumer* const> consumers, const ReadControl& control = {});
+LogOutcome readRideRows(const LogToRead& log, std::span<RideConsumer* const> consumers,
+                        const ReadControl& control = {});
 
 // The same over a log already open as `source` (log.path is not used), of
 // `size` bytes. A read error of the source (it throws) is damage: the rows
 // end where it struck.
-LogEnd readRideRows(const LogToRead& log, std::streambuf& source, std::uint64_t size,
-                    std::span<RideConsumer* const> consumers, const ReadControl& control = {});
+LogOutcome readRideRows(const LogToRead& log, std::streambuf& source, std::uint64_t size,
+                        std::span<RideConsumer* const> consumers, const ReadControl& control = {});
 
 }  // namespace strovik::ride

@@ -54,10 +54,10 @@ class RowCount final : public RideConsumer {
 public:
     void begin(std::span<const columns::Column>) override {}
     void row(const RideRow&) override { ++rows; }
-    void end(LogEnd how) override { ended = how; }
+    void end(LogOutcome how) override { ended = how; }
 
     int rows = 0;
-    LogEnd ended = LogEnd::Stopped;
+    LogOutcome ended = LogOutcome::Stopped;
 };
 
 // A read that fails loses what it was reading; what came before it stays.
@@ -74,20 +74,20 @@ TEST(LogRowSource, ReadErrorIsDamageNeverTheEnd) {
         std::string name;
         const std::string& bytes;
         bool fails;
-        LogEnd end;
+        LogOutcome end;
     };
     for (const Case& c : {
-             Case{"whole", whole, false, LogEnd::Complete},
-             Case{"error after the whole log", whole, true, LogEnd::Damaged},
-             Case{"ends between records", atRecord, false, LogEnd::Complete},
-             Case{"error between records", atRecord, true, LogEnd::Damaged},
+             Case{"whole", whole, false, LogOutcome::Ok},
+             Case{"error after the whole log", whole, true, LogOutcome::Damaged},
+             Case{"ends between records", atRecord, false, LogOutcome::Ok},
+             Case{"error between records", atRecord, true, LogOutcome::Damaged},
          }) {
         SCOPED_TRACE(c.name);
         ScriptedSource source(c.bytes, c.fails);
         RowCount count;
         RideConsumer* consumers[] = {&count};
-        const LogEnd end = readRideRows({.path = {}, .model = 0, .moduleColumns = 0}, source, c.bytes.size(),
-                                        consumers);
+        const LogOutcome end = readRideRows({.path = {}, .model = 0, .moduleColumns = 0}, source, c.bytes.size(),
+                                            consumers);
         EXPECT_EQ(end, c.end);
         EXPECT_EQ(count.ended, c.end);
         // Every row when whole (the deciding one and those after it); some,

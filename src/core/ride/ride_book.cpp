@@ -61,7 +61,7 @@ void readEachLog(std::span<const BookLog> logs, unsigned jobs, ReadToken* token,
             const auto counted = [&logBytes] {
                 if (logBytes) logBytes->finish();
             };
-            if (readOne(i, reading, counted) == LogEnd::Stopped) return;
+            if (readOne(i, reading, counted) == LogOutcome::Stopped) return;
         }
     };
     const std::size_t helpers = std::min<std::size_t>(std::max(jobs, 1u), logs.size()) - (logs.empty() ? 0 : 1);
@@ -84,25 +84,25 @@ void readSummaries(std::span<const BookLog> logs, unsigned jobs, ReadToken* toke
                     RideSummaryBuilder builder(FaultEpisodeBuilder::kFaultsOnly);
                     RideConsumer* consumers[] = {&builder};
                     readRideRows(logs[i].read, consumers, reading);
-                    if (builder.result().end == LogEnd::Stopped) return LogEnd::Stopped;
+                    if (builder.result().end == LogOutcome::Stopped) return LogOutcome::Stopped;
                     counted();
                     RideSummary summary = builder.result();
-                    const LogEnd end = summary.end;
+                    const LogOutcome end = summary.end;
                     const std::scoped_lock lock(handing);
                     done(i, std::move(summary));
                     return end;
                 });
 }
 
-std::string_view resultText(LogEnd end) {
+std::string_view resultText(LogOutcome end) {
     switch (end) {
-        case LogEnd::Complete:
+        case LogOutcome::Ok:
             return "ok";
-        case LogEnd::Damaged:
+        case LogOutcome::Damaged:
             return "damaged";
-        case LogEnd::Unreadable:
+        case LogOutcome::CannotOpen:
             return "unreadable";
-        case LogEnd::Stopped:
+        case LogOutcome::Stopped:
             return "stopped";
     }
     return "unreadable";
@@ -162,9 +162,9 @@ std::string bookHeaderLine() {
 std::string bookLine(const BookLog& log, const RideSummary& summary) {
     const RideSummary s = figuresOf(summary, log.kind == LogKind::Drive ? RideKind::Ride : RideKind::Charge);
     std::string faults;
-    for (const std::string& f : s.faults) {
+    for (const FaultName& f : s.faults) {
         if (!faults.empty()) faults += " | ";
-        faults += f;
+        faults += f.text();
     }
     std::vector<std::string> cells = {
         log.fileName,

@@ -48,11 +48,11 @@ void readSummaries(std::span<const BookLog> logs, unsigned jobs, ReadToken* toke
 // ended; a log that was not stopped calls `counted` once read, before it
 // hands on what it found (one call at a time is the caller's business).
 using ReadOne =
-    std::function<LogEnd(std::size_t index, const ReadControl& reading, const std::function<void()>& counted)>;
+    std::function<LogOutcome(std::size_t index, const ReadControl& reading, const std::function<void()>& counted)>;
 void readEachLog(std::span<const BookLog> logs, unsigned jobs, ReadToken* token, const ReadOne& readOne);
 
 // "ok", "damaged" or "unreadable" (and "stopped" for a reading cut short).
-std::string_view resultText(LogEnd end);
+std::string_view resultText(LogOutcome end);
 
 // Cells as one CSV line of a table made of figures: texts quoted as the
 // conversion quotes them, CR LF at the end.

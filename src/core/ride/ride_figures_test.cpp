@@ -28,6 +28,13 @@
 namespace strovik::ride {
 namespace {
 
+// The faults as "Fault Description" lists them.
+std::vector<std::string> texts(const std::vector<FaultName>& faults) {
+    std::vector<std::string> out;
+    for (const FaultName& f : faults) out.push_back(f.text());
+    return out;
+}
+
 using testing::LogBuilder;
 using testing::Payload;
 using testing::RecordTime;
@@ -162,7 +169,7 @@ TEST(RideFigures, NoFigureOrPointFromARowWithoutItsRecordAndOneEpisodeAcrossClea
     }
     // A fault record on three rows of every second, cleared on the fourth:
     // one episode, from its first row to its last.
-    ASSERT_EQ(ride.episodes.faults, std::vector<std::string>{kAcFault});
+    ASSERT_EQ(texts(ride.episodes.faults), std::vector<std::string>{kAcFault});
     ASSERT_EQ(ride.episodes.episodes.size(), 1u);
     EXPECT_EQ(ride.episodes.episodes[0].firstTimestamp, "2012-05-03 10:00:01");
     EXPECT_EQ(ride.episodes.episodes[0].lastTimestamp, "2012-05-03 10:03:00");
@@ -325,7 +332,7 @@ TEST(RideFigures, AgreeWithWhatTheGeneratorSimulated) {
             ASSERT_TRUE(loggen::generateLog(o, out, &truth).ok);
         }
         const RideData data = readRide({folder / "LOG.DRV", t.model, 0}, {});
-        ASSERT_EQ(data.summary.end, LogEnd::Complete);
+        ASSERT_EQ(data.summary.end, LogOutcome::Ok);
         const RideSummary s = figuresOf(data.summary, isRide ? ride::RideKind::Ride : ride::RideKind::Charge);
 
         EXPECT_EQ(s.socStart, whole(truth.socStart));

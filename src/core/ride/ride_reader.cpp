@@ -114,7 +114,7 @@ public:
     void row(const RideRow&) override {
         if (series_.pastWindow() || (caller_ != nullptr && caller_->stopped())) reading_.stop();
     }
-    void end(LogEnd) override {}
+    void end(LogOutcome) override {}
 
 private:
     const SeriesBuilder& series_;

@@ -42,6 +42,13 @@
 namespace strovik::ride {
 namespace {
 
+// The faults as "Fault Description" lists them.
+std::vector<std::string> texts(const std::vector<FaultName>& faults) {
+    std::vector<std::string> out;
+    for (const FaultName& f : faults) out.push_back(f.text());
+    return out;
+}
+
 using columns::timestampSeconds;
 using testing::cellNumber;
 using testing::CsvTable;
@@ -332,12 +339,12 @@ TEST_F(GeneratedFolder, SummaryAndEpisodesEqualTheFiguresOfTheCsv) {
             EXPECT_NE(got.socStart, "0");
             EXPECT_NE(got.minCell, "0.000");
         }
-        EXPECT_EQ(got.faults, faults);
+        EXPECT_EQ(texts(got.faults), faults);
 
         std::vector<std::string> episodes;
         for (const FaultEpisode& e : ride.episodes.episodes)
-            episodes.push_back(ride.episodes.faults[e.fault] + "|" + e.firstTimestamp + "|" + e.lastTimestamp + "|" +
-                               std::to_string(e.firstRow) + "|" + std::to_string(e.lastRow));
+            episodes.push_back(ride.episodes.faults[e.fault].text() + "|" + e.firstTimestamp + "|" + e.lastTimestamp +
+                               "|" + std::to_string(e.firstRow) + "|" + std::to_string(e.lastRow));
         EXPECT_EQ(episodes, expectedEpisodes);
 
         // A picture's heading needs fewer figures; its series come in the
@@ -379,7 +386,7 @@ TEST_F(GeneratedFolder, SummaryAndEpisodesEqualTheFiguresOfTheCsv) {
 }
 
 TEST_F(GeneratedFolder, DamageAndMissingRowsAreSaidAndLeaveFiguresEmpty) {
-    std::map<std::string, LogEnd> ends;
+    std::map<std::string, LogOutcome> ends;
     for (std::size_t i = 0; i < state().fileNameList.size(); ++i) {
         const RideLog log = rideLogOf(state(), i);
         const RideData ride = readRide(log.read, {});
@@ -394,15 +401,15 @@ TEST_F(GeneratedFolder, DamageAndMissingRowsAreSaidAndLeaveFiguresEmpty) {
             EXPECT_FALSE(ride.summary.faults.empty()) << log.fileName;  // every generated log has faults
         }
     }
-    EXPECT_EQ(ends["00000001.DRV"], LogEnd::Complete);
-    EXPECT_EQ(ends["00000003.DRV"], LogEnd::Complete);
-    EXPECT_EQ(ends["00000005.DRV"], LogEnd::Damaged);
-    EXPECT_EQ(ends["00000006.LOG"], LogEnd::Damaged);
-    EXPECT_EQ(ends["00000007.DRV"], LogEnd::Damaged);
-    EXPECT_EQ(ends["00000008.DRV"], LogEnd::Complete);
-    EXPECT_EQ(ends["00000009.CHG"], LogEnd::Damaged);
+    EXPECT_EQ(ends["00000001.DRV"], LogOutcome::Ok);
+    EXPECT_EQ(ends["00000003.DRV"], LogOutcome::Ok);
+    EXPECT_EQ(ends["00000005.DRV"], LogOutcome::Damaged);
+    EXPECT_EQ(ends["00000006.LOG"], LogOutcome::Damaged);
+    EXPECT_EQ(ends["00000007.DRV"], LogOutcome::Damaged);
+    EXPECT_EQ(ends["00000008.DRV"], LogOutcome::Ok);
+    EXPECT_EQ(ends["00000009.CHG"], LogOutcome::Damaged);
     RideSummary damaged;
-    damaged.end = LogEnd::Damaged;
+    damaged.end = LogOutcome::Damaged;
     EXPECT_EQ(summaryFigures(damaged).front().first, "Log");
 }
 
@@ -522,19 +529,20 @@ TEST(FaultEpisodeCap, ALongLogKeepsFewEpisodesThatStillCoverEveryFaultRow) {
 
     FaultEpisodeBuilder capped(32);
     RideConsumer* consumers[] = {&capped};
-    ASSERT_EQ(readRideRows({folder / "00000001.DRV", 0, 0}, consumers), LogEnd::Complete);
+    ASSERT_EQ(readRideRows({folder / "00000001.DRV", 0, 0}, consumers), LogOutcome::Ok);
     const FaultEpisodeList& list = capped.result();
     ASSERT_GT(uncapped, 32u);
     EXPECT_LE(list.episodes.size(), 32u);
     EXPECT_GT(list.mergedWithin, 0);
-    EXPECT_EQ(list.faults, faults);
+    EXPECT_EQ(texts(list.faults), faults);
     // Every row that shows a fault lies in one of that fault's episodes, and
     // a fault's episodes are apart by more than the merging gap.
     const std::size_t description = column(csv, "Fault Description");
     for (std::size_t r = 1; r < csv.rows.size(); ++r) {
         for (std::string_view entry : faultEntries(csv.rows[r][description])) {
-            const std::size_t f = static_cast<std::size_t>(std::find(list.faults.begin(), list.faults.end(), entry) -
-                                                           list.faults.begin());
+            const std::vector<std::string> names = texts(list.faults);
+            const std::size_t f = static_cast<std::size_t>(std::find(names.begin(), names.end(), entry) -
+                                                           names.begin());
             const bool covered = std::any_of(list.episodes.begin(), list.episodes.end(), [&](const FaultEpisode& e) {
                 return e.fault == f && e.firstRow <= r - 1 && r - 1 <= e.lastRow;
             });
@@ -636,7 +644,7 @@ TEST_F(GeneratedFolder, BookLinesEqualTheFiguresOfEachLogsCsv) {
         const RideLog log = rideLogOf(state(), i);
         const RideSummary s = figuresOf(readRide(log.read, {}).summary, log.kind);
         std::string joined;
-        for (const std::string& f : s.faults) joined += (joined.empty() ? "" : " | ") + f;
+        for (const FaultName& f : s.faults) joined += (joined.empty() ? "" : " | ") + f.text();
         const bool rows = s.rows > 0;
         // The conversion wrote no VIN of its own: a row shows the log's.
         const std::string vin = rows ? csv.rows[1].at(column(csv, "Vin Number")) : "";
@@ -707,7 +715,7 @@ TEST_F(GeneratedFolder, BookReportsTheBytesOfEveryLogAsTheyAreRead) {
         testing::FakeUiPort port;
         ReadToken& token = port.newRun();
         token.setSize(runSize);
-        std::vector<LogEnd> ends(logs.size());
+        std::vector<LogOutcome> ends(logs.size());
         readSummaries(logs, jobs, &token, [&](std::size_t i, RideSummary&& s) { ends[i] = s.end; });
 
         ASSERT_EQ(port.reads.size(), port.readFiles.size());
@@ -729,7 +737,7 @@ TEST_F(GeneratedFolder, BookReportsTheBytesOfEveryLogAsTheyAreRead) {
         }
         // A log read to its end was reported whole.
         for (std::size_t i = 0; i < logs.size(); ++i) {
-            if (ends[i] == LogEnd::Complete) {
+            if (ends[i] == LogOutcome::Ok) {
                 EXPECT_EQ(readOf[logs[i].fileName], logs[i].size) << logs[i].fileName;
             }
         }

@@ -86,10 +86,10 @@ std::span<const FaultEntry* const> RideRow::faults() const {
     return made.entries;
 }
 
-std::string faultText(const FaultEntry& entry) {
-    std::string text(entry.displayText);
+std::string FaultName::text() const {
+    std::string text(display);
     text += " : ";
-    text += entry.description;
+    text += description;
     return text;
 }
 

@@ -85,15 +85,16 @@ private:
     mutable std::size_t newestFaults_ = 0;
 };
 
-// A fault-table entry as the ride shows it: "display : description",
-// exactly as "Fault Description" lists it.
-std::string faultText(const FaultEntry& entry);
+// A fault-table entry as the ride shows it: its two parts as values, for
+// a front end that shows them apart; text() joins them as "Fault
+// Description" lists the entry, "display : description".
+struct FaultName {
+    std::string_view display;  // exact, trailing blanks included
+    std::string_view description;
 
-enum class LogEnd : std::uint8_t {
-    Complete,    // every row of the log was handed over
-    Damaged,     // the rows stop where the log is damaged or cut
-    Unreadable,  // the log could not be opened or is empty: no rows
-    Stopped,     // the reader was asked to stop
+    static FaultName of(const FaultEntry& entry) { return {entry.displayText, entry.description}; }
+    std::string text() const;
+    bool operator==(const FaultName&) const = default;
 };
 
 class RideConsumer {
@@ -111,7 +112,7 @@ public:
     // stopped, the last row again, before end: what only the last row
     // tells need not be taken from every row.
     virtual void lastRow(const RideRow& /*row*/) {}
-    virtual void end(LogEnd how) = 0;
+    virtual void end(LogOutcome how) = 0;
 };
 
 }  // namespace strovik::ride

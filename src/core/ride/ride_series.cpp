@@ -188,7 +188,7 @@ void SeriesBuilder::row(const RideRow& row) {
     }
 }
 
-void SeriesBuilder::end(LogEnd) {
+void SeriesBuilder::end(LogOutcome) {
     closeBuckets();
     for (Series& s : series_)
         if (s.exact) spreadSeconds(*s.exact);

@@ -83,7 +83,7 @@ public:
     RecordsHeld recordsRead() const override { return recordsRead_; }
     bool readsTotals() const override { return readsTotals_; }
     void row(const RideRow& row) override;
-    void end(LogEnd how) override;
+    void end(LogOutcome how) override;
 
     // Complete once the rows ended (end).
     const std::vector<Series>& result() const { return series_; }

@@ -11,9 +11,9 @@ constexpr double kSecondsPerHour = 3600.0;
 constexpr double kEfficiencyFromMiles = 0.1;
 constexpr double kCapacityFromSocRise = 20.0;
 
-std::string joinedFaults(const std::vector<std::string>& faults) {
+std::string joinedFaults(const std::vector<FaultName>& faults) {
     std::string joined;
-    for (const std::string& f : faults) joined += (joined.empty() ? "" : "\n") + f;
+    for (const FaultName& f : faults) joined += (joined.empty() ? "" : "\n") + f.text();
     return joined;
 }
 
@@ -34,8 +34,9 @@ RideSummary figuresOf(RideSummary s, RideKind kind) {
 
 std::vector<std::pair<std::string, std::string>> summaryFigures(const RideSummary& s, RideKind kind) {
     std::vector<std::pair<std::string, std::string>> figures;
-    if (s.end == LogEnd::Damaged) figures.emplace_back("Log", "damaged: the figures cover the rows before the damage");
-    if (s.end == LogEnd::Unreadable) figures.emplace_back("Log", "could not be opened or is empty");
+    if (s.end == LogOutcome::Damaged)
+        figures.emplace_back("Log", "damaged: the figures cover the rows before the damage");
+    if (s.end == LogOutcome::CannotOpen) figures.emplace_back("Log", "could not be opened or is empty");
     figures.emplace_back("Start", s.start);
     figures.emplace_back("End", s.endTime);
     figures.emplace_back("Duration (s)", s.durationSeconds ? std::to_string(*s.durationSeconds) : std::string());
@@ -220,7 +221,7 @@ void RideSummaryBuilder::finishFigures() {
     if (maxChargerTemp_) s.maxChargerTemp = fixedText(*maxChargerTemp_, 0);
 }
 
-void RideSummaryBuilder::end(LogEnd how) {
+void RideSummaryBuilder::end(LogOutcome how) {
     faults_.end(how);
     summary_.end = how;
     summary_.faults = faults_.result().faults;

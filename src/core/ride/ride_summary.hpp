@@ -25,7 +25,7 @@ enum class RideKind : std::uint8_t { Ride, Charge };
 
 // Texts as shown: numbers without padding, empty where the log gives none.
 struct RideSummary {
-    LogEnd end = LogEnd::Complete;  // Damaged: the figures cover the rows before the damage
+    LogOutcome end = LogOutcome::Ok;  // Damaged: the figures cover the rows before the damage
     std::uint64_t rows = 0;
     std::string start;                            // "Timestamp" of the first row
     std::string endTime;                          // of the last row
@@ -53,10 +53,10 @@ struct RideSummary {
     std::string minCell;            // smallest "Low Cell Volts"
     std::string maxImbalance;       // largest "Cell Imbalance (mV)"
     // A charge.
-    std::string endImbalance;         // "Cell Imbalance (mV)" of the last row with battery data
-    std::string minCellAtEnd;         // "Low Cell Volts" of it
-    std::string maxChargerTemp;       // largest Eltek charger temperature, where the model has the charger record
-    std::vector<std::string> faults;  // distinct fault entries, in order of first appearance
+    std::string endImbalance;       // "Cell Imbalance (mV)" of the last row with battery data
+    std::string minCellAtEnd;       // "Low Cell Volts" of it
+    std::string maxChargerTemp;     // largest Eltek charger temperature, where the model has the charger record
+    std::vector<FaultName> faults;  // distinct fault entries, in order of first appearance
 };
 
 // The summary with the other kind's figures emptied.
@@ -87,7 +87,7 @@ public:
     bool readsTotals() const override { return false; }
     void row(const RideRow& row) override;
     void lastRow(const RideRow& row) override;
-    void end(LogEnd how) override;
+    void end(LogOutcome how) override;
 
     const RideSummary& result() const { return summary_; }
     const FaultEpisodeList& episodes() const { return faults_.result(); }

@@ -354,10 +354,10 @@ void RideView::fillFaultList() {
         const ride::FaultEpisode& e = list.episodes[i];
         const QString from = fromUtf8(e.firstTimestamp).mid(11);
         const QString to = fromUtf8(e.lastTimestamp).mid(11);
-        auto* item = new QListWidgetItem(QStringLiteral("%1–%2  %3").arg(from, to, fromUtf8(list.faults[e.fault])),
-                                         faults_);
+        auto* item = new QListWidgetItem(
+            QStringLiteral("%1–%2  %3").arg(from, to, fromUtf8(list.faults[e.fault].text())), faults_);
         item->setData(Qt::UserRole, static_cast<int>(i));
-        item->setToolTip(fromUtf8(list.faults[e.fault]));
+        item->setToolTip(fromUtf8(list.faults[e.fault].text()));
     }
 }
 
