@@ -123,7 +123,7 @@ std::string unopenedHealthLine(std::string_view fileName, std::string_view stick
     ride::BookLog log;
     log.fileName = fileName;
     LogHealth unread;
-    unread.end = ride::LogEnd::Unreadable;
+    unread.end = LogOutcome::CannotOpen;
     std::vector<std::string> cells = healthCells(log, unread);
     cells[1].clear();  // Kind
     return lineOf(std::move(cells), stick, withStick);
