@@ -136,10 +136,10 @@ CommandOutcome reportCommand(const ReportArguments& args, std::ostream& out, std
         const std::string& name = logs[i].fileName;
         named.push_back({name, read[i].health, same[i] ? logs[*same[i]].fileName : std::string()});
         prints.push_back({name, read[i].file});
-        if (read[i].health.end == ride::LogEnd::Unreadable) {
+        if (read[i].health.end == LogOutcome::CannotOpen) {
             errors << "File " << name << " could not be opened or is empty; it has no health figures.\n";
             outcome.logsNotWhole = true;
-        } else if (read[i].health.end == ride::LogEnd::Damaged) {
+        } else if (read[i].health.end == LogOutcome::Damaged) {
             errors << "File " << name
                    << " is damaged or truncated; its health figures cover the rows before the damage.\n";
             outcome.logsNotWhole = true;

@@ -131,8 +131,10 @@ TEST_F(ReportCommandTest, ListsTheFaultsTheRideBookLists) {
         report::FaultsSeen seen;
         ride::FaultEpisodeBuilder book(ride::FaultEpisodeBuilder::kFaultsOnly);
         ride::RideConsumer* consumers[] = {&seen, &book};
-        ASSERT_EQ(ride::readRideRows(log, consumers), ride::LogEnd::Complete);
-        EXPECT_EQ(seen.texts(), book.result().faults);
+        ASSERT_EQ(ride::readRideRows(log, consumers), LogOutcome::Ok);
+        std::vector<std::string> bookFaults;
+        for (const ride::FaultName& f : book.result().faults) bookFaults.push_back(f.text());
+        EXPECT_EQ(seen.texts(), bookFaults);
         faults += seen.texts().size();
     }
     EXPECT_GT(faults, 0u);  // the stick's logs show faults

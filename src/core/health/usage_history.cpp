@@ -69,7 +69,7 @@ void UsageBuilder::close(const ride::SecondMeans::Second& second) {
     deep_ = deep;
 }
 
-void UsageBuilder::end(ride::LogEnd) {
+void UsageBuilder::end(LogOutcome) {
     if (seconds_.finish()) close(seconds_.finished());
 }
 

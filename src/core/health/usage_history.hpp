@@ -43,7 +43,7 @@ public:
     RecordsHeld recordsRead() const override;
     bool readsTotals() const override { return false; }
     void row(const ride::RideRow& row) override;
-    void end(ride::LogEnd how) override;
+    void end(LogOutcome how) override;
 
     const LogUsage& result() const { return usage_; }
 

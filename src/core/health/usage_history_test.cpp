@@ -38,7 +38,7 @@ TEST(UsageHistory, ThroughputMatchesTheSimulation) {
                 }
                 UsageBuilder usage;
                 ride::RideConsumer* consumers[] = {&usage};
-                ASSERT_EQ(ride::readRideRows({folder.path() / "LOG.DRV", model, 0}, consumers), ride::LogEnd::Complete);
+                ASSERT_EQ(ride::readRideRows({folder.path() / "LOG.DRV", model, 0}, consumers), LogOutcome::Ok);
                 const LogUsage& u = usage.result();
                 EXPECT_NEAR(u.kWhOut, truth.energyUsedKwh, std::max(0.01 * truth.energyUsedKwh, 0.0005));
                 // Regeneration: one battery record a second samples a power

@@ -18,9 +18,9 @@ void FaultsSeen::row(const ride::RideRow& row) {
         if (std::find(seen_.begin(), seen_.end(), entry) == seen_.end()) seen_.push_back(entry);
 }
 
-void FaultsSeen::end(ride::LogEnd) {
+void FaultsSeen::end(LogOutcome) {
     for (const FaultEntry* entry : seen_) {
-        std::string text = ride::faultText(*entry);
+        std::string text = ride::FaultName::of(*entry).text();
         if (std::find(texts_.begin(), texts_.end(), text) == texts_.end()) texts_.push_back(std::move(text));
     }
 }

@@ -18,7 +18,7 @@ public:
     RecordsHeld recordsRead() const override { return held::kFault; }
     bool readsTotals() const override { return false; }
     void row(const ride::RideRow& row) override;
-    void end(ride::LogEnd how) override;
+    void end(LogOutcome how) override;
 
     // After end: the texts, two entries of one text once.
     const std::vector<std::string>& texts() const { return texts_; }

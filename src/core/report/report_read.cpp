@@ -20,17 +20,17 @@ void readReportLogs(std::span<const ride::BookLog> logs, unsigned jobs, ReadToke
                           health::UsageBuilder usage;
                           ride::RideConsumer* consumers[] = {&builder, &faults, &usage};
                           ReportLog log;
-                          ride::LogEnd end = ride::LogEnd::Unreadable;
+                          LogOutcome end = LogOutcome::CannotOpen;
                           // Opened as the reading of the rows alone opens it: only a plain file.
                           platform::RegularFileReader file;
                           if (file.open(logs[i].read.path)) {
                               HashingSource hashed(file);
                               end = ride::readRideRows(logs[i].read, hashed, file.size(), consumers, reading);
-                              if (end == ride::LogEnd::Stopped) return end;
+                              if (end == LogOutcome::Stopped) return end;
                               log.file = hashed.finish();
                           } else {
                               end = ride::readRideRows(logs[i].read, consumers, reading);
-                              if (end == ride::LogEnd::Stopped) return end;
+                              if (end == LogOutcome::Stopped) return end;
                           }
                           counted();
                           log.health = builder.result();
