@@ -29,12 +29,12 @@ std::vector<std::optional<std::size_t>> sameBytes(std::span<const ride::BookLog>
                                                   std::span<const LogHealth> health) {
     std::vector<std::optional<std::size_t>> same(logs.size());
     for (std::size_t i = 0; i < logs.size(); ++i) {
-        if (i >= health.size() || health[i].end == ride::LogEnd::Unreadable) continue;
+        if (i >= health.size() || health[i].end == LogOutcome::CannotOpen) continue;
         for (std::size_t j = 0; j < i; ++j) {
             // Only a copy has the same size, kind and first time stamp:
             // the bytes are read for those alone.
             if (same[j] || logs[j].size != logs[i].size || logs[j].kind != logs[i].kind ||
-                health[j].start != health[i].start || health[j].end == ride::LogEnd::Unreadable)
+                health[j].start != health[i].start || health[j].end == LogOutcome::CannotOpen)
                 continue;
             if (sameFileBytes(logs[j].read.path, logs[i].read.path)) {
                 same[i] = j;

@@ -93,8 +93,8 @@ std::string verdictOf(const StickHealth& s, const Trend& capacity, const Trend& 
         sentence("Module " + std::to_string(*s.weakestModule) + " is the weakest most often (lowest at the end of " +
                  std::to_string(s.weakestCount) + " of " + std::to_string(s.weakestOf) + " logs).");
     sentence("From " + plural(s.usableCharges, "charge") + " and " + plural(s.usableRides, "ride") + " over " +
-             fixedText(s.months, 1) + " months" + (s.miles ? " and " + fixedText(*s.miles, 0) + " miles" : std::string()) +
-             ".");
+             fixedText(s.months, 1) + " months" +
+             (s.miles ? " and " + fixedText(*s.miles, 0) + " miles" : std::string()) + ".");
     for (const std::string& why : s.leftOut) sentence("Left out: " + why + ".");
     return v;
 }
