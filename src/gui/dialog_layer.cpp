@@ -61,12 +61,13 @@ void QtDialogLayer::showMessage(QWidget* parent, const QString& title, const QSt
     box.exec();
 }
 
-QString QtDialogLayer::chooseDirectory(QWidget* parent, const QString& title, bool allowCreate) {
+QString QtDialogLayer::chooseDirectory(QWidget* parent, const QString& title, bool allowCreate,
+                                       const QString& startIn) {
     const ArrowWhileModal arrow;
     // ReadOnly is what takes the new-folder button away.
     QFileDialog::Options options = QFileDialog::ShowDirsOnly;
     if (!allowCreate) options |= QFileDialog::ReadOnly;
-    return QFileDialog::getExistingDirectory(parent, title, QString(), options);
+    return QFileDialog::getExistingDirectory(parent, title, startIn, options);
 }
 
 bool QtDialogLayer::ask(QWidget* parent, const QString& title, const QString& text, const QString& yes,

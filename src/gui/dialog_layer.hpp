@@ -16,8 +16,10 @@ public:
     virtual void showMessage(QWidget* parent, const QString& title, const QString& text) = 0;
 
     // Modal folder chooser, cancel always allowed. An empty result means
-    // nothing was chosen. allowCreate offers making a new folder in it.
-    virtual QString chooseDirectory(QWidget* parent, const QString& title, bool allowCreate) = 0;
+    // nothing was chosen. allowCreate offers making a new folder in it;
+    // it opens in startIn (empty: wherever the platform likes).
+    virtual QString chooseDirectory(QWidget* parent, const QString& title, bool allowCreate,
+                                    const QString& startIn) = 0;
 
     // Modal question with two answers; true for `yes`. Escape and the
     // close box answer `no`, which is also the default.
@@ -29,7 +31,7 @@ public:
 class QtDialogLayer final : public DialogLayer {
 public:
     void showMessage(QWidget* parent, const QString& title, const QString& text) override;
-    QString chooseDirectory(QWidget* parent, const QString& title, bool allowCreate) override;
+    QString chooseDirectory(QWidget* parent, const QString& title, bool allowCreate, const QString& startIn) override;
     bool ask(QWidget* parent, const QString& title, const QString& text, const QString& yes,
              const QString& no) override;
 };

@@ -39,6 +39,7 @@ struct DialogCall {
     QString title;
     QString text;              // pop-ups
     bool allowCreate = false;  // choosers
+    QString startIn;           // choosers: the folder they open in
     bool onGuiThread = false;
     // The folder/convert button at that moment: a command runs in the busy
     // frame when it is dimmed.
@@ -53,9 +54,10 @@ public:
         popups.last().text = text;
         if (whileShown) whileShown(popups.last());
     }
-    QString chooseDirectory(QWidget* parent, const QString& title, bool allowCreate) override {
+    QString chooseDirectory(QWidget* parent, const QString& title, bool allowCreate, const QString& startIn) override {
         choosers.append(record(parent, title));
         choosers.last().allowCreate = allowCreate;
+        choosers.last().startIn = startIn;
         if (whileShown) whileShown(choosers.last());
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }

@@ -3,6 +3,11 @@
 // commands by the callback names the panel file gives its buttons, and the
 // application state the commands work on. All decisions are the core's; this
 // class moves values between the controls and the core.
+//
+// Its parts by job: main_panel.cpp loads the panel and runs the folder and
+// selection commands, main_panel_run.cpp the conversion, main_panel_layout.cpp
+// puts the views beside the list and fits the window to the screen; the
+// list's rows are LogList's.
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +32,8 @@ class QMimeData;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QTabWidget;
+class QToolButton;
 class QWidget;
 
 namespace strovik::ride {
@@ -37,6 +44,7 @@ namespace strovik::gui {
 
 class BatteryPage;
 class BookFiller;
+class LogList;
 class RideView;
 
 class MainPanel final : public QObject {
@@ -69,6 +77,9 @@ public:
     // The same, then selects the log named `logName` (case ignored) so
     // that its ride shows.
     void openFolderLater(const QString& folder, const QString& logName);
+    // A folder, or a log (its folder listed and the log selected), as a
+    // path typed or dropped; false when it names neither.
+    bool openPathLater(const QString& path);
 
     // The ride of the log selected in the list.
     RideView* rideView() const { return rideView_; }
@@ -76,6 +87,8 @@ public:
     BookFiller* bookFiller() const { return bookFiller_; }
     // How the listed stick's battery ages, beside the ride.
     BatteryPage* batteryPage() const { return batteryPage_; }
+    // The Ride and Battery pages.
+    QTabWidget* pages() const { return pages_; }
 
     // The commands, found by these names from the panel file's buttons.
     // Each runs to its end and returns 0.
@@ -106,20 +119,20 @@ private:
     void runConversion(bool batchMode);
     void cancelRun(bool thenQuit);
     void closeDuringRun();
+    void nameConversionsByFormat();
     void showCatalogue();
     void showCheckMarks();
     void showTickedCount();
-    void takeCheckMark(QTreeWidgetItem* item, int column);
     void setUpBook();
     void showSummary(int row, const ride::RideSummary& summary);
     void showBookProgress(int done, int total);
     bool handleDrag(QEvent* event);
-    void attachRideView();
+    void attachViews();
+    void setUpMessages();
+    void openMessages(bool open);
     void orderTabs();
     void fitToScreen();
     void showSelectedRide();
-    // The catalogue entry of a row of the list; -1 for none.
-    int catalogueIndex(const QTreeWidgetItem* item) const;
 
     std::unique_ptr<QWidget> window_;
     DialogLayer& dialogs_;
@@ -139,7 +152,10 @@ private:
     // The logs, one row each: check mark and label, then the file name and
     // a few figures of its ride book line.
     QTreeWidget* list_ = nullptr;
+    LogList* logList_ = nullptr;  // owned by the list
     QPlainTextEdit* messages_ = nullptr;
+    QLineEdit* messageLine_ = nullptr;
+    QToolButton* messagesToggle_ = nullptr;
     QLineEdit* vin_ = nullptr;
     QComboBox* naming_ = nullptr;
     QComboBox* format_ = nullptr;  // the item's position is the OutputFormat
@@ -147,17 +163,19 @@ private:
     QLineEdit* fileCount_ = nullptr;
     QLabel* tickedCount_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    QPushButton* convertSingle_ = nullptr;
+    QPushButton* convertBatch_ = nullptr;
+    QTabWidget* pages_ = nullptr;         // owned by the window
     RideView* rideView_ = nullptr;        // owned by the window
     BatteryPage* batteryPage_ = nullptr;  // owned by the window
     BookFiller* bookFiller_ = nullptr;    // owned by this panel
     QLabel* bookProgress_ = nullptr;
-    // The list's rows by catalogue index (owned by the list).
-    std::vector<QTreeWidgetItem*> items_;
     // The buttons bound to the nine commands.
     std::vector<QPushButton*> commandButtons_;
 };
 
-// A folder among the URLs of a drag, if there is one.
-std::optional<QString> droppedFolder(const QMimeData* mime);
+// A folder or a file among the URLs of a drag, if there is one (the first
+// folder, else the first file).
+std::optional<QString> droppedPath(const QMimeData* mime);
 
 }  // namespace strovik::gui

@@ -1,7 +1,8 @@
 // The window as a person meets it on a laptop: laid out at common screen
-// sizes nothing overlaps and nothing is cut, the ride scrolls rather than
-// being squeezed, the splitters move and stay; Tab reaches every control
-// once and leaves every table and list; every command has its own Alt key.
+// sizes nothing overlaps and nothing is cut, the plots have most of the
+// height and scroll rather than being squeezed, the splitters move and
+// stay; Tab reaches every control once and leaves every table and list;
+// every command has its own Alt key.
 
 #include <memory>
 
@@ -22,7 +23,12 @@
 #include <QTreeWidget>
 #include <qcustomplot.h>
 
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QWheelEvent>
+
 #include "gui/gui_test_support.hpp"
+#include "gui/health/battery_page.hpp"
 #include "gui/main_panel.hpp"
 #include "gui/ride/ride_view.hpp"
 #include "plot/ride_plot.hpp"
@@ -45,6 +51,9 @@ bool scrolls(const QWidget* parent) {
     return parent != nullptr && qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()) != nullptr &&
            static_cast<const QAbstractScrollArea*>(parent->parentWidget())->viewport() == parent;
 }
+
+// The focus mark lies over a plot on purpose; the mouse goes through it.
+bool overlays(const QWidget* w) { return w->testAttribute(Qt::WA_TransparentForMouseEvents); }
 
 // Controls whose text or field must show whole.
 bool showsText(const QWidget* w) {
@@ -82,7 +91,7 @@ void collectLayoutFaults(const QWidget* parent, QStringList& faults) {
     }
     for (qsizetype i = 0; i < shown.size(); ++i)
         for (qsizetype j = i + 1; j < shown.size(); ++j)
-            if (shown[i]->geometry().intersects(shown[j]->geometry()))
+            if (!overlays(shown[i]) && !overlays(shown[j]) && shown[i]->geometry().intersects(shown[j]->geometry()))
                 faults << QStringLiteral("overlap: %1 and %2").arg(where(shown[i]), where(shown[j]));
 }
 
@@ -117,6 +126,10 @@ private:
         return w;
     }
     QTreeWidget* list() const { return widget<QTreeWidget>("PANEL_LOGLIST"); }
+    QScrollArea* plotArea() const { return widget<QScrollArea>("RIDE_PLOT_AREA"); }
+
+    // A window manager's title bar and frame, about.
+    static constexpr int kTitleBar = 30;
 
     bool select(int row) {
         QSignalSpy shown(panel_->rideView(), &RideView::rideShown);
@@ -165,42 +178,100 @@ private slots:
         QVERIFY(std::abs(frame.center().y() - free.center().y()) <= 2);
     }
 
-    // The screen sizes of common laptops, and nine tenths of the least of
-    // them (what the window opens at there).
+    // Screens, as the window and its frame get them: the free area less a
+    // title bar. A scale factor of 2 on 2732x1536 lays the window out as
+    // 1366x768; nine tenths of the least is what the window opens at there.
     void nothingOverlapsOrIsCutAtLaptopSizes_data() {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("1366x768") << QSize(1366, 768);
-        QTest::newRow("1280x800") << QSize(1280, 800);
-        QTest::newRow("1024x640") << QSize(1024, 640);
-        QTest::newRow("nine tenths of 1024x640") << QSize(921, 576);
+        QTest::addColumn<double>("plotShare");  // of the window's height, at least
+        QTest::newRow("1920x1080") << QSize(1920, 1080 - kTitleBar) << 0.60;
+        QTest::newRow("1366x768, and 2732x1536 at scale 2") << QSize(1366, 768 - kTitleBar) << 0.60;
+        QTest::newRow("1280x800") << QSize(1280, 800 - kTitleBar) << 0.60;
+        QTest::newRow("1024x640") << QSize(1024, 640 - kTitleBar) << 0.45;
+        QTest::newRow("nine tenths of 1024x640") << QSize(921, 576 - kTitleBar) << 0.45;
     }
 
     void nothingOverlapsOrIsCutAtLaptopSizes() {
         QFETCH(QSize, size);
+        QFETCH(double, plotShare);
         layOut(size);
         QCOMPARE(window()->size(), size);  // it does not need more
         QStringList faults;
         collectLayoutFaults(window(), faults);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 
-        // The messages and the run status stay in view, a few lines high.
-        auto* messages = widget<QPlainTextEdit>("PANEL_MESSAGES");
-        QVERIFY(messages->isVisible() && messages->height() >= 2 * messages->fontMetrics().lineSpacing());
+        // The messages are a line, and the run status stays in view.
+        QVERIFY(widget<QLineEdit>("PANEL_MESSAGES_LINE")->isVisible());
         QVERIFY(widget<QLabel>("PANEL_PROGRESS_TEXT")->isVisible());
         QVERIFY(widget<QPushButton>("PANEL_QUIT")->isVisible());
-        // The ride scrolls instead of shrinking below its own least height,
-        // and every plot keeps a readable height.
-        QVERIFY(panel_->rideView()->height() >= panel_->rideView()->minimumSizeHint().height());
+        // The plots have most of the height, and the list all of its own.
+        const QWidget* viewport = plotArea()->viewport();
+        QVERIFY2(viewport->height() >= plotShare * size.height(),
+                 qPrintable(QStringLiteral("plots %1 of %2").arg(viewport->height()).arg(size.height())));
+        QVERIFY(list()->height() >= viewport->height());
+        // Each plot keeps a readable data area, and its own times.
         QCustomPlot* plot = panel_->rideView()->plotWidget();
         plot->replot();
-        for (QCPAxisRect* rect : panel_->rideView()->ridePlot()->rects())
-            QVERIFY2(rect->height() >= 80, qPrintable(QString::number(rect->height())));
+        QVERIFY(!panel_->rideView()->ridePlot()->rects().empty());
+        for (QCPAxisRect* rect : panel_->rideView()->ridePlot()->rects()) {
+            QVERIFY2(rect->height() >= 110, qPrintable(QString::number(rect->height())));
+            QVERIFY(rect->axis(QCPAxis::atBottom)->tickLabels());
+        }
+    }
+
+    // The Battery page shows three plots whole on a 1366x768 screen.
+    void theBatteryPageShowsThreePlotsAt1366x768() {
+        layOut(QSize(1366, 768 - kTitleBar));
+        BatteryPage* page = panel_->batteryPage();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->logs().empty(), 30000);
+        panel_->pages()->setCurrentWidget(page);
+        QApplication::processEvents();
+        QCustomPlot* plot = page->plotWidget();
+        plot->replot();
+        const QWidget* viewport = plot->parentWidget();
+        int whole = 0;
+        for (QCPAxisRect* rect : plot->axisRects()) {
+            const QRect shown(plot->mapTo(viewport, rect->outerRect().topLeft()), rect->outerRect().size());
+            if (viewport->rect().contains(shown)) ++whole;
+        }
+        QVERIFY2(whole >= 3, qPrintable(QString::number(whole)));
+    }
+
+    // The wheel scrolls the plots' page unless the plots have the keyboard
+    // or a modifier is held: then it zooms.
+    void theWheelScrollsThePageUnlessThePlotsHaveTheKeyboard() {
+        layOut(QSize(1024, 640 - kTitleBar));
+        QCustomPlot* plot = panel_->rideView()->plotWidget();
+        QScrollBar* bar = plotArea()->verticalScrollBar();
+        QVERIFY2(bar->maximum() > 0, "the plots fit: nothing to scroll");
+        const auto range = panel_->rideView()->ridePlot()->timeRange();
+        const auto wheel = [&](Qt::KeyboardModifiers modifiers) {
+            const QPointF at = plot->mapFromGlobal(
+                plotArea()->viewport()->mapToGlobal(plotArea()->viewport()->rect().center()));
+            QWheelEvent event(at, plot->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, modifiers,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(plot, &event);
+        };
+        wheel(Qt::NoModifier);
+        QVERIFY(bar->value() > 0);
+        QCOMPARE(panel_->rideView()->ridePlot()->timeRange(), range);
+        const int scrolled = bar->value();
+        wheel(Qt::ControlModifier);
+        QCOMPARE(bar->value(), scrolled);
+        QVERIFY(panel_->rideView()->ridePlot()->timeRange() != range);
+        // The focus shows as a frame over the page.
+        QWidget* mark = plotArea()->viewport()->findChild<QWidget*>("PLOT_FOCUS_MARK");
+        QVERIFY(mark != nullptr && !mark->isVisible());
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        plot->setFocus(Qt::TabFocusReason);
+        QVERIFY(mark->isVisible());
     }
 
     void bothSplittersMoveAndKeepTheirPlaceWhenAnotherLogIsShown() {
         layOut(QSize(1280, 800));
         for (QSplitter* splitter :
-             {widget<QSplitter>("panelSplitter"), panel_->rideView()->findChild<QSplitter*>("RIDE_SPLITTER")}) {
+             {widget<QSplitter>("workSplitter"), panel_->rideView()->findChild<QSplitter*>("RIDE_SPLITTER")}) {
             const QList<int> before = splitter->sizes();
             QSplitterHandle* handle = splitter->handle(1);
             const QPoint from = handle->rect().center();

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -202,7 +203,7 @@ private slots:
         QCOMPARE(list()->topLevelItemCount(), 0);
         QCOMPARE(fileCount(), QStringLiteral("0 File(s)"));
         QVERIFY(widget<QLineEdit>("PANEL_FOLDER")->text().isEmpty());
-        QVERIFY(widget<QLineEdit>("PANEL_FOLDER")->isReadOnly());
+        QVERIFY(!widget<QLineEdit>("PANEL_FOLDER")->isReadOnly());  // a path may be typed
         QVERIFY(widget<QPlainTextEdit>("PANEL_MESSAGES")->isReadOnly());
         QCOMPARE(widget<QLineEdit>("PANEL_VIN")->maxLength(), 17);
         QCOMPARE(widget<QLineEdit>("PANEL_MINSIZE")->maxLength(), 23);
@@ -344,6 +345,12 @@ private slots:
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
         QCOMPARE(fileColumn(), (QStringList{"00000003.log", "00000002.CHG", "00000001.DRV"}));
+        // A charge has no distance: its empty cell comes last either way.
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            list()->sortByColumn(4, order);
+            QCOMPARE(fileColumn().last(), QStringLiteral("00000002.CHG"));
+        }
+        list()->sortByColumn(1, Qt::DescendingOrder);
         list()->topLevelItem(0)->setCheckState(0, Qt::Checked);  // 00000003.log, first of the catalogue
         QVERIFY(panel_->state().fileNameList[0].checked);
         QVERIFY(!panel_->state().fileNameList[2].checked);
@@ -657,30 +664,122 @@ private slots:
         verifyIdle();
     }
 
-    void droppedFolderIsScannedLikeAChosenOne() {
+    // A folder dropped on the window is listed; a log dropped there lists
+    // its folder and shows its ride; a path typed into the folder field
+    // and confirmed with Enter does the same. No chooser comes up.
+    void droppedOrTypedFolderOrLogIsListedLikeAChosenOne_data() {
+        QTest::addColumn<QString>("name");  // in the fixture's folder; empty: the folder
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("folder dropped") << QString() << false;
+        QTest::newRow("log dropped") << QStringLiteral("00000001.DRV") << false;
+        QTest::newRow("folder typed") << QString() << true;
+        QTest::newRow("log typed") << QStringLiteral("00000001.DRV") << true;
+    }
+
+    void droppedOrTypedFolderOrLogIsListedLikeAChosenOne() {
+        QFETCH(QString, name);
+        QFETCH(bool, typed);
         writeFixture(logs_->path());
         QWidget* window = panel_->window();
+        const QString path = name.isEmpty() ? logs_->path() : logs_->filePath(name);
 
-        QMimeData notAFolder;
-        notAFolder.setUrls({QUrl::fromLocalFile(logs_->path() + "/00000001.DRV")});
-        QDragEnterEvent refused(QPoint(20, 20), Qt::CopyAction, &notAFolder, Qt::LeftButton, Qt::NoModifier);
+        QMimeData remote;
+        remote.setUrls({QUrl(QStringLiteral("https://example.org/logs"))});
+        QDragEnterEvent refused(QPoint(20, 20), Qt::CopyAction, &remote, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window, &refused);
         QVERIFY(!refused.isAccepted());
 
-        QMimeData folder;
-        folder.setUrls({QUrl::fromLocalFile(logs_->path())});
-        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &folder, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &folder, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window, &drop);
-        QVERIFY(drop.isAccepted());
+        if (typed) {
+            auto* field = widget<QLineEdit>("PANEL_FOLDER");
+            field->setFocus();
+            field->setText(path);
+            QTest::keyClick(field, Qt::Key_Return);
+        } else {
+            QMimeData dropped;
+            dropped.setUrls({QUrl::fromLocalFile(path)});
+            QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window, &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window, &drop);
+            QVERIFY(drop.isAccepted());
+        }
 
         QTRY_COMPARE_WITH_TIMEOUT(fileCount(), QStringLiteral("3 File(s)"), 30000);
         QCOMPARE(widget<QLineEdit>("PANEL_FOLDER")->text(), logs_->path());
         QCOMPARE(list()->topLevelItem(0)->data(0, Qt::UserRole).toString(), QStringLiteral("00000003.LOG"));
+        const QTreeWidgetItem* current = list()->currentItem();
+        if (name.isEmpty())
+            QCOMPARE(current, nullptr);
+        else
+            QVERIFY(current != nullptr && current->text(1) == name);
         QVERIFY(dialogs_->choosers.isEmpty());
         verifyIdle();
+        // The folder chooser then opens where the logs were.
+        click("PANEL_BROWSE");
+        QCOMPARE(dialogs_->choosers.size(), 1);
+        QCOMPARE(dialogs_->choosers.first().startIn, logs_->path());
+    }
+
+    void aTypedPathThatIsNeitherFolderNorLogIsSaid() {
+        scanFixture();
+        auto* field = widget<QLineEdit>("PANEL_FOLDER");
+        field->setText(logs_->filePath("no such folder"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::qWait(50);
+        QCOMPARE(fileCount(), QStringLiteral("3 File(s)"));  // the list stays
+        QVERIFY2(status().contains("neither a folder nor a log"), qPrintable(status()));
+    }
+
+    // The output folder chooser opens in the folder chosen in it last.
+    void theOutputChooserOpensInTheLastOutputFolder() {
+        scanFixture();
+        tick("100");
+        dialogs_->answers << out_->path();
+        click("PANEL_CONVERT_SINGLE");
+        dialogs_->answers << QString();  // cancelled
+        click("PANEL_ONE_BIG_FILE");
+        QCOMPARE(dialogs_->choosers.size(), 2);
+        QCOMPARE(dialogs_->choosers[0].startIn, QString());
+        QCOMPARE(dialogs_->choosers[1].startIn, out_->path());
+    }
+
+    // The two conversion commands say what they write.
+    void theConversionButtonsNameTheFormat() {
+        auto* format = widget<QComboBox>("PANEL_FORMAT");
+        if (format->count() < 3) QSKIP("this build writes no workbooks");
+        format->setCurrentIndex(2);
+        QVERIFY(button("PANEL_CONVERT_SINGLE")->text().contains("Workbook"));
+        QVERIFY(button("PANEL_ONE_BIG_FILE")->text().contains("Workbook"));
+        for (int csv : {0, 1}) {
+            format->setCurrentIndex(csv);
+            QVERIFY(button("PANEL_CONVERT_SINGLE")->text().contains("CSV"));
+            QVERIFY(button("PANEL_ONE_BIG_FILE")->text().contains("CSV"));
+        }
+    }
+
+    // The messages are one line until one arrives; then they open. A new
+    // folder starts clean: the last run's status goes.
+    void messagesOpenWhenOneArrivesAndANewFolderStartsClean() {
+        auto* box = widget<QPlainTextEdit>("PANEL_MESSAGES");
+        auto* line = widget<QLineEdit>("PANEL_MESSAGES_LINE");
+        QVERIFY(!box->isVisible());
+        scanFixture();
+        tick("100");
+        dialogs_->answers << out_->path();
+        click("PANEL_CONVERT_SINGLE");
+        QVERIFY(box->isVisible());
+        QVERIFY2(!line->text().isEmpty() && box->toPlainText().contains(line->text()), qPrintable(line->text()));
+        QVERIFY(status().startsWith("Done"));
+        // Folded at will, and open again at will.
+        auto* toggle = widget<QToolButton>("PANEL_MESSAGES_TOGGLE");
+        toggle->click();
+        QVERIFY(!box->isVisible());
+        toggle->click();
+        QVERIFY(box->isVisible());
+        scanFixture();
+        QCOMPARE(status(), QStringLiteral("Ready"));
+        QVERIFY(!widget<QPushButton>("PANEL_OPEN_OUTPUT")->isVisible());
     }
 
     void noBusyLookBeforeTheFirstFileNorAfterTheRun_data() {

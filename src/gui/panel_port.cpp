@@ -6,13 +6,9 @@
 #include <QPlainTextEdit>
 #include <QThread>
 
+#include "gui/utf8_text.hpp"
+
 namespace strovik::gui {
-
-namespace {
-
-QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
 
 QString fromPath(const std::filesystem::path& path) {
 #ifdef _WIN32
@@ -44,21 +40,22 @@ void PanelPort::onGuiThread(const std::function<void()>& work) {
 }
 
 void PanelPort::messagePopup(std::string_view title, std::string_view text) {
-    const QString t = fromView(title);
-    const QString m = fromView(text);
+    const QString t = fromUtf8(title);
+    const QString m = fromUtf8(text);
     onGuiThread([&] { dialogs_.showMessage(widgets_.window, t, m); });
 }
 
-std::optional<std::filesystem::path> PanelPort::chooseFolder(const FolderQuestion& question) {
-    const QString t = fromView(question.title);
+std::optional<std::filesystem::path> PanelPort::chooseFolder(const FolderQuestion& question, QString& last) {
+    const QString t = fromUtf8(question.title);
     QString chosen;
-    onGuiThread([&] { chosen = dialogs_.chooseDirectory(widgets_.window, t, question.allowCreate); });
+    onGuiThread([&] { chosen = dialogs_.chooseDirectory(widgets_.window, t, question.allowCreate, last); });
     if (chosen.isEmpty()) return std::nullopt;
+    last = chosen;
     return toPath(chosen);
 }
 
 void PanelPort::appendMessage(std::string_view text, MessageKind /*kind*/) {
-    const QString m = fromView(text);
+    const QString m = fromUtf8(text);
     onGuiThread([&] {
         QPlainTextEdit* box = widgets_.messages;
         box->moveCursor(QTextCursor::End);
@@ -76,7 +73,7 @@ void PanelPort::conversionProgress(std::size_t index, std::size_t count, std::st
     // A Cancel clicked up to now keeps the next file from being started,
     // and from being shown as started.
     if (index < count && token_ != nullptr && token_->stopped()) return;
-    const QString name = fromView(fileName);
+    const QString name = fromUtf8(fileName);
     onGuiThread([&] {
         if (index < count) {
             widgets_.status->fileStarted(index, count, name);

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <string>
 
+#include <QString>
+
 #include "core/app/ui_port.hpp"
 #include "core/log/read_token.hpp"
 #include "gui/dialog_layer.hpp"
@@ -32,8 +34,12 @@ public:
     PanelPort(PanelWidgets widgets, DialogLayer& dialogs);
 
     void messagePopup(std::string_view title, std::string_view text) override;
-    std::optional<std::filesystem::path> chooseLogFolder() override { return chooseFolder(kLogFolderQuestion); }
-    std::optional<std::filesystem::path> chooseOutputFolder() override { return chooseFolder(kOutputFolderQuestion); }
+    std::optional<std::filesystem::path> chooseLogFolder() override {
+        return chooseFolder(kLogFolderQuestion, lastLogFolder_);
+    }
+    std::optional<std::filesystem::path> chooseOutputFolder() override {
+        return chooseFolder(kOutputFolderQuestion, lastOutputFolder_);
+    }
     void appendMessage(std::string_view text, MessageKind kind) override;
     void resetMessages() override;
     void conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) override;
@@ -44,11 +50,15 @@ public:
     // The run is over: its token goes.
     void endRun() { token_ = nullptr; }
 
+    // Where each chooser opens: the folder last chosen in it since the
+    // program started (the log folder's also when typed or dropped).
+    void setLastLogFolder(const QString& folder) { lastLogFolder_ = folder; }
+
 private:
     // Made to be called often, from any thread: it does not wait for the
     // window, which shows the latest report when it gets to it.
     void readProgress(const ReadProgress& progress);
-    std::optional<std::filesystem::path> chooseFolder(const FolderQuestion& question);
+    std::optional<std::filesystem::path> chooseFolder(const FolderQuestion& question, QString& last);
     // Runs work on the GUI thread and returns when it is done.
     void onGuiThread(const std::function<void()>& work);
     void showLatestBytes();
@@ -56,6 +66,8 @@ private:
     PanelWidgets widgets_;
     DialogLayer& dialogs_;
     const ReadToken* token_ = nullptr;  // of the run under way
+    QString lastLogFolder_;
+    QString lastOutputFolder_;
 
     std::mutex bytesMutex_;
     ReadProgress latestBytes_;

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "gui/panel_port.hpp"
+#include "gui/utf8_text.hpp"
 
 namespace strovik::gui {
 
@@ -167,8 +168,7 @@ void RunStatusView::bytesRead(const ReadProgress& progress) {
     w_.bar->setValue(total == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(done, total) * kBarSteps / total));
     // Several logs may be read at once: the line tells the bytes of the one
     // it names, kept while others report.
-    if (progress.fileSize > 0 &&
-        QString::fromUtf8(progress.fileName.data(), static_cast<qsizetype>(progress.fileName.size())) == fileName_) {
+    if (progress.fileSize > 0 && fromUtf8(progress.fileName) == fileName_) {
         const auto percent = std::min<std::uint64_t>(progress.fileRead, progress.fileSize) * 100 / progress.fileSize;
         fileBytes_ =
             tr(", %1 of %2 read (%3 %)").arg(dataSize(progress.fileRead), dataSize(progress.fileSize)).arg(percent);
@@ -184,6 +184,13 @@ void RunStatusView::cancelling(bool thenQuit) {
     w_.cancel->setEnabled(false);
     cancelText_ = thenQuit ? tr("Cancelling, then quitting…") : tr("Cancelling…");
     w_.text->setText(cancelText_);
+}
+
+void RunStatusView::ready() {
+    if (running_) return;
+    w_.text->setText(tr("Ready"));
+    w_.openFolder->hide();
+    outputFolder_.clear();
 }
 
 void RunStatusView::note(const QString& text) {

@@ -64,6 +64,10 @@ public:
     // leaves the status as it was.
     void finished(const RunResult& result, bool batchMode, OutputFormat format = OutputFormat::Csv);
 
+    // Back to "Ready", as at start-up: a new folder is listed and the last
+    // run's words were of the folder before. Nothing while a run goes on.
+    void ready();
+
     // A word in the status line outside any run (a log asked for at
     // start-up that is not in the folder, say).
     void note(const QString& text);

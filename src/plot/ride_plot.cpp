@@ -263,8 +263,9 @@ void RidePlot::show(const ride::PlotStack& plots, const std::vector<ride::Series
                          [this, rect](const QCPRange&) { syncTimeAxes(rect); });
         rects_.push_back(rect);
     }
-    // Only the lowest plot writes the times under its axis.
-    for (std::size_t i = 0; i + 1 < rects_.size(); ++i) rects_[i]->axis(QCPAxis::atBottom)->setTickLabels(false);
+    // In a picture only the lowest plot writes the times under its axis.
+    if (!timesUnderEvery_)
+        for (std::size_t i = 0; i + 1 < rects_.size(); ++i) rects_[i]->axis(QCPAxis::atBottom)->setTickLabels(false);
     fitValueTicks();
     showAll();
 }
@@ -277,8 +278,8 @@ void RidePlot::fitValueTicks() {
     const int n = static_cast<int>(rects_.size());
     // The plots share the height left by the heading, the legends and the
     // time labels equally.
-    const int height = (plot_.viewport().height() - kHeadingHeight - kTimeLabelsHeight) / n - kLegendHeight -
-                       kPlotFrameHeight;
+    const int times = timesUnderEvery_ ? kTimeLabelsHeight * n : kTimeLabelsHeight;
+    const int height = (plot_.viewport().height() - kHeadingHeight - times) / n - kLegendHeight - kPlotFrameHeight;
     const int ticks = std::clamp(height / kPixelsPerTick, 1, 5);
     for (QCPAxisRect* rect : rects_) rect->axis(QCPAxis::atLeft)->ticker()->setTickCount(ticks);
 }
@@ -528,6 +529,11 @@ QString rideHeading(const std::string& fileName, const ride::RideSummary& s, rid
 }
 
 int defaultImageHeight(std::size_t plots) { return 40 + 170 * static_cast<int>(std::max<std::size_t>(plots, 1)); }
+
+int minimumPlotsHeight(std::size_t plots, int dataHeight) {
+    return kHeadingHeight + (kLegendHeight + kPlotFrameHeight + kTimeLabelsHeight + dataHeight) *
+                                static_cast<int>(std::max<std::size_t>(plots, 1));
+}
 
 int minimumPlotsHeight(std::size_t plots) {
     return kHeadingHeight + kTimeLabelsHeight +

@@ -64,6 +64,11 @@ public:
     std::pair<double, double> timeRange() const;
     void showAll();
 
+    // Every plot writes the times under its own axis (a window that
+    // scrolls the plots keeps the times of each in view), or only the
+    // lowest one does (a picture). Takes effect at the next show().
+    void setTimesUnderEveryPlot(bool every) { timesUnderEvery_ = every; }
+
     // Which fault episodes are shaded: every one (the default), or only
     // those given (indexes into the episode list), as the window does with
     // the ones selected in its list. Kept over later calls of show().
@@ -114,6 +119,7 @@ private:
     QString heading_;
     QPointer<QCPTextElement> title_;  // the layout owns it
     bool syncing_ = false;
+    bool timesUnderEvery_ = false;
     QMetaObject::Connection layoutHook_;
     QMetaObject::Connection replotHook_;
 };
@@ -147,6 +153,9 @@ int defaultImageHeight(std::size_t plots);
 // The least height at which every plot stays readable (its legend, a few
 // value ticks and its curves): below it the window scrolls the plots.
 int minimumPlotsHeight(std::size_t plots);
+// The same for plots that each write their times and keep a data area of
+// at least `dataHeight` pixels.
+int minimumPlotsHeight(std::size_t plots, int dataHeight);
 
 // What stands in place of the plots of a log without rows.
 inline constexpr const char* kNoRowsSentence = "This log holds no rows, so there is nothing to plot.";

@@ -1,8 +1,14 @@
 #include "gui/health/battery_page.hpp"
 
 #include <algorithm>
+#include <cmath>
 
+#include <QDateTime>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -11,16 +17,26 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
+#include "gui/plot_frame.hpp"
 #include "gui/save_image.hpp"
+#include "gui/utf8_text.hpp"
 #include "plot/health_plot.hpp"
 
 namespace strovik::gui {
 
 namespace {
 
-constexpr int kLeastPlotHeight = 110;  // pixels: five ticks of values and the dates
+// Pixels: a data area of about 120 and the dates under it.
+constexpr int kLeastPlotHeight = 150;
+// How near the mouse a point must be to be the one it points at.
+constexpr double kPointReach = 8.0;
 
 QString waitingText() { return BatteryPage::tr("The health of the listed logs shows here once they are read."); }
+
+QString dateText(double axisTime) {
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::floor(axisTime)) * 1000, Qt::UTC)
+        .toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+}
 
 }  // namespace
 
@@ -39,15 +55,23 @@ BatteryPage::BatteryPage(QWidget* parent) : QWidget(parent) {
     // Every plot keeps room for its points and dates however little of the
     // window the page has: below that, the plots scroll.
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
+    scroll->setObjectName(QStringLiteral("BATTERY_PLOT_AREA"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     // The plots' height asks nothing of the window: the page takes what
     // the panel gives it.
     scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     plot_ = new QCustomPlot;
+    plot_->setObjectName(QStringLiteral("BATTERY_PLOT"));
     plot_->setMinimumHeight(plot::kHealthPlots * kLeastPlotHeight);
     plot_->setInteractions(QCP::iSelectPlottables);
+    plot_->setMouseTracking(true);
+    plot_->setFocusPolicy(Qt::StrongFocus);
+    plot_->setToolTip(tr("A point's log opens with a click, or with Enter once the arrow keys have chosen it"));
+    plot_->installEventFilter(this);
     scroll->setWidget(plot_);
+    framePlot(*plot_, *scroll);
     layout->addWidget(scroll, 1);
     healthPlot_ = std::make_unique<plot::HealthPlot>(*plot_);
     chooseImagePath = imagePathDialog();
@@ -64,17 +88,141 @@ void BatteryPage::show(const std::vector<health::NamedHealth>& logs) {
     logs_ = logs;
     stick_ = health::stickHealth(logs_);
     verdict_->setText(QString::fromStdString(stick_.verdict));
+    pointed_.reset();
     healthPlot_->show(logs_, stick_, plot::HealthPlot::Heading::None);
+    for (QCPAbstractPlottable* graph : pointGraphs())
+        graph->selectionDecorator()->setScatterStyle(
+            QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(palette().color(QPalette::Highlight), 2), Qt::NoBrush, 12),
+            QCPScatterStyle::spAll);
+    scroll_->show();
     save_->setEnabled(true);
     emit shown();
 }
 
+// Until the logs are read there is nothing true to draw: the page says it
+// is filling, with no axes, at its top for the next stick.
 void BatteryPage::clear() {
     logs_.clear();
     stick_ = {};
+    pointed_.reset();
     verdict_->setText(waitingText());
     healthPlot_->show({}, stick_, plot::HealthPlot::Heading::None);
+    scroll_->verticalScrollBar()->setValue(0);
+    scroll_->hide();
     save_->setEnabled(false);
+}
+
+std::vector<QCPAbstractPlottable*> BatteryPage::pointGraphs() const {
+    std::vector<QCPAbstractPlottable*> graphs;
+    for (int i = 0; i < plot_->plottableCount(); ++i) {
+        QCPAbstractPlottable* graph = plot_->plottable(i);
+        if (healthPlot_->logAt(graph, 0)) graphs.push_back(graph);
+    }
+    return graphs;
+}
+
+// The point under the mouse, or the one the arrow keys chose, stands out
+// and says what it is.
+void BatteryPage::pointAt(std::optional<Point> point, const QPoint& globalAt) {
+    if (pointed_) pointed_->graph->setSelection(QCPDataSelection());
+    pointed_ = point;
+    if (!point) {
+        QToolTip::hideText();
+        plot_->replot(QCustomPlot::rpQueuedReplot);
+        return;
+    }
+    point->graph->setSelection(QCPDataSelection(QCPDataRange(point->index, point->index + 1)));
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+    const auto* graph = qobject_cast<QCPGraph*>(point->graph);
+    const std::optional<std::size_t> log = healthPlot_->logAt(point->graph, point->index);
+    if (graph == nullptr || !log || *log >= logs_.size()) return;
+    const QCPGraphData data = *(graph->data()->at(point->index));
+    const QString text = tr("%1: %2\n%3, %4")
+                             .arg(graph->name(), QString::number(data.value, 'f', 1), dateText(data.key),
+                                  fromUtf8(logs_[*log].fileName));
+    QToolTip::showText(globalAt, text, plot_);
+}
+
+std::optional<BatteryPage::Point> BatteryPage::nearestPoint(const QPointF& at) const {
+    std::optional<Point> best;
+    double bestDistance = kPointReach;
+    for (QCPAbstractPlottable* graph : pointGraphs()) {
+        QVariant details;
+        const double distance = graph->selectTest(at, false, &details);
+        if (distance < 0 || distance >= bestDistance) continue;
+        const QCPDataSelection hit = details.value<QCPDataSelection>();
+        if (hit.isEmpty()) continue;
+        bestDistance = distance;
+        best = Point{graph, hit.dataRange().begin()};
+    }
+    return best;
+}
+
+void BatteryPage::stepPoint(int alongPlot, int acrossPlots) {
+    const std::vector<QCPAbstractPlottable*> graphs = pointGraphs();
+    if (graphs.empty()) return;
+    std::size_t g = 0;
+    int index = 0;
+    if (pointed_) {
+        g = static_cast<std::size_t>(std::find(graphs.begin(), graphs.end(), pointed_->graph) - graphs.begin());
+        if (g >= graphs.size()) g = 0;
+        index = pointed_->index;
+        g = static_cast<std::size_t>(
+            std::clamp<long>(static_cast<long>(g) + acrossPlots, 0, static_cast<long>(graphs.size()) - 1));
+        index += alongPlot;
+    }
+    const int count = graphs[g]->interface1D()->dataCount();
+    if (count == 0) return;
+    index = std::clamp(index, 0, count - 1);
+    const auto* graph = qobject_cast<QCPGraph*>(graphs[g]);
+    if (graph == nullptr) return;
+    const QCPGraphData data = *(graph->data()->at(index));
+    const QPointF pixel(graph->keyAxis()->coordToPixel(data.key), graph->valueAxis()->coordToPixel(data.value));
+    scroll_->ensureVisible(static_cast<int>(pixel.x()), static_cast<int>(pixel.y()), 20, 60);
+    pointAt(Point{graphs[g], index}, plot_->mapToGlobal(pixel.toPoint()));
+}
+
+bool BatteryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != plot_ || logs_.empty()) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            pointAt(nearestPoint(mouse->position()), mouse->globalPosition().toPoint());
+            break;
+        }
+        case QEvent::Leave:
+            pointAt(std::nullopt, {});
+            break;
+        case QEvent::KeyPress:
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+                case Qt::Key_Left:
+                    stepPoint(-1, 0);
+                    return true;
+                case Qt::Key_Right:
+                    stepPoint(1, 0);
+                    return true;
+                case Qt::Key_Up:
+                    stepPoint(0, -1);
+                    return true;
+                case Qt::Key_Down:
+                    stepPoint(0, 1);
+                    return true;
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                    if (pointed_) {
+                        if (const auto log = healthPlot_->logAt(pointed_->graph, pointed_->index))
+                            emit logChosen(static_cast<int>(*log));
+                        return true;
+                    }
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString BatteryPage::saveImageTo(const QString& path) {

@@ -2,10 +2,12 @@
 // The "Battery" page beside the ride view: how the pack of the listed
 // stick ages. It reads nothing itself: the ride book's reading of every
 // log hands it their health once all are read; then the verdict and the
-// trend plots (one point per log) show, and a click on a point asks for
-// that log's ride.
+// trend plots (one point per log) show. A point under the mouse, or chosen
+// with the arrow keys, tells its value and log; a click or Enter on it
+// asks for that log's ride.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QWidget>
@@ -13,7 +15,10 @@
 #include "core/health/stick_health.hpp"
 #include "gui/save_image.hpp"
 
+class QCPAbstractPlottable;
 class QCustomPlot;
+class QPointF;
+class QScrollArea;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -48,6 +53,9 @@ public:
     const QLabel* verdict() const { return verdict_; }
     const std::vector<health::NamedHealth>& logs() const { return logs_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // A point was clicked: the list row of its log.
     void logChosen(int row);
@@ -55,7 +63,19 @@ signals:
     void shown();
 
 private:
+    struct Point {
+        QCPAbstractPlottable* graph = nullptr;
+        int index = 0;  // into the graph's data
+    };
     void saveImage();
+    std::vector<QCPAbstractPlottable*> pointGraphs() const;
+    std::optional<Point> nearestPoint(const QPointF& at) const;
+    void pointAt(std::optional<Point> point, const QPoint& globalAt);
+    // To the next point along its plot, or to the plot above or below.
+    void stepPoint(int alongPlot, int acrossPlots);
+
+    std::optional<Point> pointed_;
+    QScrollArea* scroll_ = nullptr;
 
     std::vector<health::NamedHealth> logs_;
     health::StickHealth stick_;

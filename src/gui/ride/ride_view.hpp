@@ -2,7 +2,10 @@
 // The ride of the log selected in the list: its summary, stacked plots of
 // its columns over clock time with the fault episodes shaded, and the list
 // of those episodes. The log is read off the window's thread, with
-// progress; zooming in reads the finer rows of the window shown.
+// progress; zooming in reads the finer rows of the span shown.
+//
+// ride_view_controls.cpp builds its controls, ride_view_navigation.cpp
+// moves through the ride; reading and drawing are here.
 
 #include <functional>
 #include <memory>
@@ -96,7 +99,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A plot's data area keeps at least this height; below it the plots scroll.
+    static constexpr int kLeastDataHeight = 120;
+
     void buildControls();
+    void buildSidePane(QWidget& side);
+    void buildPlotPane(QWidget& pane);
+    void enableControls(bool on);
+    static QString plotKeys();
     void readRide(bool newLog);
     void rideRead(ride::RideLog log, std::vector<columns::Column> columns, ride::RideData data, bool newLog);
     void fillSummary();
@@ -110,7 +120,10 @@ private:
     void readWindowIfZoomed();
     void zoomBy(double factor);
     void panBy(double fraction);
-    void showCursor(double axisTime, const QPoint& at);
+    // The cursor line and the values at a time (axis units) in the readout.
+    void showValuesAt(double axisTime);
+    void showFaultsAt(double axisTime, const QPoint& at);
+    void showAddedPlot(const std::string& title);
     void setProgress(int permille);
     void saveImage();
 
@@ -125,6 +138,8 @@ private:
     QElapsedTimer selected_;
     std::pair<double, double> lastRange_{0.0, 0.0};
     QTimer windowTimer_;
+    // The column just added, shown once its series is read.
+    std::string addedTitle_;
 
     SaveImage saveImage_;
 

@@ -54,7 +54,9 @@ private:
     bool select(int row) {
         QSignalSpy shown(view(), &RideView::rideShown);
         const QRect text = list()->visualItemRect(list()->topLevelItem(row));
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, text.center() + QPoint(text.width() / 4, 0));
+        // On the label, clear of the tick box.
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          QPoint(list()->columnWidth(0) * 3 / 4, text.center().y()));
         return list()->indexOfTopLevelItem(list()->currentItem()) == row && shown.wait(20000);
     }
     // The ride of a row shown, selected now or before.
