@@ -208,7 +208,7 @@ private slots:
         const QWidget* viewport = plotArea()->viewport();
         QVERIFY2(viewport->height() >= plotShare * size.height(),
                  qPrintable(QStringLiteral("plots %1 of %2").arg(viewport->height()).arg(size.height())));
-        QVERIFY(list()->height() >= viewport->height());
+        QVERIFY(widget<QWidget>("logPane")->height() >= panel_->pages()->height());
         // Each plot keeps a readable data area, and its own times.
         QCustomPlot* plot = panel_->rideView()->plotWidget();
         plot->replot();
@@ -245,10 +245,12 @@ private slots:
         QScrollBar* bar = plotArea()->verticalScrollBar();
         QVERIFY2(bar->maximum() > 0, "the plots fit: nothing to scroll");
         const auto range = panel_->rideView()->ridePlot()->timeRange();
+        // Down the page, or into the ride (the whole ride cannot be zoomed out of).
         const auto wheel = [&](Qt::KeyboardModifiers modifiers) {
+            const int delta = modifiers == Qt::NoModifier ? -120 : 120;
             const QPointF at = plot->mapFromGlobal(
                 plotArea()->viewport()->mapToGlobal(plotArea()->viewport()->rect().center()));
-            QWheelEvent event(at, plot->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, modifiers,
+            QWheelEvent event(at, plot->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
                               Qt::NoScrollPhase, false);
             QApplication::sendEvent(plot, &event);
         };

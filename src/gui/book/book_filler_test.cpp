@@ -25,6 +25,7 @@
 #include "core/ride/figure_text.hpp"
 #include "core/ride/ride_book.hpp"
 #include "gui/gui_test_support.hpp"
+#include "gui/log_list.hpp"
 #include "gui/main_panel.hpp"
 #include "gui/ride/generated_logs.hpp"
 #include "testing/fake_ui_port.hpp"
@@ -116,17 +117,20 @@ private slots:
             const ride::RideSummary& s = expected[static_cast<std::size_t>(i)];
             QTreeWidgetItem* item = list()->topLevelItem(i);
             QVERIFY(s.rows > 1000 && s.durationSeconds);
-            QCOMPARE(item->text(2), QString::fromStdString(ride::durationText(*s.durationSeconds)));
+            QCOMPARE(item->text(LogList::kDurationColumn),
+                     QString::fromStdString(ride::durationText(*s.durationSeconds)));
             // A charge shows the energy that went in, and no distance.
             const bool charge = panel_->state().fileNameList[static_cast<std::size_t>(i)].kind ==
                                 strovik::LogKind::Charge;
             const ride::RideSummary shown = ride::figuresOf(s, charge ? ride::RideKind::Charge : ride::RideKind::Ride);
-            QCOMPARE(item->text(3), QString::fromStdString(shown.distance));
-            QCOMPARE(item->text(4), QString::fromStdString(charge ? shown.energyCharged : shown.energy));
-            QVERIFY(!item->text(4).isEmpty());
+            QCOMPARE(item->text(LogList::kDistanceColumn), QString::fromStdString(shown.distance));
+            QCOMPARE(item->text(LogList::kEnergyColumn),
+                     QString::fromStdString(charge ? shown.energyCharged : shown.energy));
+            QVERIFY(!item->text(LogList::kEnergyColumn).isEmpty());
+            QCOMPARE(item->text(LogList::kStartColumn), QString::fromStdString(s.start));
             QVERIFY(!s.faults.empty());
-            QCOMPARE(item->toolTip(5).split('\n').size(), static_cast<qsizetype>(s.faults.size()));
-            QVERIFY(!item->text(5).isEmpty());
+            QCOMPARE(item->toolTip(LogList::kFaultsColumn).split('\n').size(), static_cast<qsizetype>(s.faults.size()));
+            QVERIFY(!item->text(LogList::kFaultsColumn).isEmpty());
         }
     }
 
@@ -155,7 +159,7 @@ private slots:
                                 strovik::LogKind::Charge;
             const ride::RideSummary shown = ride::figuresOf(expected[static_cast<std::size_t>(i)],
                                                             charge ? ride::RideKind::Charge : ride::RideKind::Ride);
-            QCOMPARE(list()->topLevelItem(i)->text(3), QString::fromStdString(shown.distance));
+            QCOMPARE(list()->topLevelItem(i)->text(LogList::kDistanceColumn), QString::fromStdString(shown.distance));
         }
 
         // A rescan of the same folder fills it anew.
