@@ -40,7 +40,7 @@ public:
         std::fprintf(stderr, "pop-up: %s: %s\n", qPrintable(title), qPrintable(text));
         popups = true;
     }
-    QString chooseDirectory(QWidget*, const QString&, bool) override {
+    QString chooseDirectory(QWidget*, const QString&, bool, const QString&) override {
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
     bool ask(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return false; }
