@@ -35,7 +35,13 @@ protected:
 TEST_F(OutputClashTest, AnOutputThatIsALogOrTheOtherOutputIsRefused) {
     std::error_code error;
     std::filesystem::create_hard_link(log, root / "hard.csv", error);
+#ifdef _WIN32
+    // Windows gives the check no file identity: a hard link there is a
+    // file of its own (said in the guide).
+    const bool hard = false;
+#else
     const bool hard = !error;
+#endif
     const bool links = testing::makeSymlink(log, root / "to-log.csv") &&
                        testing::makeSymlink(root / "h.svg", root / "to-picture.csv") &&
                        testing::makeDirectorySymlink(stick, root / "stick-link");
