@@ -138,12 +138,18 @@ private slots:
         QSignalSpy read(panel_->bookFiller(), &BookFiller::summaryRead);
         QSignalSpy progress(panel_->bookFiller(), &BookFiller::progress);
         open(many_->path());
-        QVERIFY(read.wait(60000));
+        // Held, the filling cannot end before the new folder comes however
+        // slow the machine (a busy one once took all eight at one go).
+        // What its threads read meanwhile waits in the window's queue, and
+        // none of it may land in the new list.
+        panel_->bookFiller()->hold(true);
+        QTest::qWait(100);
         QVERIFY(panel_->bookFiller()->filling());
         const qsizetype before = read.count();
         QVERIFY(before < 8);
         QVERIFY(progressText().contains(QStringLiteral(" of 8 logs")));
 
+        panel_->bookFiller()->hold(false);
         open(few_->path());
         QCOMPARE(list()->topLevelItemCount(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(!panel_->bookFiller()->filling(), 60000);
