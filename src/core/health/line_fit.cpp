@@ -1,6 +1,7 @@
 #include "core/health/line_fit.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace strovik::health {
@@ -53,21 +54,43 @@ double median(std::vector<double>& values) {
     return (lower + upper) / 2.0;
 }
 
-}  // namespace
-
-std::optional<Line> theilSen(std::span<const Point> points) {
+std::vector<double> pairSlopes(std::span<const Point> points) {
     std::vector<double> slopes;
     for (std::size_t i = 0; i < points.size(); ++i)
         for (std::size_t j = i + 1; j < points.size(); ++j)
             if (points[j].x != points[i].x) slopes.push_back((points[j].y - points[i].y) / (points[j].x - points[i].x));
-    if (slopes.empty()) return std::nullopt;
-    Line line;
-    line.slope = median(slopes);
+    return slopes;
+}
+
+}  // namespace
+
+std::optional<Line> lineWithSlope(std::span<const Point> points, double slope) {
+    if (points.empty()) return std::nullopt;
     std::vector<double> intercepts;
     intercepts.reserve(points.size());
-    for (const Point& p : points) intercepts.push_back(p.y - line.slope * p.x);
-    line.intercept = median(intercepts);
-    return line;
+    for (const Point& p : points) intercepts.push_back(p.y - slope * p.x);
+    return Line{slope, median(intercepts)};
+}
+
+std::optional<Line> theilSen(std::span<const Point> points) {
+    std::vector<double> slopes = pairSlopes(points);
+    if (slopes.empty()) return std::nullopt;
+    return lineWithSlope(points, median(slopes));
+}
+
+std::optional<SlopeRange> theilSenRange(std::span<const Point> points) {
+    std::vector<double> slopes = pairSlopes(points);
+    const auto pairs = static_cast<double>(slopes.size());
+    const auto n = static_cast<double>(points.size());
+    // 1.96: the two-sided 95 % point of the normal distribution.
+    const double c = 1.96 * std::sqrt(n * (n - 1.0) * (2.0 * n + 5.0) / 18.0);
+    // Ranks counted from 1, rounded outwards. Five points reach rank 1
+    // only rounded: their widest slopes hold the true one 98 times in 100.
+    if (points.size() < 5 || slopes.size() < points.size()) return std::nullopt;
+    const double lowRank = std::max(1.0, std::floor((pairs - c) / 2.0));
+    const double highRank = std::min(pairs, std::ceil((pairs + c) / 2.0) + 1.0);
+    std::sort(slopes.begin(), slopes.end());
+    return SlopeRange{slopes[static_cast<std::size_t>(lowRank) - 1], slopes[static_cast<std::size_t>(highRank) - 1]};
 }
 
 }  // namespace strovik::health

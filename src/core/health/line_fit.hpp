@@ -1,7 +1,7 @@
 #pragma once
 // Fits through points: least squares over running sums (nothing kept per
 // point), and the Theil-Sen line, the median of the slopes of every pair,
-// which one stray point cannot swing.
+// which one stray point cannot swing, with the range its true slope lies in.
 
 #include <cstdint>
 #include <optional>
@@ -45,5 +45,21 @@ struct Line {
 // intercept: the median of y - slope x. Nothing with fewer than two
 // distinct x.
 std::optional<Line> theilSen(std::span<const Point> points);
+
+// The line of the given slope that the points sit about: the median of
+// y - slope x as its intercept. Nothing without points.
+std::optional<Line> lineWithSlope(std::span<const Point> points, double slope);
+
+struct SlopeRange {
+    double low = 0.0;
+    double high = 0.0;
+};
+
+// The slopes between which the true slope lies with 95 % confidence, from
+// the same pairwise slopes: those at the ranks the variance of Kendall's
+// statistic sets about their median (Sen's interval; ties in y are not
+// corrected for, which widens it a little). Nothing when there are too
+// few points for such a range (fewer than 5).
+std::optional<SlopeRange> theilSenRange(std::span<const Point> points);
 
 }  // namespace strovik::health

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <vector>
 
 namespace strovik::health {
@@ -61,6 +62,56 @@ TEST(TheilSen, IgnoresOneStrayPoint) {
         EXPECT_DOUBLE_EQ(line->slope, c.slope);
         EXPECT_DOUBLE_EQ(line->intercept, c.intercept);
     }
+}
+
+TEST(TheilSenRange, HoldsTheTrueSlopeAsOftenAsItSays) {
+    // Points on a line say their slope exactly; four points are too few.
+    std::vector<Point> line;
+    for (int i = 0; i < 10; ++i) line.push_back({i * 0.1, 50.0 - 4.0 * i * 0.1});
+    const std::optional<SlopeRange> exact = theilSenRange(line);
+    ASSERT_TRUE(exact);
+    EXPECT_NEAR(exact->low, -4.0, 1e-9);
+    EXPECT_NEAR(exact->high, -4.0, 1e-9);
+    EXPECT_FALSE(theilSenRange(std::span(line).first(4)));
+    EXPECT_TRUE(theilSenRange(std::span(line).first(5)));
+
+    // Charges scattered about a fading line, as a stick's are: the range
+    // holds the true slope in about 95 of 100 sticks, and it narrows as
+    // the charges grow in number.
+    std::mt19937_64 random(7);
+    std::normal_distribution<double> scatter(0.0, 0.8);
+    std::uniform_real_distribution<double> when(0.0, 1.5);
+    for (const int charges : {8, 30}) {
+        SCOPED_TRACE(charges);
+        int held = 0;
+        double width = 0.0;
+        const int sticks = 400;
+        for (int k = 0; k < sticks; ++k) {
+            std::vector<Point> points;
+            for (int i = 0; i < charges; ++i) {
+                const double x = when(random);
+                points.push_back({x, 40.0 - 3.2 * x + scatter(random)});
+            }
+            const std::optional<SlopeRange> r = theilSenRange(points);
+            ASSERT_TRUE(r);
+            ASSERT_LE(r->low, r->high);
+            held += r->low <= -3.2 && -3.2 <= r->high ? 1 : 0;
+            width += r->high - r->low;
+        }
+        EXPECT_GE(held, sticks * 90 / 100);
+        EXPECT_LE(held, sticks * 99 / 100);
+        if (charges == 30) {
+            EXPECT_LT(width / sticks, 1.6);
+        }
+    }
+}
+
+TEST(LineWithSlope, TheMedianInterceptOfTheGivenSlope) {
+    const std::vector<Point> points = {{0, 10}, {1, 9}, {2, 30}, {3, 7}};
+    const std::optional<Line> line = lineWithSlope(points, -1.0);
+    ASSERT_TRUE(line);
+    EXPECT_DOUBLE_EQ(line->intercept, 10.0);
+    EXPECT_FALSE(lineWithSlope({}, 1.0));
 }
 
 }  // namespace

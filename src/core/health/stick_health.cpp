@@ -1,7 +1,9 @@
 #include "core/health/stick_health.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "core/format/fixed_text.hpp"
@@ -23,8 +25,9 @@ std::string plural(std::size_t n, const char* word) { return std::to_string(n) +
 // The points of a trend, and why there is none when there is none.
 struct Trend {
     std::optional<Line> line;
-    std::string none;     // a sentence, when there is no line
-    double spread = 0.0;  // the largest distance of a point from the line
+    std::optional<SlopeRange> slopes;  // 95 %
+    std::string none;                  // a sentence, when there is no line
+    double spread = 0.0;               // the largest distance of a point from the line
 };
 
 Trend trendOf(std::span<const Point> points, const char* what) {
@@ -45,6 +48,7 @@ Trend trendOf(std::span<const Point> points, const char* what) {
         return t;
     }
     t.line = theilSen(points);
+    t.slopes = theilSenRange(points);
     if (t.line)
         for (const Point& p : points) t.spread = std::max(t.spread, std::abs(p.y - t.line->at(p.x)));
     return t;
@@ -57,7 +61,30 @@ std::string names(std::span<const std::string> files) {
     return text;
 }
 
-std::string verdictOf(const StickHealth& s, const Trend& capacity, const Trend& resistance) {
+std::string rangeText(const std::optional<Range>& r) {
+    return r ? " (95 % range " + fixedText(r->low * 100.0, 1) + " to " + percent(r->high) + ")" : std::string();
+}
+
+std::string projectionText(const Projection& p) {
+    const std::string share = fixedText(p.percent, 0) + " %";
+    if (!p.at) return "does not reach " + share + " within " + fixedText(kFarthestProjectionYears, 0) + " years";
+    std::string text = (p.passed ? "passed " : "reaches ") + share + " about " + logDate(*p.at) + " (95 % range " +
+                       (p.earliest ? logDate(*p.earliest) : std::string("?")) + " to " +
+                       (p.latest ? logDate(*p.latest)
+                                 : "later than " + fixedText(kFarthestProjectionYears, 0) + " years on") +
+                       ")";
+    if (p.odometerMiles && !p.passed) text += " near " + fixedText(*p.odometerMiles, 0) + " miles";
+    return text;
+}
+
+// The logs that gave no trend a point, and why, in one clause.
+struct Unused {
+    std::size_t shallowCharges = 0;  // no capacity estimate
+    std::size_t quietRides = 0;      // no resistance estimate
+    std::size_t leftOut = 0;         // named one by one
+};
+
+std::string verdictOf(const StickHealth& s, const Trend& capacity, const Trend& resistance, const Unused& unused) {
     std::string v;
     const auto sentence = [&v](const std::string& text) { v += (v.empty() ? "" : " ") + text; };
     if (s.usableCharges < kLeastCharges) {
@@ -69,7 +96,25 @@ std::string verdictOf(const StickHealth& s, const Trend& capacity, const Trend& 
     } else if (s.capacity && s.capacityNowPercent && s.fadePerYear) {
         sentence("Capacity now " + fixedText(*s.capacityNowPercent, 1) + " % of the first months' (" +
                  fixedText(s.capacity->at(0.0), 1) + " Ah then, " + fixedText(s.capacity->at(s.lastYears), 1) +
-                 " Ah now), fading " + percent(*s.fadePerYear) + " a year.");
+                 " Ah now; the reference is the pack as this stick's first logs found it, not a new pack), fading " +
+                 percent(*s.fadePerYear) + " a year" + rangeText(s.fadeRange) + ": " + fadeJudgement(*s.fadePerYear) +
+                 ".");
+        if (*s.capacityNowPercent < kWarrantyLowPercent)
+            sentence("Below " + fixedText(kWarrantyLowPercent, 0) +
+                     " % of the first months' capacity: past the thresholds warranties are commonly written "
+                     "against.");
+        else if (*s.capacityNowPercent < kWarrantyHighPercent)
+            sentence("Below " + fixedText(kWarrantyHighPercent, 0) +
+                     " % of the first months' capacity: past the higher of the thresholds warranties are commonly "
+                     "written against.");
+        if (!s.projections.empty()) {
+            std::string parts;
+            for (const Projection& p : s.projections) parts += (parts.empty() ? "" : "; ") + projectionText(p);
+            sentence("On this trend the capacity " + parts + ".");
+        } else if (!s.noProjection.empty()) {
+            sentence("No projection to " + fixedText(kWarrantyHighPercent, 0) + " % and " +
+                     fixedText(kWarrantyLowPercent, 0) + " %: " + s.noProjection + ".");
+        }
     } else if (capacity.line) {
         // The line leaves what a pack can have: below nothing, or above its
         // first months' by more than the charges scatter about it.
@@ -80,7 +125,7 @@ std::string verdictOf(const StickHealth& s, const Trend& capacity, const Trend& 
     }
     if (s.resistance && s.risePerYear) {
         sentence("Internal resistance " + fixedText(s.resistance->at(s.lastYears), 1) + " mOhm now, rising " +
-                 percent(*s.risePerYear) + " a year.");
+                 percent(*s.risePerYear) + " a year" + rangeText(s.riseRange) + ".");
     } else if (!resistance.none.empty()) {
         sentence(resistance.none);
     } else if (resistance.line) {
@@ -92,11 +137,75 @@ std::string verdictOf(const StickHealth& s, const Trend& capacity, const Trend& 
     if (s.weakestModule)
         sentence("Module " + std::to_string(*s.weakestModule) + " is the weakest most often (lowest at the end of " +
                  std::to_string(s.weakestCount) + " of " + std::to_string(s.weakestOf) + " logs).");
+    std::string others;
+    const auto other = [&others](std::size_t n, const std::string& what) {
+        if (n > 0) others += (others.empty() ? ": " : ", ") + std::to_string(n) + " " + what;
+    };
+    other(unused.shallowCharges, std::string(unused.shallowCharges == 1 ? "charge" : "charges") +
+                                     " without a capacity estimate (a rise under " + fixedText(kLeastSocRise, 0) +
+                                     " points, or no battery data)");
+    other(unused.quietRides, std::string(unused.quietRides == 1 ? "ride" : "rides") +
+                                 " without a resistance estimate (current spanning under " +
+                                 fixedText(kLeastCurrentSpan, 0) + " A, or no battery data)");
+    other(unused.leftOut, "left out as said below");
     sentence("From " + plural(s.usableCharges, "charge") + " and " + plural(s.usableRides, "ride") + " over " +
              fixedText(s.months, 1) + " months" +
-             (s.miles ? " and " + fixedText(*s.miles, 0) + " miles" : std::string()) + ".");
+             (s.miles ? " and " + fixedText(*s.miles, 0) + " miles" : std::string()) + ": " +
+             std::to_string(s.logsUsed) + " of " + plural(s.logsListed, "log") + " listed gave a trend a point" +
+             (s.logsUsed < s.logsListed ? "; the other " + std::to_string(s.logsListed - s.logsUsed) + others
+                                        : std::string()) +
+             ".");
     for (const std::string& why : s.leftOut) sentence("Left out: " + why + ".");
     return v;
+}
+
+// The fade per year a slope gives, each slope with the line it draws.
+std::optional<Range> fadeRange(std::span<const Point> points, const SlopeRange& slopes, double sign) {
+    const std::optional<Line> low = lineWithSlope(points, slopes.low);
+    const std::optional<Line> high = lineWithSlope(points, slopes.high);
+    if (!low || !high || !(low->intercept > 0.0) || !(high->intercept > 0.0)) return std::nullopt;
+    const double a = sign * low->slope / low->intercept;
+    const double b = sign * high->slope / high->intercept;
+    return Range{std::min(a, b), std::max(a, b)};
+}
+
+void project(StickHealth& s) {
+    if (!s.capacity || !s.fadePerYear || !s.firstSeconds) return;
+    if (s.usableCharges < kLeastProjectionCharges) {
+        s.noProjection = "not enough data (" + plural(s.usableCharges, "usable charge") + ", " +
+                         std::to_string(kLeastProjectionCharges) + " needed)";
+        return;
+    }
+    if (s.months < kLeastProjectionMonths) {
+        s.noProjection = "not enough data (the logs span " + fixedText(s.months, 1) + " months, " +
+                         fixedText(kLeastProjectionMonths, 0) + " needed)";
+        return;
+    }
+    if (!(*s.fadePerYear > 0.0)) {
+        s.noProjection = "the capacity shows no fade";
+        return;
+    }
+    const auto when = [&](double fade, double share) -> std::optional<std::int64_t> {
+        if (!(fade > 0.0)) return std::nullopt;
+        const double years = (1.0 - share) / fade;
+        if (years - s.lastYears > kFarthestProjectionYears) return std::nullopt;
+        return *s.firstSeconds + static_cast<std::int64_t>(std::llround(years * kSecondsPerYear));
+    };
+    for (const double percent : {kWarrantyHighPercent, kWarrantyLowPercent}) {
+        const double share = percent / 100.0;
+        Projection p;
+        p.percent = percent;
+        p.at = when(*s.fadePerYear, share);
+        const double years = (1.0 - share) / *s.fadePerYear;
+        p.passed = years <= s.lastYears;
+        if (s.fadeRange) {
+            p.earliest = when(s.fadeRange->high, share);
+            p.latest = when(s.fadeRange->low, share);
+        }
+        if (p.at && s.miles && s.lastOdometerMiles && s.lastYears > 0.0)
+            p.odometerMiles = *s.lastOdometerMiles + *s.miles / s.lastYears * (years - s.lastYears);
+        s.projections.push_back(p);
+    }
 }
 
 // The start (seconds) of the logs the stick's time is taken from: those in
@@ -190,6 +299,7 @@ StickHealth stickHealth(std::span<const NamedHealth> logs, std::span<const std::
         }
     }
     if (lowOdometer && highOdometer) s.miles = *highOdometer - *lowOdometer;
+    s.lastOdometerMiles = highOdometer;
     s.firstSeconds = first;
     if (first && last) {
         s.lastYears = static_cast<double>(*last - *first) / kSecondsPerYear;
@@ -199,6 +309,9 @@ StickHealth stickHealth(std::span<const NamedHealth> logs, std::span<const std::
     std::vector<Point> capacity;
     std::vector<Point> resistance;
     std::map<int, std::size_t> weakest;
+    s.logsListed = logs.size();
+    Unused unused;
+    for (const bool c : counted) unused.leftOut += c ? 0 : 1;
     for (std::size_t i = 0; i < logs.size(); ++i) {
         const NamedHealth& log = logs[i];
         const LogHealth& h = log.health;
@@ -209,6 +322,7 @@ StickHealth stickHealth(std::span<const NamedHealth> logs, std::span<const std::
         }
         const bool charge = h.kind == HealthKind::Charge;
         if (h.end != LogOutcome::Ok && (charge || h.resistanceMohm)) {
+            ++unused.leftOut;
             // A charge cut short shows a rise and an inflow that do not belong together.
             s.leftOut.push_back(log.fileName + (h.end == LogOutcome::Damaged
                                                     ? std::string(": the log is damaged, so its ") +
@@ -217,14 +331,20 @@ StickHealth stickHealth(std::span<const NamedHealth> logs, std::span<const std::
             continue;
         }
         if (h.implausible) {
+            ++unused.leftOut;
             s.leftOut.push_back(log.fileName + ": " + h.note);
             continue;
         }
-        if (!h.capacityAh && !h.resistanceMohm) continue;
+        if (!h.capacityAh && !h.resistanceMohm) {
+            ++(charge ? unused.shallowCharges : unused.quietRides);
+            continue;
+        }
         if (!h.startSeconds || !first) {
+            ++unused.leftOut;
             s.leftOut.push_back(log.fileName + ": its start time cannot be read");
             continue;
         }
+        ++s.logsUsed;
         const double years = static_cast<double>(*h.startSeconds - *first) / kSecondsPerYear;
         if (h.capacityAh) capacity.push_back({years, *h.capacityAh});
         if (h.resistanceMohm) resistance.push_back({years, *h.resistanceMohm});
@@ -239,6 +359,7 @@ StickHealth stickHealth(std::span<const NamedHealth> logs, std::span<const std::
             s.capacity = line;
             s.fadePerYear = -line->slope / line->intercept;
             s.capacityNowPercent = now / line->intercept * 100.0;
+            if (capacityTrend.slopes) s.fadeRange = fadeRange(capacity, *capacityTrend.slopes, -1.0);
         }
     }
     const Trend resistanceTrend = trendOf(resistance, "ride");
@@ -246,6 +367,7 @@ StickHealth stickHealth(std::span<const NamedHealth> logs, std::span<const std::
         line && line->intercept > 0.0 && line->at(s.lastYears) > 0.0) {
         s.resistance = line;
         s.risePerYear = line->slope / line->intercept;
+        if (resistanceTrend.slopes) s.riseRange = fadeRange(resistance, *resistanceTrend.slopes, 1.0);
     }
     for (const auto& [module, count] : weakest) {
         if (count > s.weakestCount) {
@@ -257,8 +379,28 @@ StickHealth stickHealth(std::span<const NamedHealth> logs, std::span<const std::
         s.leftOut.push_back(plural(beyondLimit.size(), "log") + " past the list's limit (" + names(beyondLimit) +
                             "): the figures \"now\" are those of the last log listed, which may be older than the "
                             "stick's newest");
-    s.verdict = verdictOf(s, capacityTrend, resistanceTrend);
+    project(s);
+    s.verdict = verdictOf(s, capacityTrend, resistanceTrend, unused);
     return s;
+}
+
+std::string fadeJudgement(double fadePerYear) {
+    const auto whole = [](double fraction) { return fixedText(fraction * 100.0, 0); };
+    if (fadePerYear < kUsualFadePerYear)
+        return "within what such packs usually lose (under " + whole(kUsualFadePerYear) + " % a year)";
+    if (fadePerYear <= kHighFadePerYear)
+        return "faster than usual (" + whole(kUsualFadePerYear) + " to " + whole(kHighFadePerYear) + " % a year)";
+    return "worth a dealer's look (above " + whole(kHighFadePerYear) + " % a year)";
+}
+
+std::string logDate(std::int64_t seconds) {
+    using namespace std::chrono;
+    // The logs' clock counts from 2000-01-01.
+    const year_month_day ymd{floor<days>(sys_days{year{2000} / January / 1} + std::chrono::seconds(seconds))};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                  static_cast<unsigned>(ymd.day()));
+    return text;
 }
 
 }  // namespace strovik::health

@@ -152,6 +152,29 @@ TEST_P(AgeingStick, FiguresMatchTheSimulatedPack) {
         << s.verdict;
     EXPECT_NE(s.verdict.find("From 18 charges"), std::string::npos) << s.verdict;
     EXPECT_TRUE(s.leftOut.empty());
+
+    // The ranges hold the simulated trends, and the date the simulated pack
+    // reaches 80 % lies within the projection's range (the pack is new at
+    // the stick's first day).
+    ASSERT_TRUE(s.fadeRange && s.riseRange);
+    EXPECT_LE(s.fadeRange->low, truth.fade);
+    EXPECT_GE(s.fadeRange->high, truth.fade);
+    EXPECT_LE(s.riseRange->low, truth.rise);
+    EXPECT_GE(s.riseRange->high, truth.rise);
+    ASSERT_EQ(s.projections.size(), 2u);
+    const Projection& at80 = s.projections[0];
+    EXPECT_EQ(at80.percent, 80.0);
+    ASSERT_TRUE(at80.at && at80.earliest && at80.latest && s.firstSeconds);
+    const auto simulated80 = *s.firstSeconds + static_cast<std::int64_t>(0.2 / truth.fade * 365.25 * 86400.0);
+    EXPECT_LE(*at80.earliest, simulated80);
+    EXPECT_GE(*at80.latest, simulated80);
+    EXPECT_LT(*at80.earliest, *s.projections[1].earliest);
+    EXPECT_FALSE(at80.passed);
+    ASSERT_TRUE(at80.odometerMiles && s.lastOdometerMiles);
+    EXPECT_GT(*at80.odometerMiles, *s.lastOdometerMiles);
+    EXPECT_NE(s.verdict.find("reaches 80 % about " + logDate(*at80.at)), std::string::npos) << s.verdict;
+    EXPECT_EQ(s.logsUsed, s.logsListed);
+    EXPECT_EQ(s.logsListed, read.logs.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, AgeingStick, ::testing::Values(0, 1, 2));
@@ -296,6 +319,90 @@ TEST(StickVerdict, StatesNoTrendItHasNotEarned) {
         EXPECT_EQ(s.verdict.find("Capacity now") != std::string::npos, c.capacityNow) << s.verdict;
         if (!c.capacityNow) {
             EXPECT_FALSE(s.capacity);
+        }
+    }
+}
+
+// The projection to 80 % and 70 % needs charges enough over months enough,
+// and a fade; a pack already below them is said to have passed them; the
+// logs that gave no trend a point are counted with their reason.
+TEST(StickVerdict, ProjectsOnlyWhatTheChargesCarry) {
+    constexpr std::int64_t kDay = 86400;
+    const auto charge = [](std::int64_t start, double ah) {
+        LogHealth h;
+        h.kind = HealthKind::Charge;
+        h.startSeconds = start;
+        h.capacityAh = ah;
+        return h;
+    };
+    // Charges `days` apart fading `fade` a year from 40 Ah, scattered by
+    // a tenth of an ampere-hour one way and the other.
+    const auto fading = [&](int count, int days, double fade) {
+        std::vector<LogHealth> logs;
+        for (int i = 0; i < count; ++i) {
+            const double years = i * days / 365.25;
+            logs.push_back(charge(i * days * kDay, 40.0 * (1.0 - fade * years) + (i % 2 == 0 ? 0.1 : -0.1)));
+        }
+        return logs;
+    };
+    struct Case {
+        const char* what;
+        std::vector<LogHealth> logs;
+        std::vector<std::string> said;
+        std::size_t projections;
+    };
+    std::vector<Case> cases = {
+        {"four charges",
+         fading(4, 60, 0.1),
+         {"No projection to 80 % and 70 %: not enough data (4 usable charges, 5 needed)."},
+         0},
+        {"two months", fading(8, 9, 0.1), {"not enough data (the logs span 2.1 months, 3 needed)"}, 0},
+        {"no fade", fading(8, 45, 0.0), {"No projection to 80 % and 70 %: the capacity shows no fade."}, 0},
+        {"a year at 10 %",
+         fading(13, 30, 0.1),
+         {"fading 10.0 % a year (95 % range ",
+          "worth a dealer's look (above 8 % a year). On this trend the capacity reaches 80 % about 2002-01-0"},
+         2},
+        {"below 70 % after four years",
+         fading(25, 60, 0.1),
+         {"Below 70 % of the first months' capacity", "the capacity passed 80 % about 2002-01-0",
+          "; passed 70 % about 2003-01-0", "worth a dealer's look (above 8 % a year)"},
+         2},
+    };
+    {
+        // Beside a year of charges: two too shallow to say a capacity,
+        // one ride too quiet to say a resistance, one copy.
+        Case c{"logs that gave nothing",
+               fading(13, 30, 0.02),
+               {"within what such packs usually lose (under 3 % a year)",
+                ": 13 of 17 logs listed gave a trend a point; the other 4: 2 charges without a capacity estimate "
+                "(a rise under 20 points, or no battery data), 1 ride without a resistance estimate (current "
+                "spanning under 50 A, or no battery data), 1 left out as said below."},
+               2};
+        LogHealth shallow = charge(40 * kDay, 0.0);
+        shallow.capacityAh.reset();
+        c.logs.push_back(shallow);
+        c.logs.push_back(shallow);
+        LogHealth quiet;
+        quiet.startSeconds = 50 * kDay;
+        c.logs.push_back(quiet);
+        c.logs.push_back(c.logs.front());
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<NamedHealth> logs;
+        for (const LogHealth& h : c.logs) logs.push_back({"0000" + std::to_string(1000 + logs.size()) + ".LOG", h, {}});
+        if (std::string(c.what) == "logs that gave nothing") logs.back().sameBytesAs = logs.front().fileName;
+        const StickHealth s = stickHealth(logs);
+        for (const std::string& said : c.said)
+            EXPECT_NE(s.verdict.find(said), std::string::npos) << said << "\n" << s.verdict;
+        ASSERT_EQ(s.projections.size(), c.projections) << s.verdict;
+        EXPECT_EQ(s.noProjection.empty(), c.projections > 0);
+        for (const Projection& p : s.projections) {
+            ASSERT_TRUE(p.at && p.earliest && p.latest);
+            EXPECT_LE(*p.earliest, *p.at);
+            EXPECT_LE(*p.at, *p.latest);
         }
     }
 }

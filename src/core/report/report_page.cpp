@@ -150,7 +150,9 @@ private:
         row("Logs", plural(in_.logs.size(), "log", "logs") + " listed: " + plural(charges, "charge", "charges") + ", " +
                         plural(in_.logs.size() - charges, "ride", "rides") + "; " +
                         plural(in_.stick.usableCharges, "charge", "charges") + " measured the capacity, " +
-                        plural(in_.stick.usableRides, "ride", "rides") + " the resistance");
+                        plural(in_.stick.usableRides, "ride", "rides") + " the resistance (" +
+                        std::to_string(in_.stick.logsUsed) + " of " + std::to_string(in_.stick.logsListed) +
+                        " read gave a trend a point)");
         html_ += "</table>\n";
     }
 
@@ -163,33 +165,58 @@ private:
                      " %</span> of the capacity this stick's first months show (" + fixed(s.capacity->intercept, 1) +
                      " Ah then, " + fixed(s.capacity->at(s.lastYears), 1) +
                      " Ah now). The reference is the pack as the first logs found it, not a new pack.</p>\n";
-            if (now < kWarrantyLowPercent)
-                html_ += "<p class=\"warn\">Below " + fixed(kWarrantyLowPercent, 0) +
+            if (now < health::kWarrantyLowPercent)
+                html_ += "<p class=\"warn\">Below " + fixed(health::kWarrantyLowPercent, 0) +
                          " % of the first months' capacity: past the threshold warranties are commonly written "
                          "against.</p>\n";
-            else if (now < kWarrantyHighPercent)
-                html_ += "<p class=\"warn\">Below " + fixed(kWarrantyHighPercent, 0) +
+            else if (now < health::kWarrantyHighPercent)
+                html_ += "<p class=\"warn\">Below " + fixed(health::kWarrantyHighPercent, 0) +
                          " % of the first months' capacity: past the higher of the thresholds warranties are commonly "
                          "written against (" +
-                         fixed(kWarrantyHighPercent, 0) + " % and " + fixed(kWarrantyLowPercent, 0) + " %).</p>\n";
+                         fixed(health::kWarrantyHighPercent, 0) + " % and " + fixed(health::kWarrantyLowPercent, 0) +
+                         " %).</p>\n";
         } else {
             html_ += "<p>State of health: <span class=\"soh\">not measured</span></p>\n";
         }
         if (s.fadePerYear) {
-            const double fade = *s.fadePerYear;
-            std::string band;
-            if (fade < kUsualFadePerYear)
-                band = "within what such packs usually lose (under " + fixed(kUsualFadePerYear * 100.0, 0) +
-                       " % a year)";
-            else if (fade <= kHighFadePerYear)
-                band = "faster than usual (" + fixed(kUsualFadePerYear * 100.0, 0) + " to " +
-                       fixed(kHighFadePerYear * 100.0, 0) + " % a year)";
-            else
-                band = "worth a dealer's look (above " + fixed(kHighFadePerYear * 100.0, 0) + " % a year)";
-            html_ += "<p>Capacity fades " + fixed(fade * 100.0, 1) + " % of the first months' a year: " + band +
-                     ".</p>\n";
+            std::string range;
+            if (s.fadeRange)
+                range = " (95 % range " + fixed(s.fadeRange->low * 100.0, 1) + " to " +
+                        fixed(s.fadeRange->high * 100.0, 1) + " %)";
+            html_ += "<p>Capacity fades " + fixed(*s.fadePerYear * 100.0, 1) + " % of the first months' a year" +
+                     range + ": " + health::fadeJudgement(*s.fadePerYear) + ".</p>\n";
         }
+        projection();
         html_ += "<p class=\"small\">" + escapeHtml(s.verdict) + "</p>\n</div>\n";
+    }
+
+    // When the trend reaches the warranty thresholds, or why it cannot say.
+    void projection() {
+        const health::StickHealth& s = in_.stick;
+        if (!s.capacity) return;
+        if (s.projections.empty()) {
+            if (!s.noProjection.empty())
+                html_ += "<p>Projection to " + fixed(health::kWarrantyHighPercent, 0) + " % and " +
+                         fixed(health::kWarrantyLowPercent, 0) + " %: " + escapeHtml(s.noProjection) + ".</p>\n";
+            return;
+        }
+        html_ += "<p>Projection, on this trend:";
+        for (const health::Projection& p : s.projections) {
+            html_ += " " + fixed(p.percent, 0) + " % of the first months' capacity ";
+            if (!p.at) {
+                html_ += "not within " + fixed(health::kFarthestProjectionYears, 0) + " years;";
+                continue;
+            }
+            html_ += std::string(p.passed ? "passed about " : "about ") + health::logDate(*p.at) + " (95 % range " +
+                     (p.earliest ? health::logDate(*p.earliest) : std::string("?")) + " to " +
+                     (p.latest ? health::logDate(*p.latest)
+                               : "later than " + fixed(health::kFarthestProjectionYears, 0) + " years on") +
+                     ")";
+            if (p.odometerMiles && !p.passed) html_ += ", near " + fixed(*p.odometerMiles, 0) + " mi";
+            html_ += ";";
+        }
+        html_.back() = '.';
+        html_ += " The range comes from the spread of the charges' pairwise slopes (Sen's 95 % interval).</p>\n";
     }
 
     TimeLine trendOf(const health::Line& line) const {
@@ -221,8 +248,8 @@ private:
                           {}};
         if (s.capacity && span_.first) {
             capacity.trend = trendOf(*s.capacity);
-            capacity.levels = {{s.capacity->intercept * kWarrantyHighPercent / 100.0, "80 %"},
-                               {s.capacity->intercept * kWarrantyLowPercent / 100.0, "70 %"}};
+            capacity.levels = {{s.capacity->intercept * health::kWarrantyHighPercent / 100.0, "80 %"},
+                               {s.capacity->intercept * health::kWarrantyLowPercent / 100.0, "70 %"}};
         }
         PlotData resistance{"Internal resistance of each ride",
                             "mOhm",

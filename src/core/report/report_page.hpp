@@ -26,16 +26,6 @@ struct ReportInput {
     std::optional<std::string> date;  // "YYYY-MM-DD" the report is dated, only when asked for
 };
 
-// A pack below these shares of its first months' capacity is flagged:
-// the thresholds warranties are commonly written against.
-inline constexpr double kWarrantyHighPercent = 80.0;
-inline constexpr double kWarrantyLowPercent = 70.0;
-
-// Capacity fade per year against which the verdict judges: below the
-// first is usual for such packs, above the second worth a dealer's look.
-inline constexpr double kUsualFadePerYear = 0.03;
-inline constexpr double kHighFadePerYear = 0.08;
-
 std::string reportPage(const ReportInput& input);
 
 }  // namespace strovik::report
