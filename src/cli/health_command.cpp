@@ -11,6 +11,7 @@
 #include "core/text/messages.hpp"
 #include "core/platform/path_text.hpp"
 #include "core/health/health_book.hpp"
+#include "core/health/health_problem.hpp"
 #include "core/health/same_bytes.hpp"
 #include "core/health/stick_health.hpp"
 #include "core/platform/whole_file.hpp"
@@ -70,12 +71,8 @@ void readStick(StickRead& stick, const HealthArguments& args, ReadToken& token, 
     // Said in list order, so that nothing depends on --jobs.
     for (std::size_t i = 0; i < stick.logs.size(); ++i) {
         const std::string& name = stick.logs[i].fileName;
-        if (stick.health[i].end == LogOutcome::CannotOpen) {
-            errors << said << "File " << name << " could not be opened or is empty; it has no health figures.\n";
-            outcome.logsNotWhole = true;
-        } else if (stick.health[i].end == LogOutcome::Damaged) {
-            errors << said << "File " << name
-                   << " is damaged or truncated; its health figures cover the rows before the damage.\n";
+        if (const std::optional<std::string> problem = health::healthProblem(name, stick.health[i].end)) {
+            errors << said << *problem << '\n';
             outcome.logsNotWhole = true;
         }
     }

@@ -8,16 +8,12 @@
 #include "core/app/folder_scan.hpp"
 #include "core/app/output_clash.hpp"
 #include "core/catalogue/app_state.hpp"
-#include "core/health/same_bytes.hpp"
-#include "core/health/stick_health.hpp"
 #include "core/platform/path_text.hpp"
 #include "core/platform/whole_file.hpp"
-#include "core/report/bike_facts.hpp"
-#include "core/report/fingerprint.hpp"
-#include "core/report/report_page.hpp"
-#include "core/report/report_read.hpp"
+#include "core/report/fleet_page.hpp"
+#include "core/report/stick_report.hpp"
 #include "core/text/messages.hpp"
-#include "core/text/windows_1252.hpp"
+#include "core/text/one_line_text.hpp"
 
 namespace strovik::cli {
 
@@ -25,48 +21,21 @@ namespace {
 
 constexpr std::string_view kPageOption = "--out";
 
-// A name's characters a file system may refuse, made blanks.
-std::string fileNameSafe(std::string name) {
-    for (char& c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
-            c = ' ';
-    return name;
-}
+struct StickToReport {
+    std::filesystem::path folder;
+    std::string name;  // as given, as UTF-8 on one line
+    std::string said;  // before each problem said of it: "name: " on a fleet's page
+    AppState state;
+    std::optional<report::StickReport> report;
+};
 
-std::filesystem::path defaultName(const ReportArguments& args, const std::vector<ride::BookLog>& logs,
-                                  const std::vector<report::ReportLog>& read) {
-    std::string owner;
-    for (const ride::BookLog& log : logs)
-        if (!log.vin.empty()) owner = text::windows1252ToUtf8(log.vin);
-    if (owner.empty()) owner = pathText(std::filesystem::absolute(args.folder).lexically_normal().filename());
-    if (owner.empty()) owner = "stick";
+// "fleet battery report <date of the fleet's last log>.html".
+std::filesystem::path fleetName(const std::vector<StickToReport>& sticks) {
     std::string last;
-    for (const report::ReportLog& log : read)
-        if (log.health.start.size() >= 10) last = std::max(last, log.health.start.substr(0, 10));
-    return pathFromText(fileNameSafe(owner + " battery report" + (last.empty() ? "" : " " + last) + ".html"));
-}
-
-// The logs in the order their own clocks give (by name where they do not
-// tell): the list's order follows the files' dates, which a copy of the
-// stick need not keep, and the page must depend on the logs' bytes alone.
-void contentOrder(std::vector<ride::BookLog>& logs, std::vector<report::ReportLog>& read) {
-    std::vector<std::size_t> order(logs.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const auto& ta = read[a].health.startSeconds;
-        const auto& tb = read[b].health.startSeconds;
-        if (ta.has_value() != tb.has_value()) return ta.has_value();
-        if (ta && *ta != *tb) return *ta < *tb;
-        return logs[a].fileName < logs[b].fileName;
-    });
-    std::vector<ride::BookLog> sortedLogs;
-    std::vector<report::ReportLog> sortedRead;
-    for (const std::size_t i : order) {
-        sortedLogs.push_back(std::move(logs[i]));
-        sortedRead.push_back(std::move(read[i]));
-    }
-    logs = std::move(sortedLogs);
-    read = std::move(sortedRead);
+    for (const StickToReport& stick : sticks)
+        for (const report::ReportLog& log : stick.report->read)
+            if (log.health.start.size() >= 10) last = std::max(last, log.health.start.substr(0, 10));
+    return pathFromText("fleet battery report" + (last.empty() ? "" : " " + last) + ".html");
 }
 
 }  // namespace
@@ -84,27 +53,40 @@ bool validReportDate(const std::string& text) {
 
 CommandOutcome reportCommand(const ReportArguments& args, std::ostream& out, std::ostream& errors) {
     CommandOutcome outcome;
-    const std::filesystem::path folders[] = {args.folder};
-    // Before anything is read: the page may not replace a log of the stick.
+    // Before anything is read: the page may not replace a log of a stick.
     if (args.outputFile) {
         const NamedOutput page[] = {{std::string(kPageOption), *args.outputFile}};
-        if (const std::optional<std::string> clash = outputClash(page, folders)) {
+        if (const std::optional<std::string> clash = outputClash(page, args.folders)) {
             errors << *clash;
             outcome.usageError = true;
             return outcome;
         }
     }
-    AppState state;
-    CliPort port(errors, args.showProgress);
-    port.logFolder = args.folder;
-    if (chooseAndScanFolder(state, port) != ScanOutcome::Scanned) {
-        outcome.usageError = true;
-        return outcome;
+    // Every folder listed first: one that cannot be is a usage error before
+    // a single log is read.
+    const bool fleet = args.fleet || args.folders.size() > 1;
+    std::vector<StickToReport> sticks(args.folders.size());
+    std::uint64_t runSize = 0;
+    bool anyLog = false;
+    for (std::size_t s = 0; s < sticks.size(); ++s) {
+        StickToReport& stick = sticks[s];
+        stick.folder = args.folders[s];
+        stick.name = text::oneLineUtf8(pathText(stick.folder));
+        if (fleet) stick.said = stick.name + ": ";
+        CliPort port(errors, args.showProgress);
+        port.logFolder = stick.folder;
+        port.said = stick.said;
+        if (chooseAndScanFolder(stick.state, port) != ScanOutcome::Scanned) {
+            outcome.usageError = true;
+            return outcome;
+        }
+        if (!stick.state.logsNotOpened.empty() || !stick.state.logsBeyondLimit.empty()) outcome.logsNotWhole = true;
+        for (const LogFileEntry& log : stick.state.fileNameList) runSize += log.sizeBytes;
+        anyLog = anyLog || !stick.state.fileNameList.empty();
     }
-    if (!state.logsNotOpened.empty() || !state.logsBeyondLimit.empty()) outcome.logsNotWhole = true;
-    std::vector<ride::BookLog> logs = ride::planBook(state);
     // No log is a usage error, as for the ride book and health, and said as it.
-    if (logs.empty()) {
+    if (!anyLog) {
+        CliPort port(errors, false);
         port.messagePopup(popups::kNoFileSelected.title, popups::kNoFileSelected.text);
         outcome.usageError = true;
         return outcome;
@@ -112,51 +94,37 @@ CommandOutcome reportCommand(const ReportArguments& args, std::ostream& out, std
 
     ReadToken own;
     ReadToken& token = args.token != nullptr ? *args.token : own;
-    std::uint64_t runSize = 0;
-    for (const ride::BookLog& log : logs) runSize += log.size;
     token.setSize(runSize);
-    port.watch(token);
-    std::vector<report::ReportLog> read(logs.size());
-    std::size_t done = 0;
-    report::readReportLogs(logs, args.jobs, &token, [&](std::size_t i, report::ReportLog&& log) {
-        read[i] = std::move(log);
-        port.conversionProgress(done++, logs.size(), logs[i].fileName);
-    });
-    port.conversionProgress(logs.size(), logs.size(), {});
-    if (token.stopped()) return outcome;
-    contentOrder(logs, read);
-
-    std::vector<health::NamedHealth> named;
-    std::vector<report::LogPrint> prints;
-    std::vector<health::LogHealth> figures;
-    for (const report::ReportLog& log : read) figures.push_back(log.health);
-    const auto same = health::sameBytes(logs, figures);
-    // Said in list order, so that nothing depends on --jobs.
-    for (std::size_t i = 0; i < logs.size(); ++i) {
-        const std::string& name = logs[i].fileName;
-        named.push_back({name, read[i].health, same[i] ? logs[*same[i]].fileName : std::string()});
-        prints.push_back({name, read[i].file});
-        if (read[i].health.end == LogOutcome::CannotOpen) {
-            errors << "File " << name << " could not be opened or is empty; it has no health figures.\n";
-            outcome.logsNotWhole = true;
-        } else if (read[i].health.end == LogOutcome::Damaged) {
-            errors << "File " << name
-                   << " is damaged or truncated; its health figures cover the rows before the damage.\n";
-            outcome.logsNotWhole = true;
-        }
+    for (StickToReport& stick : sticks) {
+        CliPort port(errors, args.showProgress);
+        port.watch(token);
+        stick.report = report::readStickReport(
+            stick.state, args.jobs, &token,
+            [&](std::size_t done, std::size_t count, std::string_view name) {
+                port.conversionProgress(done, count, name);
+            },
+            args.version);
+        if (!stick.report) return outcome;
+        for (const std::string& problem : stick.report->problems) errors << stick.said << problem << '\n';
+        if (!stick.report->problems.empty()) outcome.logsNotWhole = true;
     }
-    const health::StickHealth stick = health::stickHealth(named, state.logsBeyondLimit);
-    const report::BikeFacts bike = report::bikeFacts(logs, read);
-    std::sort(prints.begin(), prints.end(),
-              [](const report::LogPrint& a, const report::LogPrint& b) { return a.fileName < b.fileName; });
-    const report::Fingerprint fingerprint = report::fingerprintOf(std::move(prints), args.version);
-    const std::string page = report::reportPage({logs, read, stick, bike, fingerprint, args.date});
 
-    const std::filesystem::path file = args.outputFile ? *args.outputFile : defaultName(args, logs, read);
+    std::string page;
+    if (fleet) {
+        std::vector<report::FleetStick> fleetSticks;
+        for (const StickToReport& stick : sticks) fleetSticks.push_back({stick.name, &*stick.report});
+        page = report::fleetPage(fleetSticks, args.date);
+    } else {
+        page = report::stickReportPage(*sticks.front().report, args.date);
+    }
+    const std::filesystem::path file = args.outputFile ? *args.outputFile
+                                                       : (fleet ? fleetName(sticks)
+                                                                : report::proposedReportName(*sticks.front().report,
+                                                                                             args.folders.front()));
     if (!args.outputFile) {
         // The name the logs gave it, checked as a name given would have been.
-        const NamedOutput page[] = {{std::string(kPageOption), file}};
-        if (const std::optional<std::string> clash = outputClash(page, folders)) {
+        const NamedOutput named[] = {{std::string(kPageOption), file}};
+        if (const std::optional<std::string> clash = outputClash(named, args.folders)) {
             errors << *clash;
             outcome.usageError = true;
             return outcome;
@@ -171,7 +139,7 @@ CommandOutcome reportCommand(const ReportArguments& args, std::ostream& out, std
         outcome.outputError = true;
         return outcome;
     }
-    errors << stick.verdict << '\n';
+    for (const StickToReport& stick : sticks) errors << stick.said << stick.report->stick.verdict << '\n';
     out << pathText(file) << '\n';
     return outcome;
 }

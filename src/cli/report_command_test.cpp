@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/report/faults_seen.hpp"
 #include "core/ride/fault_episodes.hpp"
@@ -35,7 +36,8 @@ struct Made {
 
 class ReportCommandTest : public ::testing::Test {
 protected:
-    std::filesystem::path stick(const std::string& name, int months, int chargesPerMonth, double fade) {
+    std::filesystem::path stick(const std::string& name, int months, int chargesPerMonth, double fade,
+                                int damagedCharge = -1) {
         const auto dir = root.path() / name;
         std::filesystem::create_directories(dir);
         loggen::StickOptions o;
@@ -44,14 +46,21 @@ protected:
         o.chargesPerMonth = chargesPerMonth;
         o.capacityFade = fade;
         o.seed = 3;
+        o.damagedCharge = damagedCharge;
         EXPECT_EQ(loggen::writeStick(o), "");
         return dir;
     }
 
     Made make(const std::filesystem::path& folder, const std::filesystem::path& file, unsigned jobs,
               std::optional<std::string> date = std::nullopt) {
+        return makeOf({folder}, file, jobs, std::move(date));
+    }
+
+    Made makeOf(std::vector<std::filesystem::path> folders, const std::filesystem::path& file, unsigned jobs,
+                std::optional<std::string> date = std::nullopt, bool fleet = false) {
         ReportArguments args;
-        args.folder = folder;
+        args.folders = std::move(folders);
+        args.fleet = fleet;
         args.outputFile = file;
         args.jobs = jobs;
         args.date = std::move(date);
@@ -138,6 +147,54 @@ TEST_F(ReportCommandTest, ListsTheFaultsTheRideBookLists) {
         faults += seen.texts().size();
     }
     EXPECT_GT(faults, 0u);  // the stick's logs show faults
+}
+
+// Several sticks make one page: the bikes ranked by state of health, the
+// lowest first and those without one last, then each bike's report as it
+// stands alone; what is said of a stick carries its folder.
+TEST_F(ReportCommandTest, AFleetPageRanksTheBikesAndHoldsEachReport) {
+    const auto young = stick("young", 3, 2, 0.02);
+    const auto worn = stick("worn", 12, 1, 0.35);
+    // A folder's name is text on the page, whatever it holds.
+    const auto few = stick("few <img src=x onerror=alert(1)>", 1, 3, 0.08, 1);
+    const Made fleet = makeOf({young, worn, few}, root.path() / "fleet.html", 1);
+    EXPECT_FALSE(fleet.outcome.usageError || fleet.outcome.outputError);
+    EXPECT_TRUE(fleet.outcome.logsNotWhole);  // the damaged charge
+    ASSERT_NE(fleet.page.find("<h1>Fleet battery report</h1>"), std::string::npos);
+    EXPECT_NE(fleet.page.find("3 bikes"), std::string::npos);
+    const std::size_t wornRow = fleet.page.find("href=\"#stick-2\"");
+    const std::size_t youngRow = fleet.page.find("href=\"#stick-1\"");
+    const std::size_t fewRow = fleet.page.find("href=\"#stick-3\"");
+    ASSERT_NE(fewRow, std::string::npos);
+    EXPECT_LT(wornRow, youngRow);
+    EXPECT_LT(youngRow, fewRow);
+    EXPECT_NE(fleet.page.find("below 70 % of its first months"), std::string::npos);
+    EXPECT_NE(fleet.page.find("no state of health"), std::string::npos);
+    EXPECT_NE(fleet.page.find("1 log damaged or unreadable"), std::string::npos);
+    EXPECT_EQ(fleet.page.find("<img"), std::string::npos);
+    EXPECT_NE(fleet.page.find("few &lt;img src=x"), std::string::npos);
+
+    // Each bike's report whole, in the order given.
+    std::size_t at = 0;
+    for (const auto& dir : {young, worn, few}) {
+        const std::string alone = make(dir, root.path() / (dir.filename().string() + ".html"), 1).page;
+        const std::size_t from = alone.find("<body>\n") + 7;
+        const std::string body = alone.substr(from, alone.rfind("</body>") - from);
+        const std::size_t found = fleet.page.find(body);
+        ASSERT_NE(found, std::string::npos) << dir;
+        EXPECT_GT(found, at);
+        at = found;
+    }
+    // Verdicts and problems name their stick.
+    EXPECT_NE(fleet.errors.find(worn.string() + ": Capacity now"), std::string::npos) << fleet.errors;
+    EXPECT_NE(fleet.errors.find(few.string() + ": File 0000"), std::string::npos) << fleet.errors;
+    EXPECT_NE(fleet.errors.find(few.string() + ": Only "), std::string::npos) << fleet.errors;
+
+    EXPECT_EQ(makeOf({young, worn, few}, root.path() / "again.html", 3).page, fleet.page);
+    // --sticks makes a fleet's page of one stick.
+    const Made one = makeOf({young}, root.path() / "one.html", 1, std::nullopt, true);
+    EXPECT_NE(one.page.find("1 bike &middot;"), std::string::npos);
+    EXPECT_NE(one.errors.find(young.string() + ": Capacity now"), std::string::npos) << one.errors;
 }
 
 TEST(ReportDate, OnlyRealDatesWrittenInFull) {

@@ -180,7 +180,8 @@ Subcommand setUpHealth(CLI::App& app) {
 #ifdef STROVIK_REPORT
 Subcommand setUpReport(CLI::App& app) {
     struct Options {
-        std::string folder;
+        std::vector<std::string> folders;
+        bool fleet = false;
         std::optional<std::string> outputFile;
         std::optional<std::string> date;
         JobsOption jobs;
@@ -189,15 +190,19 @@ Subcommand setUpReport(CLI::App& app) {
     CLI::App* report = app.add_subcommand(
         "report",
         "Write the battery report of FOLDER (one stick) as one HTML page that any browser shows and prints on two "
-        "pages, nothing fetched: the bike, the period, the state of health with its verdict, plots over time, a "
-        "table by month, the weakest module, the faults seen, how each figure is measured, and the SHA-256 of "
-        "every log read. The same logs give the same bytes. Prints the page's name; the verdict and problems go "
-        "to standard error.");
-    addFolder(*report, o->folder);
+        "pages, nothing fetched: the bike, the period, the state of health with its verdict and projection, plots "
+        "over time, a table by month, the weakest module, the faults seen, how each figure is measured, and the "
+        "SHA-256 of every log read. Several FOLDERs (or --sticks) make one page for a fleet: the bikes ranked by "
+        "state of health, then each bike's report. The same logs give the same bytes. Prints the page's name; "
+        "the verdicts and problems go to standard error.");
+    report->add_option("FOLDER", o->folders, "Folders holding the log files, one stick each")->required();
+    report->add_flag("--sticks", o->fleet,
+                     "A fleet's page even for one FOLDER, and problems said with the folder as given");
     report->add_option("--out", o->outputFile,
                        "Page to write (default: \"<VIN, else the folder's name> battery report <date of the last "
-                       "log>.html\" in the working folder); written under a temporary name (.strovik-*.tmp) that "
-                       "takes this name only when complete");
+                       "log>.html\", for a fleet \"fleet battery report <date of the last log>.html\", in the "
+                       "working folder); written under a temporary name (.strovik-*.tmp) that takes this name only "
+                       "when complete");
     report
         ->add_option("--date", o->date,
                      "Date the report (YYYY-MM-DD); without it the page holds no date but the logs' own")
@@ -210,7 +215,8 @@ Subcommand setUpReport(CLI::App& app) {
     return {report, [o](const RunContext& run) {
                 return o->jobs.run(run.errors, [&](unsigned jobs) {
                     ReportArguments args;
-                    args.folder = pathFromText(o->folder);
+                    for (const std::string& folder : o->folders) args.folders.push_back(pathFromText(folder));
+                    args.fleet = o->fleet;
                     if (o->outputFile) args.outputFile = pathFromText(*o->outputFile);
                     args.date = o->date;
                     args.jobs = jobs;

@@ -34,6 +34,7 @@ ul.how li{margin:.1em 0}
 code,.hash{font-family:ui-monospace,"SFMono-Regular",Menlo,Consolas,"DejaVu Sans Mono",monospace;font-size:.85em;word-break:break-all}
 .small{font-size:.9em}
 .screen-note{display:none}
+section.bike{border-top:3px solid #333;margin-top:2em;padding-top:.4em}
 @page{margin:11mm}
 @media print{body{margin:0;max-width:none;font-size:8.4pt;line-height:1.25}
 h1{font-size:1.45em}
@@ -43,7 +44,8 @@ svg.plot{width:32%;height:auto}
 table.facts,.verdict,.plots svg,li{break-inside:avoid}
 tr{break-inside:avoid}
 .appendix{display:none}
-.screen-note{display:block}}
+.screen-note{display:block}
+section.bike{break-before:page;border-top:none;margin-top:0}}
 )";
 }
 

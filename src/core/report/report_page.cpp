@@ -60,13 +60,13 @@ public:
     explicit Page(const ReportInput& in) : in_(in), span_(spanOf(in.read)) {}
 
     std::string make() {
-        html_ +=
-            "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
-        html_ += escapeHtml(title());
-        html_ += "</title>\n<style>\n";
-        html_ += pageStyle();
-        html_ += "</style>\n</head>\n<body>\n";
+        html_ = pageStart(title());
+        html_ += body();
+        html_ += kPageEnd;
+        return std::move(html_);
+    }
+
+    std::string body() {
         heading();
         bike();
         verdict();
@@ -78,7 +78,6 @@ public:
         howMeasured();
         fingerprint();
         appendix();
-        html_ += "</body>\n</html>\n";
         return std::move(html_);
     }
 
@@ -178,45 +177,7 @@ private:
         } else {
             html_ += "<p>State of health: <span class=\"soh\">not measured</span></p>\n";
         }
-        if (s.fadePerYear) {
-            std::string range;
-            if (s.fadeRange)
-                range = " (95 % range " + fixed(s.fadeRange->low * 100.0, 1) + " to " +
-                        fixed(s.fadeRange->high * 100.0, 1) + " %)";
-            html_ += "<p>Capacity fades " + fixed(*s.fadePerYear * 100.0, 1) + " % of the first months' a year" +
-                     range + ": " + health::fadeJudgement(*s.fadePerYear) + ".</p>\n";
-        }
-        projection();
-        html_ += "<p class=\"small\">" + escapeHtml(s.verdict) + "</p>\n</div>\n";
-    }
-
-    // When the trend reaches the warranty thresholds, or why it cannot say.
-    void projection() {
-        const health::StickHealth& s = in_.stick;
-        if (!s.capacity) return;
-        if (s.projections.empty()) {
-            if (!s.noProjection.empty())
-                html_ += "<p>Projection to " + fixed(health::kWarrantyHighPercent, 0) + " % and " +
-                         fixed(health::kWarrantyLowPercent, 0) + " %: " + escapeHtml(s.noProjection) + ".</p>\n";
-            return;
-        }
-        html_ += "<p>Projection, on this trend:";
-        for (const health::Projection& p : s.projections) {
-            html_ += " " + fixed(p.percent, 0) + " % of the first months' capacity ";
-            if (!p.at) {
-                html_ += "not within " + fixed(health::kFarthestProjectionYears, 0) + " years;";
-                continue;
-            }
-            html_ += std::string(p.passed ? "passed about " : "about ") + health::logDate(*p.at) + " (95 % range " +
-                     (p.earliest ? health::logDate(*p.earliest) : std::string("?")) + " to " +
-                     (p.latest ? health::logDate(*p.latest)
-                               : "later than " + fixed(health::kFarthestProjectionYears, 0) + " years on") +
-                     ")";
-            if (p.odometerMiles && !p.passed) html_ += ", near " + fixed(*p.odometerMiles, 0) + " mi";
-            html_ += ";";
-        }
-        html_.back() = '.';
-        html_ += " The range comes from the spread of the charges' pairwise slopes (Sen's 95 % interval).</p>\n";
+        html_ += "<p>" + escapeHtml(s.verdict) + "</p>\n</div>\n";
     }
 
     TimeLine trendOf(const health::Line& line) const {
@@ -290,9 +251,10 @@ private:
     }
 
     // Months while the stick is short, then quarters, then years: the
-    // table stays within a printed page.
+    // table stays within a dozen or so rows, and the report within two
+    // printed pages.
     void periods() {
-        const int perPeriod = months() <= 24.5 ? 1 : months() <= 72.5 ? 3 : 12;
+        const int perPeriod = months() <= 12.5 ? 1 : months() <= 48.5 ? 3 : 12;
         const char* name = perPeriod == 1 ? "Month" : perPeriod == 3 ? "Quarter" : "Year";
         struct Period {
             std::size_t charges = 0;
@@ -474,6 +436,9 @@ private:
             "State of health: the fitted capacity at the last log as a share of the fitted capacity at the first, "
             "the line through the estimates being the median of the slopes of every pair (Theil-Sen), which a stray "
             "charge cannot swing; it needs at least 3 usable charges.",
+            "Ranges and projection: each trend's 95 % range is Sen's interval, the pairwise slopes at the ranks "
+            "Kendall's statistic sets about their median; the projection follows the capacity line to 80 % and "
+            "70 % of the first months', its range from the fade's, and needs 5 usable charges over 3 months.",
             "Internal resistance (mOhm): the slope of the pack voltage (its cells added up) against the discharge "
             "current over each ride, the charge drawn held apart, from rides whose current spans 50 A or more.",
             "Cell imbalance (mV): the spread between the highest and the lowest cell the battery reports, at the "
@@ -550,5 +515,18 @@ private:
 }  // namespace
 
 std::string reportPage(const ReportInput& input) { return Page(input).make(); }
+
+std::string reportBody(const ReportInput& input) { return Page(input).body(); }
+
+std::string pageStart(std::string_view title) {
+    std::string html =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+    html += escapeHtml(title);
+    html += "</title>\n<style>\n";
+    html += pageStyle();
+    html += "</style>\n</head>\n<body>\n";
+    return html;
+}
 
 }  // namespace strovik::report

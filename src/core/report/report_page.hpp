@@ -28,4 +28,11 @@ struct ReportInput {
 
 std::string reportPage(const ReportInput& input);
 
+// The same without the document around it, for a page of several sticks.
+std::string reportBody(const ReportInput& input);
+// The document up to its body's first element, with the page's style; and
+// what ends it.
+std::string pageStart(std::string_view title);
+inline constexpr std::string_view kPageEnd = "</body>\n</html>\n";
+
 }  // namespace strovik::report

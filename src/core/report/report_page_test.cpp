@@ -88,11 +88,11 @@ TEST(ReportPage, SaysWhereTheCapacityStands) {
     };
     const Case cases[] = {
         {0.05, {"State of health: <span class=\"soh\">99.", "within what such packs usually lose"}, {"Below 8"}},
-        {2.0, {"Below 80 %", "worth a dealer's look"}, {"Below 70 %"}},
+        {2.0, {"Below 80 %", "worth a dealer"}, {"Below 70 %"}},
         {2.5, {"Below 70 % of the first months", "not a new pack"}, {"Below 80 %"}},
         // 15 % a year: 80 % some 16 months after the first charge.
         {0.5,
-         {"Projection, on this trend: 80 % of the first months' capacity about 2025-0", "Sen's 95 % interval"},
+         {"On this trend the capacity reaches 80 % about 2025-0", "95 % range is Sen"},
          {"passed about", "not enough data"}},
     };
     for (const Case& c : cases) {
