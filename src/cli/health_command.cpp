@@ -160,10 +160,7 @@ CommandOutcome healthCommand(const HealthArguments& args, std::ostream& out, std
     std::vector<health::StickHealth> verdicts;
     for (std::size_t s = 0; s < sticks.size(); ++s) {
         StickRead& stick = sticks[s];
-        const auto same = health::sameBytes(stick.logs, stick.health);
-        for (std::size_t i = 0; i < stick.logs.size(); ++i)
-            named[s].push_back(
-                {stick.logs[i].fileName, stick.health[i], same[i] ? stick.logs[*same[i]].fileName : std::string()});
+        named[s] = health::namedHealth(stick.logs, stick.health);
         verdicts.push_back(health::stickHealth(named[s], stick.beyondLimit));
         // What sets a log apart from its stick stands on its line too.
         for (std::size_t i = 0; i < stick.logs.size(); ++i)

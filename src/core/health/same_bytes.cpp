@@ -45,4 +45,13 @@ std::vector<std::optional<std::size_t>> sameBytes(std::span<const ride::BookLog>
     return same;
 }
 
+std::vector<NamedHealth> namedHealth(std::span<const ride::BookLog> logs, std::span<const LogHealth> health) {
+    const std::vector<std::optional<std::size_t>> same = sameBytes(logs, health);
+    std::vector<NamedHealth> named;
+    named.reserve(logs.size());
+    for (std::size_t i = 0; i < logs.size(); ++i)
+        named.push_back({logs[i].fileName, health[i], same[i] ? logs[*same[i]].fileName : std::string()});
+    return named;
+}
+
 }  // namespace strovik::health

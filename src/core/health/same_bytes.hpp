@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/health/log_health.hpp"
+#include "core/health/stick_health.hpp"
 #include "core/ride/ride_book.hpp"
 
 namespace strovik::health {
@@ -17,5 +18,9 @@ namespace strovik::health {
 // that cannot be read again is taken as a log of its own.
 std::vector<std::optional<std::size_t>> sameBytes(std::span<const ride::BookLog> logs,
                                                   std::span<const LogHealth> health);
+
+// Each log's figures under its name, a copy naming the earlier log whose
+// bytes it has: what the stick's verdict is drawn from.
+std::vector<NamedHealth> namedHealth(std::span<const ride::BookLog> logs, std::span<const LogHealth> health);
 
 }  // namespace strovik::health

@@ -63,17 +63,13 @@ std::optional<StickReport> readStickReport(const AppState& state, unsigned jobs,
             r.problems.push_back(*problem);
     contentOrder(r.logs, r.read);
 
-    std::vector<health::NamedHealth> named;
     std::vector<LogPrint> prints;
     std::vector<health::LogHealth> figures;
-    for (const ReportLog& log : r.read) figures.push_back(log.health);
-    const auto same = health::sameBytes(r.logs, figures);
     for (std::size_t i = 0; i < r.logs.size(); ++i) {
-        const std::string& name = r.logs[i].fileName;
-        named.push_back({name, r.read[i].health, same[i] ? r.logs[*same[i]].fileName : std::string()});
-        prints.push_back({name, r.read[i].file});
+        figures.push_back(r.read[i].health);
+        prints.push_back({r.logs[i].fileName, r.read[i].file});
     }
-    r.stick = health::stickHealth(named, state.logsBeyondLimit);
+    r.stick = health::stickHealth(health::namedHealth(r.logs, figures), state.logsBeyondLimit);
     r.bike = bikeFacts(r.logs, r.read);
     std::sort(prints.begin(), prints.end(),
               [](const LogPrint& a, const LogPrint& b) { return a.fileName < b.fileName; });
