@@ -41,6 +41,14 @@ void CliPort::appendMessage(std::string_view text, MessageKind kind) {
 }
 
 void CliPort::conversionProgress(std::size_t index, std::size_t count, std::string_view fileName) {
+    showFile(index, count, fileName);
+}
+
+void CliPort::readingProgress(std::size_t index, std::size_t count, std::string_view fileName) {
+    showFile(index, count, fileName);
+}
+
+void CliPort::showFile(std::size_t index, std::size_t count, std::string_view fileName) {
     if (!showProgress_) return;
     const std::lock_guard lock(mutex_);
     if (index >= count) {

@@ -35,8 +35,13 @@ public:
 
     // Shows the bytes `token` counts as they are read, on the line.
     void watch(ReadToken& token);
+    // A reading that is no conversion (the book, health, the report): the
+    // line names log `index` of `count`, as a conversion's names its file;
+    // index == count clears it.
+    void readingProgress(std::size_t index, std::size_t count, std::string_view fileName);
 
 private:
+    void showFile(std::size_t index, std::size_t count, std::string_view fileName);
     // Bytes read: the line follows the run's share (from any thread).
     void readProgress(const ReadProgress& progress);
     void drawProgressLine();

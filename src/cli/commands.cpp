@@ -256,7 +256,7 @@ CommandOutcome summaryCommand(const SummaryArguments& args, std::ostream& out, s
     ReadToken& token = args.token != nullptr ? *args.token : own;
     token.setSize(runSize);
     port.watch(token);
-    port.conversionProgress(0, chosen.size(), chosen.front().fileName);
+    port.readingProgress(0, chosen.size(), chosen.front().fileName);
     const auto readOne = [&](std::size_t i, ride::RideSummary&& summary) {
         if (summary.end != LogOutcome::Ok) outcome.logsNotWhole = true;
         ends[i] = summary.end;
@@ -267,10 +267,10 @@ CommandOutcome summaryCommand(const SummaryArguments& args, std::ostream& out, s
             std::string().swap(waiting[nextOut]);
             tell(nextOut);
         }
-        port.conversionProgress(read++, chosen.size(), chosen[i].fileName);
+        port.readingProgress(read++, chosen.size(), chosen[i].fileName);
     };
     ride::readSummaries(chosen, args.jobs, &token, readOne);
-    port.conversionProgress(chosen.size(), chosen.size(), {});
+    port.readingProgress(chosen.size(), chosen.size(), {});
     // Stopped: the book lacks logs, and its file goes unfinished.
     if (token.stopped()) return outcome;
     written = output.finish() && written;

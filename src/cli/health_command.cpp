@@ -64,9 +64,9 @@ void readStick(StickRead& stick, const HealthArguments& args, ReadToken& token, 
     std::size_t read = 0;
     health::readHealth(stick.logs, args.jobs, &token, [&](std::size_t i, health::LogHealth&& h) {
         stick.health[i] = std::move(h);
-        port.conversionProgress(read++, stick.logs.size(), stick.logs[i].fileName);
+        port.readingProgress(read++, stick.logs.size(), stick.logs[i].fileName);
     });
-    port.conversionProgress(stick.logs.size(), stick.logs.size(), {});
+    port.readingProgress(stick.logs.size(), stick.logs.size(), {});
     if (token.stopped()) return;
     // Said in list order, so that nothing depends on --jobs.
     for (std::size_t i = 0; i < stick.logs.size(); ++i) {

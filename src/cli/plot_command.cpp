@@ -139,7 +139,7 @@ CommandOutcome plotCommand(const PlotArguments& args, std::ostream& out, std::os
         return outcome;
     }
     const ride::RideData ride = ride::readRide(log.read, ride::plottedTitles(plots), ride::SummaryFigures::Heading,
-                                               {.token = args.token, .progress = {}});
+                                               args.token);
     if (ride.summary.end == LogOutcome::Stopped) return outcome;
     // Nothing to draw: no picture, and said why.
     if (ride.summary.end == LogOutcome::CannotOpen) {

@@ -24,7 +24,7 @@ struct PlotArguments {
     int height = 0;  // 0: as the plots need
     // Stopped (Ctrl-C), the log's reading ends and nothing is drawn; null:
     // nothing stops it.
-    const ReadToken* token = nullptr;
+    ReadToken* token = nullptr;
 };
 
 // Reads the log as a conversion of its whole folder would (the model it

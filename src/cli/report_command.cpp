@@ -101,7 +101,7 @@ CommandOutcome reportCommand(const ReportArguments& args, std::ostream& out, std
         stick.report = report::readStickReport(
             stick.state, args.jobs, &token,
             [&](std::size_t done, std::size_t count, std::string_view name) {
-                port.conversionProgress(done, count, name);
+                port.readingProgress(done, count, name);
             },
             args.version);
         if (!stick.report) return outcome;

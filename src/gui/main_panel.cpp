@@ -327,6 +327,8 @@ void MainPanel::setUpBook() {
     bookFiller_ = new BookFiller(this);
     connect(bookFiller_, &BookFiller::summaryRead, this, &MainPanel::showSummary);
     connect(bookFiller_, &BookFiller::progress, this, &MainPanel::showBookProgress);
+    connect(bookFiller_, &BookFiller::failed, this,
+            [this](const QString& why) { bookProgress_->setText(tr("The rides could not be read: %1").arg(why)); });
     // The Battery page is filled from the same reading of every log.
     connect(bookFiller_, &BookFiller::healthRead, this, [this](const std::vector<health::NamedHealth>& logs) {
         if (batteryPage_ != nullptr) batteryPage_->show(logs);

@@ -4,15 +4,16 @@
 
 #include <algorithm>
 #include <exception>
-#include <memory>
 
 #include <QComboBox>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
+#include <QMetaObject>
+#include <QScopeGuard>
 
 #include "core/app/conversion_run.hpp"
+#include "core/platform/worker_threads.hpp"
 #include "gui/book/book_filler.hpp"
 #include "gui/busy_frame.hpp"
 #include "gui/main_panel.hpp"
@@ -54,20 +55,26 @@ void MainPanel::runConversion(bool batchMode) {
     converting_ = &token;
     // The ride book waits: the conversion has the cores to itself.
     bookFiller_->hold(true);
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        try {
-            result = processFiles(work, *port_, batchMode, options, token);
-        } catch (const std::exception& e) {
-            failure = QString::fromLocal8Bit(e.what());
-        }
-    }));
     // Wait in an event loop: the window repaints, Cancel can be clicked,
-    // and the worker's calls to the port get run.
+    // and the worker's calls to the port get run. Whatever the run throws
+    // (its memory ran out) is said once it is over.
     QEventLoop waiting;
-    connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
-    worker->start();
-    waiting.exec();
-    worker->wait();
+    const auto run = [&] {
+        const auto over = qScopeGuard(
+            [&waiting] { QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection); });
+        result = processFiles(work, *port_, batchMode, options, token);
+    };
+    try {
+        platform::WorkerThreads worker;
+        if (worker.start(run)) {
+            waiting.exec();
+            worker.join();
+        } else {
+            run();  // no thread to be had: the window waits
+        }
+    } catch (...) {
+        failure = QString::fromLocal8Bit(platform::failureText(std::current_exception()));
+    }
     converting_ = nullptr;
     port_->endRun();
     bookFiller_->hold(false);

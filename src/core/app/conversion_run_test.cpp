@@ -7,9 +7,11 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <new>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/app/folder_scan.hpp"
@@ -19,6 +21,7 @@
 #include "core/output/buffered_csv.hpp"
 #include "core/output/output_buffer.hpp"
 #include "core/platform/path_text.hpp"
+#include "core/platform/temp_file.hpp"
 #include "core/ride/ride_book.hpp"
 #include "core/ride/ride_reader.hpp"
 #include "testing/csv_reader.hpp"
@@ -685,6 +688,25 @@ TEST_F(ConversionRunTest, ThreadsThatCannotStartLeaveTheWorkToFewer) {
             }
         }
     }
+}
+
+// A worker whose memory runs out (here: making its output file) ends the
+// run with that failure on the calling thread, as one thread's would,
+// neither hanging the run nor ending the program; no file is left behind.
+TEST_F(ConversionRunTest, AFailureOnAWorkerThreadIsTheRunsFailure) {
+    for (int h = 10; h < 13; ++h)
+        addLog("0000000" + std::to_string(h - 10) + ".DRV", SampleLog().ofModel(0).withRows(300),
+               {2012, 5, 3, h, 0, 0});
+    scanAndSelectAll();
+    TempFolder folder;
+    const std::thread::id caller = std::this_thread::get_id();
+    ConversionOptions options{.vinText = "U", .naming = 0, .jobs = 4};
+    options.makeOutputFile = [caller](const std::filesystem::path& in) -> std::unique_ptr<platform::OutputFile> {
+        if (std::this_thread::get_id() != caller) throw std::bad_alloc();
+        return std::make_unique<platform::TempFile>(in);
+    };
+    EXPECT_THROW(run(false, options, folder.path()), std::bad_alloc);
+    EXPECT_TRUE(folderContents(folder.path()).empty());
 }
 
 TEST_P(JobsTest, DiskFillingUpUnderOneSharedLogIsReported) {

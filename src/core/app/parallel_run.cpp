@@ -5,10 +5,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
+#include <exception>
 
 #include "core/platform/path_text.hpp"
-#include "core/platform/thread_start.hpp"
+#include "core/platform/worker_threads.hpp"
 
 namespace strovik::run {
 
@@ -33,9 +33,10 @@ public:
           outcomes_(plan.size()),
           files_(plan.size()),
           done_(plan.size(), false),
-          ahead_(2 * static_cast<std::size_t>(jobs)) {
+          ahead_(2 * static_cast<std::size_t>(jobs)),
+          workers_(threadLimit, [this](const std::exception_ptr&) { workerFailed(); }) {
         for (unsigned j = 0; j < jobs; ++j)
-            if (!platform::startThread(workers_, threadLimit, [this] { work(); })) break;
+            if (!workers_.start([this] { work(); })) break;
     }
     // The files not given their names go with their temporary files.
     ~ParallelRun() { stopAndJoin(); }
@@ -45,11 +46,18 @@ public:
 
     // Waits for file i (the one after those placed so far) and gives it its
     // own name. Nothing when the run was stopped before the file was
-    // started: it never will be.
+    // started: it never will be. What a worker threw (its memory ran out)
+    // is thrown here, once the others have ended, as if this thread had
+    // converted the file.
     std::optional<FileOutcome> place(std::size_t i) {
         {
             std::unique_lock lock(mutex_);
-            finished_.wait(lock, [&] { return done_[i] || (stopSeen_ && i >= next_); });
+            finished_.wait(lock, [&] { return done_[i] || (stopSeen_ && i >= next_) || failed_; });
+            if (failed_) {
+                lock.unlock();
+                stopAndJoin();
+                workers_.join();
+            }
             if (!done_[i]) return std::nullopt;
             placed_ = i + 1;
         }
@@ -70,12 +78,21 @@ public:
             stop_ = true;
         }
         advance_.notify_all();
-        for (std::jthread& worker : workers_)
-            if (worker.joinable()) worker.join();
+        workers_.wait();
         return next_;
     }
 
 private:
+    void workerFailed() {
+        {
+            std::lock_guard lock(mutex_);
+            failed_ = true;
+            stop_ = true;
+        }
+        finished_.notify_all();
+        advance_.notify_all();
+    }
+
     void work() {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -119,8 +136,9 @@ private:
     std::size_t next_ = 0;    // the next file a worker takes
     std::size_t placed_ = 0;  // files given their own names
     bool stop_ = false;
-    bool stopSeen_ = false;  // a worker met the token stopped: no file is started after it
-    std::vector<std::jthread> workers_;
+    bool stopSeen_ = false;            // a worker met the token stopped: no file is started after it
+    bool failed_ = false;              // a worker threw: the run ends on it
+    platform::WorkerThreads workers_;  // last: they end before what they use goes
 };
 
 }  // namespace

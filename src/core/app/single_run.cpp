@@ -3,14 +3,13 @@
 #include <cstdint>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "core/log/log_session.hpp"
 #include "core/output/block_turns.hpp"
 #include "core/output/output_buffer.hpp"
 #include "core/platform/path_text.hpp"
-#include "core/platform/thread_start.hpp"
+#include "core/platform/worker_threads.hpp"
 
 namespace strovik::run {
 
@@ -93,17 +92,27 @@ private:
         BlockTurns turns(sink_, writers);
         std::vector<Written> results(writers);
         bool allStarted = true;
+        // A writer that fails ends its turns, so that the others do not wait
+        // for its blocks; its failure is then the run's.
+        const auto share = [&](std::uint32_t w) {
+            try {
+                results[w] = writeShare(turns, w, userVin);
+            } catch (...) {
+                turns.finish(w);
+                throw;
+            }
+        };
         {
-            std::vector<std::jthread> others;
+            platform::WorkerThreads others(threadLimit);
             for (std::uint32_t w = 1; w < writers && allStarted; ++w) {
-                allStarted = platform::startThread(others, threadLimit,
-                                                   [&, w] { results[w] = writeShare(turns, w, userVin); });
+                allStarted = others.start([&share, w] { share(w); });
                 // The blocks of a writer that never started will not come:
                 // the others see it finished without them and stop short.
                 if (!allStarted)
                     for (std::uint32_t missing = w; missing < writers; ++missing) turns.finish(missing);
             }
-            results[0] = writeShare(turns, 0, userVin);
+            share(0);
+            others.join();
         }
         if (!allStarted || turns.inconsistent()) return std::nullopt;
         FileOutcome outcome;

@@ -1,15 +1,12 @@
 #include "core/columns/column_model.hpp"
 
-#include <array>
-#include <cmath>
-#include <limits>
+#include <string>
 
 #include "core/columns/column_table.hpp"
 #include "core/columns/column_texts.hpp"
 #include "core/columns/column_titles.hpp"
+#include "core/columns/module_values.hpp"
 #include "core/columns/monitor_texts.hpp"
-#include "core/format/number_format.hpp"
-#include "core/format/printed_value.hpp"
 #include "core/log/model_layout.hpp"
 
 namespace strovik::columns {
@@ -17,72 +14,6 @@ namespace strovik::columns {
 namespace {
 
 using table::kNamedColumns;
-
-std::optional<Number> moduleSoc(const RowInput& in, const Column& c) {
-    return Number{printedValue(in.row.entry.bmsInfo.moduleSoc[c.module - 1U] / 2.55, 2), 2};
-}
-std::optional<Number> cellVolts(const RowInput& in, const Column& c) {
-    const int cells = modelLayout(in.row.model).cellsPerModule;
-    const auto at = static_cast<std::size_t>((c.module - 1) * cells + (c.cell - 1));
-    return Number{table::thousandths(in.row.entry.bmsInfo.cellMillivolts[at]), 3};
-}
-std::optional<Number> hundredths(std::int16_t count) { return Number{static_cast<double>(count) / 100.0, 2}; }
-std::optional<Number> moduleCurrent(const RowInput& in, const Column& c) {
-    return hundredths(in.row.entry.bmsInfo.moduleCurrent[c.module - 1U]);
-}
-std::optional<Number> pcbaTemperature(const RowInput& in, const Column& c) {
-    return hundredths(in.row.entry.bmsInfo.pcbaTemperature[c.module - 1U]);
-}
-std::optional<Number> cellTemperature(const RowInput& in, const Column& c) {
-    return hundredths(in.row.entry.bmsInfo.cellTemperature[c.module - 1U]);
-}
-
-// The numeric module-monitor attributes, by attribute place; the others
-// are texts. A module the row does not print yet has an empty cell.
-struct MonitorNumber {
-    int decimals;
-    double (*value)(const PmsModuleRecord&);
-};
-constexpr std::array<std::optional<MonitorNumber>, kMonitorAttributes> kMonitorNumbers = {{
-    std::nullopt,
-    MonitorNumber{3, [](const PmsModuleRecord& r) { return table::thousandths(r.rs485Millivolts); }},
-    MonitorNumber{0, [](const PmsModuleRecord& r) { return static_cast<double>(r.fanMilliamps); }},
-    std::nullopt,
-    std::nullopt,
-    MonitorNumber{3, [](const PmsModuleRecord& r) { return table::thousandths(r.heaterMillivolts); }},
-    MonitorNumber{0, [](const PmsModuleRecord& r) { return static_cast<double>(r.heaterMilliamps); }},
-    // Tenths of a kelvin to whole degrees, truncated toward zero as the
-    // CSV's integer division does.
-    MonitorNumber{0,
-                  [](const PmsModuleRecord& r) {
-                      return static_cast<double>((static_cast<int>(r.temperatureReference) - 2731) / 10);
-                  }},
-    MonitorNumber{0, [](const PmsModuleRecord& r) { return static_cast<double>(r.relativeHumidity); }},
-    MonitorNumber{0, [](const PmsModuleRecord& r) { return static_cast<double>(r.fanEnabled); }},
-    std::nullopt,
-    std::nullopt,
-    std::nullopt,
-    std::nullopt,
-    std::nullopt,
-    MonitorNumber{0, [](const PmsModuleRecord& r) { return static_cast<double>(r.bqRebuildCount); }},
-    std::nullopt,
-    std::nullopt,
-    std::nullopt,
-    std::nullopt,
-    std::nullopt,
-    std::nullopt,
-    std::nullopt,
-    std::nullopt,
-    MonitorNumber{0, [](const PmsModuleRecord& r) { return static_cast<double>(r.heaterErrorCount); }},
-}};
-
-std::optional<Number> monitorValue(const RowInput& in, const Column& c) {
-    const std::uint32_t printed = printedModuleMonitors(in.row.highestModuleNumber,
-                                                        static_cast<std::uint8_t>(kModuleMonitorSlots));
-    if (c.module > printed) return std::nullopt;
-    const MonitorNumber& number = *kMonitorNumbers[c.attribute];
-    return Number{number.value(in.row.entry.pmsInfo[c.module - 1U]), number.decimals};
-}
 
 Column named(const table::NamedColumn& n) {
     Column c;
@@ -158,9 +89,9 @@ std::vector<Column> columnModel(int model, std::uint8_t moduleColumns) {
             c.attribute = static_cast<std::uint8_t>(a);
             // Modules beyond the slots never have a value.
             c.needs = m <= kModuleMonitorSlots ? held::moduleMonitor(m) : 0;
-            if (const auto& number = kMonitorNumbers[a]) {
-                c.kind = number->decimals > 0 ? Kind::Decimal : Kind::Integer;
-                c.decimals = number->decimals;
+            if (const std::optional<int> decimals = monitorDecimals(a)) {
+                c.kind = *decimals > 0 ? Kind::Decimal : Kind::Integer;
+                c.decimals = *decimals;
                 c.read = monitorValue;
                 c.width = monitorWidth(a);
             } else {
@@ -169,37 +100,6 @@ std::vector<Column> columnModel(int model, std::uint8_t moduleColumns) {
             columns.push_back(std::move(c));
         }
     return columns;
-}
-
-std::size_t indexOf(ColumnId id, int model) {
-    const auto at = static_cast<std::size_t>(id);
-    if (at < kFixedColumns) return at;
-    const ModelLayout layout = modelLayout(model);
-    if (!layout.hasChargerColumns) return kNoColumn;
-    const auto modules = static_cast<std::size_t>(4 * layout.modulesPerPack +
-                                                  layout.modulesPerPack * layout.cellsPerModule);
-    return at + modules;
-}
-
-std::string_view titleOf(ColumnId id) { return kNamedColumns[static_cast<std::size_t>(id)].title; }
-
-std::size_t findColumn(std::span<const Column> table, ColumnId id) {
-    const std::size_t at = static_cast<std::size_t>(id);
-    // The fixed columns stand at their id's place; the charger follows the modules.
-    if (at < kFixedColumns) return at < table.size() ? at : kNoColumn;
-    for (std::size_t i = kFixedColumns; i < table.size(); ++i)
-        if (table[i].id == id) return i;
-    return kNoColumn;
-}
-
-std::size_t findTitle(std::span<const Column> table, std::string_view title) {
-    for (std::size_t i = 0; i < table.size(); ++i)
-        if (table[i].title == title) return i;
-    return kNoColumn;
-}
-
-void appendPrinted(std::string& out, const Column& column, const Number& number) {
-    appendFixed(out, number.value, number.decimals == column.decimals ? column.width : 0, number.decimals);
 }
 
 }  // namespace strovik::columns

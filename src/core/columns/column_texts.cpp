@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/columns/battery_values.hpp"
+#include "core/columns/bms_texts.hpp"
 #include "core/columns/charger_texts.hpp"
 #include "core/columns/fault_texts.hpp"
 #include "core/columns/monitor_texts.hpp"
@@ -25,31 +26,6 @@ void byteMarks(std::string& out, const std::array<std::uint8_t, N>& bytes) {
     for (const std::uint8_t byte : bytes) {
         appendHexToBinary(out, byte);
         out.append("  ");
-    }
-}
-
-void firmware(std::string& out, const BmsInfo& bms) {
-    for (std::size_t i = 0; i < bms.firmwareRev.size(); ++i) {
-        if (i > 0) out.push_back('.');
-        appendHex(out, bms.firmwareRev[i], 2);
-    }
-}
-
-void customerCode(std::string& out, const BmsInfo& bms) {
-    std::size_t length = 0;
-    while (length < bms.customerCode.size() && bms.customerCode[length] != '\0') ++length;
-    out.append(bms.customerCode.data(), length);
-}
-
-void intrabalance(std::string& out, const BmsInfo& bms, int model) {
-    if (model != 0) {
-        appendModuleHexToBinary(out, bms.moduleIntrabalanceActive[0]);
-        return;
-    }
-    // One byte per module, one mark per cell.
-    for (const std::uint8_t module : bms.moduleIntrabalanceActive) {
-        appendCellHexToBinaryReverse(out, module);
-        out.push_back(' ');
     }
 }
 
@@ -100,13 +76,13 @@ TextReader namedTextReader(ColumnId id) {
         case Id::ModuleInterbalanceActive:
             return STROVIK_TEXT(appendModuleHexToBinary(out, in.row.entry.bmsInfo.moduleInterbalanceActive));
         case Id::BmsFirmwareRev:
-            return STROVIK_TEXT(firmware(out, in.row.entry.bmsInfo));
+            return STROVIK_TEXT(appendFirmware(out, in.row.entry.bmsInfo));
         case Id::HighVoltage:
             return STROVIK_TEXT(out.append(flag(in.row.entry.bmsInfo.highVoltage != 0, "Yes", "No")));
         case Id::BmsCustomerCode:
-            return STROVIK_TEXT(customerCode(out, in.row.entry.bmsInfo));
+            return STROVIK_TEXT(out.append(customerCodeOf(in.row.entry.bmsInfo)));
         case Id::ModuleIntrabalanceActive:
-            return STROVIK_TEXT(intrabalance(out, in.row.entry.bmsInfo, in.row.model));
+            return STROVIK_TEXT(appendIntrabalance(out, in.row.entry.bmsInfo, in.row.model));
         case Id::ModuleExists:
             return STROVIK_TEXT(appendModuleHexToBinary(out, in.row.entry.bmsInfo.moduleExists));
         case Id::AimStatusBits:

@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/columns/bms_texts.hpp"
 #include "core/csv/column_groups.hpp"
 #include "core/csv/csv_dialect.hpp"
 #include "core/format/field_format.hpp"
@@ -122,29 +123,16 @@ void writeBatteryIdentityColumns(std::string& out, const BmsInfo& bms, int logSe
     appendModuleHexToBinary(out, bms.moduleInterbalanceActive);
     out.push_back(',');
 
-    for (std::size_t i = 0; i < bms.firmwareRev.size(); ++i) {
-        if (i > 0) out.push_back('.');
-        appendHex(out, bms.firmwareRev[i], 2);
-    }
+    columns::appendFirmware(out, bms);
     out.push_back(',');
 
     appendIntCell(out, bms.hardwareRev);
     appendFlagCell(out, bms.highVoltage != 0, "Yes,", "No,");
 
-    std::size_t codeLength = 0;
-    while (codeLength < bms.customerCode.size() && bms.customerCode[codeLength] != '\0') ++codeLength;
-    appendCsvText(out, std::string_view(bms.customerCode.data(), codeLength));
+    appendCsvText(out, columns::customerCodeOf(bms));
     out.push_back(',');
 
-    if (logSelectedBike == 0) {
-        // One byte per module, one mark per cell.
-        for (std::uint8_t module : bms.moduleIntrabalanceActive) {
-            appendCellHexToBinaryReverse(out, module);
-            out.push_back(' ');
-        }
-    } else {
-        appendModuleHexToBinary(out, bms.moduleIntrabalanceActive[0]);
-    }
+    columns::appendIntrabalance(out, bms, logSelectedBike);
     out.push_back(',');
 
     appendModuleHexToBinary(out, bms.moduleExists);

@@ -11,37 +11,35 @@ namespace strovik::health {
 void readHealth(std::span<const ride::BookLog> logs, unsigned jobs, ReadToken* token,
                 const std::function<void(std::size_t, LogHealth&&)>& done) {
     std::mutex handing;
-    ride::readEachLog(logs, jobs, token,
-                      [&](std::size_t i, const ride::ReadControl& reading, const std::function<void()>& counted) {
-                          HealthBuilder builder(logs[i].kind == LogKind::Drive ? HealthKind::Ride : HealthKind::Charge);
-                          ride::RideConsumer* consumers[] = {&builder};
-                          const LogOutcome end = ride::readRideRows(logs[i].read, consumers, reading);
-                          if (end == LogOutcome::Stopped) return end;
-                          counted();
-                          LogHealth health = builder.result();
-                          const std::scoped_lock lock(handing);
-                          done(i, std::move(health));
-                          return end;
-                      });
+    ride::readEachLog(logs, jobs, token, [&](std::size_t i, LogRead& reading) {
+        HealthBuilder builder(logs[i].kind == LogKind::Drive ? HealthKind::Ride : HealthKind::Charge);
+        ride::RideConsumer* consumers[] = {&builder};
+        const LogOutcome end = ride::readRideRows(logs[i].read, consumers, &reading);
+        if (end == LogOutcome::Stopped) return end;
+        reading.finish();
+        LogHealth health = builder.result();
+        const std::scoped_lock lock(handing);
+        done(i, std::move(health));
+        return end;
+    });
 }
 
 void readSummariesAndHealth(std::span<const ride::BookLog> logs, unsigned jobs, ReadToken* token,
                             const std::function<void(std::size_t, ride::RideSummary&&, LogHealth&&)>& done) {
     std::mutex handing;
-    ride::readEachLog(logs, jobs, token,
-                      [&](std::size_t i, const ride::ReadControl& reading, const std::function<void()>& counted) {
-                          ride::RideSummaryBuilder summary(ride::FaultEpisodeBuilder::kFaultsOnly);
-                          HealthBuilder builder(logs[i].kind == LogKind::Drive ? HealthKind::Ride : HealthKind::Charge);
-                          ride::RideConsumer* consumers[] = {&summary, &builder};
-                          const LogOutcome end = ride::readRideRows(logs[i].read, consumers, reading);
-                          if (end == LogOutcome::Stopped) return end;
-                          counted();
-                          ride::RideSummary figures = summary.result();
-                          LogHealth health = builder.result();
-                          const std::scoped_lock lock(handing);
-                          done(i, std::move(figures), std::move(health));
-                          return end;
-                      });
+    ride::readEachLog(logs, jobs, token, [&](std::size_t i, LogRead& reading) {
+        ride::RideSummaryBuilder summary(ride::FaultEpisodeBuilder::kFaultsOnly);
+        HealthBuilder builder(logs[i].kind == LogKind::Drive ? HealthKind::Ride : HealthKind::Charge);
+        ride::RideConsumer* consumers[] = {&summary, &builder};
+        const LogOutcome end = ride::readRideRows(logs[i].read, consumers, &reading);
+        if (end == LogOutcome::Stopped) return end;
+        reading.finish();
+        ride::RideSummary figures = summary.result();
+        LogHealth health = builder.result();
+        const std::scoped_lock lock(handing);
+        done(i, std::move(figures), std::move(health));
+        return end;
+    });
 }
 
 namespace {

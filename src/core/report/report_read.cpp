@@ -12,34 +12,33 @@ namespace strovik::report {
 void readReportLogs(std::span<const ride::BookLog> logs, unsigned jobs, ReadToken* token,
                     const std::function<void(std::size_t, ReportLog&&)>& done) {
     std::mutex handing;
-    ride::readEachLog(logs, jobs, token,
-                      [&](std::size_t i, const ride::ReadControl& reading, const std::function<void()>& counted) {
-                          health::HealthBuilder builder(logs[i].kind == LogKind::Drive ? health::HealthKind::Ride
-                                                                                       : health::HealthKind::Charge);
-                          FaultsSeen faults;
-                          health::UsageBuilder usage;
-                          ride::RideConsumer* consumers[] = {&builder, &faults, &usage};
-                          ReportLog log;
-                          LogOutcome end = LogOutcome::CannotOpen;
-                          // Opened as the reading of the rows alone opens it: only a plain file.
-                          platform::RegularFileReader file;
-                          if (file.open(logs[i].read.path)) {
-                              HashingSource hashed(file);
-                              end = ride::readRideRows(logs[i].read, hashed, file.size(), consumers, reading);
-                              if (end == LogOutcome::Stopped) return end;
-                              log.file = hashed.finish();
-                          } else {
-                              end = ride::readRideRows(logs[i].read, consumers, reading);
-                              if (end == LogOutcome::Stopped) return end;
-                          }
-                          counted();
-                          log.health = builder.result();
-                          log.faults = faults.texts();
-                          log.usage = usage.result();
-                          const std::scoped_lock lock(handing);
-                          done(i, std::move(log));
-                          return end;
-                      });
+    ride::readEachLog(logs, jobs, token, [&](std::size_t i, LogRead& reading) {
+        health::HealthBuilder builder(logs[i].kind == LogKind::Drive ? health::HealthKind::Ride
+                                                                     : health::HealthKind::Charge);
+        FaultsSeen faults;
+        health::UsageBuilder usage;
+        ride::RideConsumer* consumers[] = {&builder, &faults, &usage};
+        ReportLog log;
+        LogOutcome end = LogOutcome::CannotOpen;
+        // Opened as the reading of the rows alone opens it: only a plain file.
+        platform::RegularFileReader file;
+        if (file.open(logs[i].read.path)) {
+            HashingSource hashed(file);
+            end = ride::readRideRows(logs[i].read, hashed, consumers, &reading);
+            if (end == LogOutcome::Stopped) return end;
+            log.file = hashed.finish();
+        } else {
+            end = ride::readRideRows(logs[i].read, consumers, &reading);
+            if (end == LogOutcome::Stopped) return end;
+        }
+        reading.finish();
+        log.health = builder.result();
+        log.faults = faults.texts();
+        log.usage = usage.result();
+        const std::scoped_lock lock(handing);
+        done(i, std::move(log));
+        return end;
+    });
 }
 
 }  // namespace strovik::report

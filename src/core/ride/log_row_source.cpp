@@ -62,8 +62,7 @@ private:
 // which takes it for damage, never for the log's end.
 class WatchedSource final : public std::streambuf {
 public:
-    WatchedSource(std::streambuf& source, std::uint64_t total, const ReadControl& control)
-        : source_(source), control_(control), total_(total) {}
+    WatchedSource(std::streambuf& source, LogRead* reading) : source_(source), reading_(reading) {}
     bool stopped() const { return stopped_; }
 
 protected:
@@ -90,12 +89,11 @@ protected:
 private:
     // `count` bytes of the source, fewer only at its end (asked again
     // after a short read, as a read error shows only then), or none once
-    // the reading was stopped.
+    // the reading was stopped. The bytes are counted as soon as read, and
+    // the answer to a stop comes with the next block: the block read is
+    // the reader's.
     std::streamsize take(char_type* dest, std::streamsize count) {
-        if (control_.token != nullptr && control_.token->stopped()) {
-            stopped_ = true;
-            return 0;
-        }
+        if (stopped_) return 0;
         std::streamsize done = 0;
         while (done < count) {
             const std::streamsize got = source_.sgetn(dest + done, count - done);
@@ -103,22 +101,21 @@ private:
             done += got;
         }
         done_ += static_cast<std::uint64_t>(done);
-        if (done > 0 && control_.progress) control_.progress(done_, total_);
+        if (done > 0 && reading_ != nullptr && !reading_->goOn(done_)) stopped_ = true;
         return done;
     }
 
     std::streambuf& source_;
-    const ReadControl& control_;
+    LogRead* const reading_;
     std::array<char, 1 << 16> buffer_{};
     std::uint64_t done_ = 0;
-    std::uint64_t total_ = 0;
     bool stopped_ = false;
 };
 
 // Every consumer hears the header, then the rows, then how the log ended;
 // no source: the log could not be opened.
-LogOutcome readFrom(const LogToRead& log, std::streambuf* source, std::uint64_t size,
-                    std::span<RideConsumer* const> consumers, const ReadControl& control) {
+LogOutcome readFrom(const LogToRead& log, std::streambuf* source, std::span<RideConsumer* const> consumers,
+                    LogRead* reading) {
     const std::vector<columns::Column> columns = columns::columnModel(log.model, log.moduleColumns);
     for (RideConsumer* c : consumers) c->begin(columns);
     auto finish = [&](LogOutcome how) {
@@ -126,7 +123,7 @@ LogOutcome readFrom(const LogToRead& log, std::streambuf* source, std::uint64_t 
         return how;
     };
     if (source == nullptr) return finish(LogOutcome::CannotOpen);
-    WatchedSource file(*source, size, control);
+    WatchedSource file(*source, reading);
     std::istream in(&file);
 
     RowsOfLog rows(consumers, columns);
@@ -142,17 +139,17 @@ LogOutcome readFrom(const LogToRead& log, std::streambuf* source, std::uint64_t 
 
 }  // namespace
 
-LogOutcome readRideRows(const LogToRead& log, std::streambuf& source, std::uint64_t size,
-                        std::span<RideConsumer* const> consumers, const ReadControl& control) {
-    return readFrom(log, &source, size, consumers, control);
+LogOutcome readRideRows(const LogToRead& log, std::streambuf& source, std::span<RideConsumer* const> consumers,
+                        LogRead* reading) {
+    return readFrom(log, &source, consumers, reading);
 }
 
-LogOutcome readRideRows(const LogToRead& log, std::span<RideConsumer* const> consumers, const ReadControl& control) {
+LogOutcome readRideRows(const LogToRead& log, std::span<RideConsumer* const> consumers, LogRead* reading) {
     // Opened as the conversion opens a log: a name that stands for anything
     // but a plain file (a pipe put there since the scan) is refused at once.
     platform::RegularFileReader file;
     const bool open = file.open(log.path);
-    return readFrom(log, open ? &file : nullptr, file.size(), consumers, control);
+    return readFrom(log, open ? &file : nullptr, consumers, reading);
 }
 
 }  // namespace strovik::ride

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <span>
 #include <streambuf>
 
@@ -20,23 +19,18 @@ struct LogToRead {
     std::uint8_t moduleColumns = 0;  // module-monitor columns of its CSV
 };
 
-struct ReadControl {
-    // Stopped from another thread, the reading ends early (LogOutcome::Stopped).
-    const ReadToken* token = nullptr;
-    // Bytes read so far and the log's size, now and then.
-    std::function<void(std::uint64_t done, std::uint64_t total)> progress;
-};
-
 // Reads the log to its end (or its damage) and feeds every consumer; each
 // gets begin, its rows and end, in that order. Returns how the log ended.
 // The log is opened as the conversion opens it: only a plain file is read.
-LogOutcome readRideRows(const LogToRead& log, std::span<RideConsumer* const> consumers,
-                        const ReadControl& control = {});
+// `reading` (may be null) counts the bytes after every block and is asked
+// there whether to go on: a held reading waits, a stopped one ends early
+// (LogOutcome::Stopped).
+LogOutcome readRideRows(const LogToRead& log, std::span<RideConsumer* const> consumers, LogRead* reading = nullptr);
 
-// The same over a log already open as `source` (log.path is not used), of
-// `size` bytes. A read error of the source (it throws) is damage: the rows
+// The same over a log already open as `source` (log.path is not used).
+// A read error of the source (it throws) is damage: the rows
 // end where it struck.
-LogOutcome readRideRows(const LogToRead& log, std::streambuf& source, std::uint64_t size,
-                        std::span<RideConsumer* const> consumers, const ReadControl& control = {});
+LogOutcome readRideRows(const LogToRead& log, std::streambuf& source, std::span<RideConsumer* const> consumers,
+                        LogRead* reading = nullptr);
 
 }  // namespace strovik::ride

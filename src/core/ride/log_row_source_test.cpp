@@ -86,8 +86,7 @@ TEST(LogRowSource, ReadErrorIsDamageNeverTheEnd) {
         ScriptedSource source(c.bytes, c.fails);
         RowCount count;
         RideConsumer* consumers[] = {&count};
-        const LogOutcome end = readRideRows({.path = {}, .model = 0, .moduleColumns = 0}, source, c.bytes.size(),
-                                            consumers);
+        const LogOutcome end = readRideRows({.path = {}, .model = 0, .moduleColumns = 0}, source, consumers);
         EXPECT_EQ(end, c.end);
         EXPECT_EQ(count.ended, c.end);
         // Every row when whole (the deciding one and those after it); some,

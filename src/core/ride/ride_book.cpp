@@ -4,12 +4,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 #include "core/format/number_format.hpp"
 #include "core/log/log_session.hpp"
 #include "core/log/log_state.hpp"
+#include "core/platform/worker_threads.hpp"
 #include "core/text/windows_1252.hpp"
 
 namespace strovik::ride {
@@ -38,60 +37,42 @@ std::vector<BookLog> planBook(const AppState& state, const ReadToken* token) {
 }
 
 void readEachLog(std::span<const BookLog> logs, unsigned jobs, ReadToken* token, const ReadOne& readOne) {
+    ReadToken unwatched;
+    ReadToken& run = token != nullptr ? *token : unwatched;
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (;;) {
-            if (token != nullptr) {
-                token->waitWhileHeld();
-                if (token->stopped()) return;
-            }
+            run.waitWhileHeld();
+            if (run.stopped()) return;
             const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
             if (i >= logs.size()) return;
-            std::optional<LogRead> logBytes;
-            if (token != nullptr) logBytes.emplace(*token, logs[i].size, logs[i].fileName);
-            ReadControl reading;
-            reading.token = token;
-            if (logBytes) {
-                // Called at every block read: where a held reading waits.
-                reading.progress = [&logBytes](std::uint64_t read, std::uint64_t) {
-                    static_cast<void>(logBytes->goOn(read));
-                };
-            }
-            // A log that ended at its damage counts whole.
-            const auto counted = [&logBytes] {
-                if (logBytes) logBytes->finish();
-            };
-            if (readOne(i, reading, counted) == LogOutcome::Stopped) return;
+            LogRead reading(run, logs[i].size, logs[i].fileName);
+            if (readOne(i, reading) == LogOutcome::Stopped) return;
         }
     };
     const std::size_t helpers = std::min<std::size_t>(std::max(jobs, 1u), logs.size()) - (logs.empty() ? 0 : 1);
-    std::vector<std::jthread> threads;
-    for (std::size_t t = 0; t < helpers; ++t) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // at the system's thread limit: the ones running share the rest
-        }
-    }
+    platform::WorkerThreads threads;
+    for (std::size_t t = 0; t < helpers; ++t)
+        if (!threads.start(work)) break;  // at the system's thread limit: the ones running share the rest
     work();
+    threads.join();
 }
 
 void readSummaries(std::span<const BookLog> logs, unsigned jobs, ReadToken* token,
                    const std::function<void(std::size_t, RideSummary&&)>& done) {
     std::mutex handing;
-    readEachLog(logs, jobs, token,
-                [&](std::size_t i, const ReadControl& reading, const std::function<void()>& counted) {
-                    RideSummaryBuilder builder(FaultEpisodeBuilder::kFaultsOnly);
-                    RideConsumer* consumers[] = {&builder};
-                    readRideRows(logs[i].read, consumers, reading);
-                    if (builder.result().end == LogOutcome::Stopped) return LogOutcome::Stopped;
-                    counted();
-                    RideSummary summary = builder.result();
-                    const LogOutcome end = summary.end;
-                    const std::scoped_lock lock(handing);
-                    done(i, std::move(summary));
-                    return end;
-                });
+    readEachLog(logs, jobs, token, [&](std::size_t i, LogRead& reading) {
+        RideSummaryBuilder builder(FaultEpisodeBuilder::kFaultsOnly);
+        RideConsumer* consumers[] = {&builder};
+        readRideRows(logs[i].read, consumers, &reading);
+        if (builder.result().end == LogOutcome::Stopped) return LogOutcome::Stopped;
+        reading.finish();
+        RideSummary summary = builder.result();
+        const LogOutcome end = summary.end;
+        const std::scoped_lock lock(handing);
+        done(i, std::move(summary));
+        return end;
+    });
 }
 
 std::string_view resultText(LogOutcome end) {

@@ -45,10 +45,11 @@ void readSummaries(std::span<const BookLog> logs, unsigned jobs, ReadToken* toke
 
 // The logs read up to `jobs` at once as readSummaries reads them, each by
 // `readOne`: it reads log `index` under `reading` and returns how the log
-// ended; a log that was not stopped calls `counted` once read, before it
-// hands on what it found (one call at a time is the caller's business).
-using ReadOne =
-    std::function<LogOutcome(std::size_t index, const ReadControl& reading, const std::function<void()>& counted)>;
+// ended; a log that was not stopped is finished (reading.finish(): it
+// counts whole) before it hands on what it found (one call at a time is
+// the caller's business). What a reading thread throws is thrown here once
+// every thread has ended.
+using ReadOne = std::function<LogOutcome(std::size_t index, LogRead& reading)>;
 void readEachLog(std::span<const BookLog> logs, unsigned jobs, ReadToken* token, const ReadOne& readOne);
 
 // "ok", "damaged" or "unreadable" (and "stopped" for a reading cut short).

@@ -6,6 +6,9 @@
 #include <iterator>
 #include <thread>
 
+#include "core/catalogue/log_size.hpp"
+#include "core/platform/worker_threads.hpp"
+
 namespace strovik::ride {
 
 RideLog rideLogOf(const AppState& state, std::size_t index) {
@@ -59,21 +62,23 @@ std::vector<std::string> plottedTitles(const PlotStack& plots) {
     return titles;
 }
 
-std::vector<Series> readSeries(const LogToRead& log, const std::vector<std::string>& titles,
-                               const ReadControl& control) {
+std::vector<Series> readSeries(const LogToRead& log, const std::vector<std::string>& titles, LogRead* reading) {
     SeriesBuilder series{SeriesOptions(titles)};
     RideConsumer* consumers[] = {&series};
-    readRideRows(log, consumers, control);
+    readRideRows(log, consumers, reading);
     return series.result();
 }
 
 RideData readRide(const LogToRead& log, const std::vector<std::string>& titles, SummaryFigures figures,
-                  const ReadControl& control) {
+                  ReadToken* token) {
+    ReadToken unwatched;
+    const std::string name = log.path.filename().string();
+    LogRead reading(token != nullptr ? *token : unwatched, logSize(log.path), name);
     RideSummaryBuilder summary(FaultEpisodeBuilder::kDefaultMaxEpisodes, figures);
     if (titles.empty() || std::thread::hardware_concurrency() < 2) {
         SeriesBuilder series{SeriesOptions(titles)};
         RideConsumer* consumers[] = {&summary, &series};
-        readRideRows(log, consumers, control);
+        readRideRows(log, consumers, &reading);
         return {summary.result(), summary.episodes(), series.result()};
     }
     // Two readers of the log, one per core, each taking the values of its
@@ -90,10 +95,14 @@ RideData readRide(const LogToRead& log, const std::vector<std::string>& titles, 
     std::vector<Series> otherSeries;
     SeriesBuilder series{SeriesOptions(mine)};
     {
-        const ReadControl seriesControl{.token = control.token, .progress = {}};
-        std::jthread other([&] { otherSeries = readSeries(log, others, seriesControl); });
+        LogRead alongside(AlongsideOf{reading});
+        platform::WorkerThreads other;
         RideConsumer* consumers[] = {&summary, &series};
-        readRideRows(log, consumers, control);
+        // No second thread to be had: this one reads the other series after.
+        if (!other.start([&] { otherSeries = readSeries(log, others, &alongside); }))
+            otherSeries = readSeries(log, others, &alongside);
+        readRideRows(log, consumers, &reading);
+        other.join();
     }
     std::vector<Series> all = series.result();
     std::move(otherSeries.begin(), otherSeries.end(), std::back_inserter(all));
@@ -125,16 +134,17 @@ private:
 }  // namespace
 
 std::vector<Series> readWindow(const LogToRead& log, const std::vector<std::string>& titles, double from, double to,
-                               const ReadControl& control) {
+                               const ReadToken* token) {
     SeriesOptions options(titles);
     options.from = from;
     options.to = to;
     SeriesBuilder series(std::move(options));
-    ReadToken reading;
-    WindowStop watcher(series, reading, control.token);
+    // Its own token, which the rows stop once past the window.
+    ReadToken window;
+    LogRead reading(window, logSize(log.path), {});
+    WindowStop watcher(series, window, token);
     RideConsumer* consumers[] = {&series, &watcher};
-    ReadControl inner{.token = &reading, .progress = control.progress};
-    readRideRows(log, consumers, inner);
+    readRideRows(log, consumers, &reading);
     return series.result();
 }
 

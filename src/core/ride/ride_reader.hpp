@@ -42,18 +42,21 @@ struct RideData {
     std::vector<Series> series;  // in the order of the titles asked for
 };
 
-// The series of the titles, one pass over the whole log.
+// The series of the titles, one pass over the whole log; `reading` as for
+// readRideRows.
 std::vector<Series> readSeries(const LogToRead& log, const std::vector<std::string>& titles,
-                               const ReadControl& control = {});
+                               LogRead* reading = nullptr);
 
 // The summary, fault episodes and series, read in two passes side by side
-// where there are two cores; `control` hears the progress of one of the
-// passes and stops both.
+// where there are two cores. `token` (may be null) stops or holds both
+// passes, and counts the bytes of one of them as the log's, so that its
+// watcher sees the reading come on (ReadProgress::fileRead of fileSize).
 RideData readRide(const LogToRead& log, const std::vector<std::string>& titles,
-                  SummaryFigures figures = SummaryFigures::All, const ReadControl& control = {});
+                  SummaryFigures figures = SummaryFigures::All, ReadToken* token = nullptr);
 
-// The series of a window of time; the reading stops once past it.
+// The series of a window of time; the reading stops once past it, or once
+// `token` (may be null) is stopped.
 std::vector<Series> readWindow(const LogToRead& log, const std::vector<std::string>& titles, double from, double to,
-                               const ReadControl& control = {});
+                               const ReadToken* token = nullptr);
 
 }  // namespace strovik::ride

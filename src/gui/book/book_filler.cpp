@@ -14,7 +14,7 @@ BookFiller::~BookFiller() { stop(); }
 
 void BookFiller::stop() {
     if (control_) control_->stop();
-    if (worker_.joinable()) worker_.join();
+    worker_.reset();  // waits for it
     control_.reset();
     ++generation_;
     filling_ = false;
@@ -43,7 +43,18 @@ void BookFiller::start(const AppState& state, unsigned jobs) {
     // The reading runs on a copy: the window's state changes with every
     // command meanwhile.
     auto pending = std::make_shared<Pending>();
-    worker_ = std::jthread([this, generation, control = control_, pending, state = state, jobs] {
+    worker_ = std::make_unique<platform::WorkerThreads>(1, [this, generation](const std::exception_ptr& failure) {
+        const QString why = QString::fromLocal8Bit(platform::failureText(failure));
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, why] {
+                if (generation != generation_) return;
+                filling_ = false;
+                emit failed(why);
+            },
+            Qt::QueuedConnection);
+    });
+    const auto fill = [this, generation, control = control_, pending, state = state, jobs] {
         const std::vector<ride::BookLog> logs = ride::planBook(state, control.get());
         const auto read = [&](std::size_t index, ride::RideSummary&& summary, health::LogHealth&& health) {
             const std::scoped_lock lock(pending->mutex);
@@ -59,7 +70,9 @@ void BookFiller::start(const AppState& state, unsigned jobs) {
                 this, [this, generation, pending] { take(generation, *pending); }, Qt::QueuedConnection);
         };
         health::readSummariesAndHealth(logs, jobs, control.get(), read);
-    });
+    };
+    // No thread to be had: the window waits for the filling.
+    if (!worker_->start(fill)) fill();
 }
 
 void BookFiller::take(std::uint64_t generation, Pending& pending) {

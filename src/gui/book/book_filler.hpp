@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include <QObject>
 
 #include "core/catalogue/app_state.hpp"
+#include "core/platform/worker_threads.hpp"
 #include "core/health/stick_health.hpp"
 #include "core/ride/ride_book.hpp"
 #include "core/ride/ride_summary.hpp"
@@ -52,6 +52,8 @@ signals:
     void healthRead(const std::vector<strovik::health::NamedHealth>& logs);
     // Every listed log was read.
     void finished();
+    // The filling ended on a failure (its memory ran out): what it says.
+    void failed(const QString& why);
 
 private:
     // Summaries read and not yet taken by the window's thread.
@@ -67,7 +69,7 @@ private:
     };
     void take(std::uint64_t generation, Pending& pending);
 
-    std::jthread worker_;
+    std::unique_ptr<platform::WorkerThreads> worker_;
     std::shared_ptr<ReadToken> control_;
     std::uint64_t generation_ = 0;             // results of an earlier filling are dropped
     std::vector<health::NamedHealth> health_;  // by list row

@@ -6,41 +6,50 @@
 namespace strovik::gui {
 
 void RideLoader::stop() {
-    if (stop_) stop_->stop();
-    if (thread_.joinable()) thread_.join();
+    if (token_) token_->stop();
+    thread_.reset();  // waits for it
 }
 
 void RideLoader::start(Work work, std::function<void(int permille)> onProgress) {
     stop();
-    stop_ = std::make_shared<ReadToken>();
+    token_ = std::make_shared<ReadToken>();
     running_ = std::make_shared<std::atomic<bool>>(false);
     const std::uint64_t job = ++job_;
     QPointer<QObject> receiver(&receiver_);
-    auto stopFlag = stop_;
+    auto token = token_;
     auto done = running_;
-    thread_ = std::thread(
-        [this, receiver, stopFlag, done, job, work = std::move(work), onProgress = std::move(onProgress)] {
-            int shown = -1;
-            auto progress = [&](int permille) {
-                if (permille == shown) return;
-                shown = permille;
-                QMetaObject::invokeMethod(
-                    receiver.data(),
-                    [this, stopFlag, job, onProgress, permille] {
-                        if (!stopFlag->stopped() && job == job_) onProgress(permille);
-                    },
-                    Qt::QueuedConnection);
-            };
-            std::function<void()> deliver = work(*stopFlag, progress);
-            done->store(true);
-            if (stopFlag->stopped() || !deliver) return;
-            QMetaObject::invokeMethod(
-                receiver.data(),
-                [this, stopFlag, job, deliver = std::move(deliver)] {
-                    if (!stopFlag->stopped() && job == job_) deliver();
-                },
-                Qt::QueuedConnection);
+    // Runs `call` on the window's thread unless this job was stopped or
+    // another one started meanwhile.
+    auto post = [this, receiver, token, job](std::function<void()> call) {
+        QMetaObject::invokeMethod(
+            receiver.data(),
+            [this, token, job, call = std::move(call)] {
+                if (!token->stopped() && job == job_) call();
+            },
+            Qt::QueuedConnection);
+    };
+    if (onProgress) {
+        // Told only when the figure changes: the token counts every block.
+        auto shown = std::make_shared<std::atomic<int>>(-1);
+        token->watch([post, shown, onProgress = std::move(onProgress)](const ReadProgress& read) {
+            const int permille = read.fileSize == 0 ? 0 : static_cast<int>(read.fileRead * 1000 / read.fileSize);
+            if (shown->exchange(permille) != permille) post([onProgress, permille] { onProgress(permille); });
         });
+    }
+    thread_ = std::make_unique<platform::WorkerThreads>(1, [this, post, done](const std::exception_ptr& failure) {
+        done->store(true);
+        const QString why = QString::fromLocal8Bit(platform::failureText(failure));
+        post([this, why] {
+            if (failed_) failed_(why);
+        });
+    });
+    auto reading = [token, done, post, work = std::move(work)] {
+        std::function<void()> deliver = work(*token);
+        done->store(true);
+        if (!token->stopped() && deliver) post(std::move(deliver));
+    };
+    // No thread to be had: the window waits for the reading.
+    if (!thread_->start(reading)) reading();
 }
 
 }  // namespace strovik::gui

@@ -43,6 +43,13 @@ RideView::RideView(QWidget* parent) : QWidget(parent), loader_(*this) {
     windowTimer_.setSingleShot(true);
     windowTimer_.setInterval(250);
     connect(&windowTimer_, &QTimer::timeout, this, &RideView::readWindowIfZoomed);
+    // A reading that failed (its memory ran out) is said where its ride would show.
+    loader_.onFailure([this](const QString& why) {
+        reading_ = false;
+        progress_->hide();
+        heading_->setText(tr("The log could not be read: %1").arg(why));
+        heading_->show();
+    });
     clear();
 }
 
@@ -97,16 +104,12 @@ void RideView::showLog(const AppState& state, std::size_t index) {
     windowRange_.reset();
     setProgress(0);
     loader_.start(
-        [this, catalogue = std::move(catalogue), index](
-            const ReadToken& stop, const std::function<void(int)>& progress) -> std::function<void()> {
+        [this, catalogue = std::move(catalogue), index](ReadToken& token) -> std::function<void()> {
             ride::RideLog log = ride::rideLogOf(catalogue, index);
             std::vector<columns::Column> columns = columns::columnModel(log.read.model, log.read.moduleColumns);
             ride::PlotStack plots = ride::defaultPlots(log.kind, columns);
-            ride::ReadControl control{&stop, [&](std::uint64_t done, std::uint64_t total) {
-                                          progress(total == 0 ? 0 : static_cast<int>(done * 1000 / total));
-                                      }};
             ride::RideData data = ride::readRide(log.read, ride::plottedTitles(plots), ride::SummaryFigures::All,
-                                                 control);
+                                                 &token);
             return [this, log = std::move(log), columns = std::move(columns), plots = std::move(plots),
                     data = std::move(data)]() mutable {
                 plots_ = std::move(plots);
@@ -125,12 +128,8 @@ void RideView::readRide(bool newLog) {
     auto log = *log_;
     auto columns = columns_;
     loader_.start(
-        [this, read, titles, log, columns, newLog](const ReadToken& stop,
-                                                   const std::function<void(int)>& progress) -> std::function<void()> {
-            ride::ReadControl control{&stop, [&](std::uint64_t done, std::uint64_t total) {
-                                          progress(total == 0 ? 0 : static_cast<int>(done * 1000 / total));
-                                      }};
-            ride::RideData data = ride::readRide(read, titles, ride::SummaryFigures::All, control);
+        [this, read, titles, log, columns, newLog](ReadToken& token) -> std::function<void()> {
+            ride::RideData data = ride::readRide(read, titles, ride::SummaryFigures::All, &token);
             return [this, log, columns, newLog, data = std::move(data)]() mutable {
                 rideRead(log, columns, std::move(data), newLog);
             };

@@ -92,18 +92,15 @@ void RideView::readWindowIfZoomed() {
         return;  // what is shown was read already
     const ride::LogToRead read = log_->read;
     const std::vector<std::string> titles = ride::plottedTitles(plots_);
-    loader_.start(
-        [this, read, titles, from, to](const ReadToken& stop,
-                                       const std::function<void(int)>&) -> std::function<void()> {
-            std::vector<ride::Series> finer = ride::readWindow(read, titles, from, to, {&stop, {}});
-            return [this, finer = std::move(finer), from, to] {
-                ridePlot_->showWindow(finer, from, to);
-                windowShown_ = true;
-                windowRange_ = {from, to};
-                emit windowRead();
-            };
-        },
-        [](int) {});
+    loader_.start([this, read, titles, from, to](const ReadToken& token) -> std::function<void()> {
+        std::vector<ride::Series> finer = ride::readWindow(read, titles, from, to, &token);
+        return [this, finer = std::move(finer), from, to] {
+            ridePlot_->showWindow(finer, from, to);
+            windowShown_ = true;
+            windowRange_ = {from, to};
+            emit windowRead();
+        };
+    });
 }
 
 void RideView::zoomBy(double factor) {
