@@ -13,6 +13,7 @@ int runMainPanelLayoutTests(int argc, char** argv);
 int runPanelPortTests(int argc, char** argv);
 int runRunStatusTests(int argc, char** argv);
 int runRideViewTests(int argc, char** argv);
+int runRideLoaderTests(int argc, char** argv);
 int runBookFillerTests(int argc, char** argv);
 int runBatteryPageTests(int argc, char** argv);
 }  // namespace strovik::gui
@@ -39,6 +40,7 @@ int main(int argc, char* argv[]) {
     failures += strovik::gui::runPanelPortTests(argc, argv);
     failures += strovik::gui::runRunStatusTests(argc, argv);
     failures += strovik::gui::runRideViewTests(argc, argv);
+    failures += strovik::gui::runRideLoaderTests(argc, argv);
     failures += strovik::gui::runBookFillerTests(argc, argv);
     failures += strovik::plot::runRidePlotTests(argc, argv);
     failures += strovik::plot::runHealthPlotTests(argc, argv);
