@@ -250,11 +250,9 @@ CommandOutcome summaryCommand(const SummaryArguments& args, std::ostream& out, s
     };
     // The terminal's line as for a conversion: logs read so far, and the
     // bytes of all of them read.
-    std::uint64_t runSize = 0;
-    for (const ride::BookLog& log : chosen) runSize += log.size;
     ReadToken own;
     ReadToken& token = args.token != nullptr ? *args.token : own;
-    token.setSize(runSize);
+    token.setSize(ride::bytesOf(chosen));
     port.watch(token);
     port.readingProgress(0, chosen.size(), chosen.front().fileName);
     const auto readOne = [&](std::size_t i, ride::RideSummary&& summary) {

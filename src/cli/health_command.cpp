@@ -148,8 +148,7 @@ CommandOutcome healthCommand(const HealthArguments& args, std::ostream& out, std
     ReadToken own;
     ReadToken& token = args.token != nullptr ? *args.token : own;
     std::uint64_t runSize = 0;
-    for (const StickRead& stick : sticks)
-        for (const ride::BookLog& log : stick.logs) runSize += log.size;
+    for (const StickRead& stick : sticks) runSize += ride::bytesOf(stick.logs);
     token.setSize(runSize);
     for (StickRead& stick : sticks) {
         readStick(stick, args, token, stick.said, outcome, errors);

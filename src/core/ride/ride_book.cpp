@@ -36,6 +36,12 @@ std::vector<BookLog> planBook(const AppState& state, const ReadToken* token) {
     return logs;
 }
 
+std::uint64_t bytesOf(std::span<const BookLog> logs) {
+    std::uint64_t bytes = 0;
+    for (const BookLog& log : logs) bytes += log.size;
+    return bytes;
+}
+
 void readEachLog(std::span<const BookLog> logs, unsigned jobs, ReadToken* token, const ReadOne& readOne) {
     ReadToken unwatched;
     ReadToken& run = token != nullptr ? *token : unwatched;

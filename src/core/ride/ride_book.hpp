@@ -33,6 +33,9 @@ struct BookLog {
 // Returns early, with the logs planned so far, once `token` is stopped.
 std::vector<BookLog> planBook(const AppState& state, const ReadToken* token = nullptr);
 
+// The bytes of the logs, as a reading of them counts them (ReadToken::setSize).
+std::uint64_t bytesOf(std::span<const BookLog> logs);
+
 // Reads the summary of every log, up to `jobs` logs at once (logs are
 // started in list order). `done` gets each log's index and summary as it
 // is read, one call at a time, from whichever thread read it. Once
