@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/catalogue/log_size.hpp"
+#include "core/platform/path_text.hpp"
 #include "core/platform/worker_threads.hpp"
 
 namespace strovik::ride {
@@ -72,7 +73,7 @@ std::vector<Series> readSeries(const LogToRead& log, const std::vector<std::stri
 RideData readRide(const LogToRead& log, const std::vector<std::string>& titles, SummaryFigures figures,
                   ReadToken* token) {
     ReadToken unwatched;
-    const std::string name = log.path.filename().string();
+    const std::string name = pathText(log.path.filename());
     LogRead reading(token != nullptr ? *token : unwatched, logSize(log.path), name);
     RideSummaryBuilder summary(FaultEpisodeBuilder::kDefaultMaxEpisodes, figures);
     if (titles.empty() || std::thread::hardware_concurrency() < 2) {
