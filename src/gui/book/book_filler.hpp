@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -65,6 +67,9 @@ private:
     struct Pending {
         std::mutex mutex;
         std::vector<Read> read;
+        // Once every log is read: for each, the earlier log whose bytes it
+        // has ("" for none), so that a copy counts once on the Battery page.
+        std::optional<std::vector<std::string>> sameBytesAs;
         bool posted = false;  // a take is on its way
     };
     void take(std::uint64_t generation, Pending& pending);
@@ -75,6 +80,7 @@ private:
     std::vector<health::NamedHealth> health_;  // by list row
     int done_ = 0;
     int total_ = 0;
+    bool copiesKnown_ = false;
     bool filling_ = false;
     bool held_ = false;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -173,6 +174,26 @@ private slots:
         open(few_->path());
         QTRY_VERIFY_WITH_TIMEOUT(!panel_->bookFiller()->filling(), 60000);
         QCOMPARE(read.count(), before + 4);
+    }
+
+    // A log copied under another name counts once on the Battery page, as
+    // in the health command: the copy names the log it copies.
+    void aCopyOfALogIsNamedForTheBatteryPage() {
+        QTemporaryDir copies;
+        writeLogs(copies.path(), 2, 300);
+        const std::string copy = QDir(copies.path()).filePath(QStringLiteral("00000009.DRV")).toStdString();
+        QVERIFY(
+            QFile::copy(QDir(copies.path()).filePath(QStringLiteral("00000001.DRV")), QString::fromStdString(copy)));
+        strovik::testing::setModificationTime(copy, {2016, 4, 2, 9, 0, 0});
+        QSignalSpy health(panel_->bookFiller(), &BookFiller::healthRead);
+        open(copies.path());
+        QVERIFY(health.wait(60000));
+        const auto logs = health.at(0).at(0).value<std::vector<health::NamedHealth>>();
+        QCOMPARE(logs.size(), std::size_t{3});
+        QCOMPARE(logs[2].fileName, std::string("00000009.DRV"));
+        QCOMPARE(logs[2].sameBytesAs, std::string("00000001.DRV"));
+        QVERIFY(logs[0].sameBytesAs.empty() && logs[1].sameBytesAs.empty());
+        QVERIFY(!panel_->bookFiller()->filling());
     }
 
     void shortcutsAndConversionsWorkOnTheLabelsDuringTheFilling() {
