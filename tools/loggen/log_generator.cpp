@@ -57,6 +57,7 @@ Payload reversedCurrent(Payload b) {
 
 constexpr int kModuleMonitorInterval = 5;  // seconds between rounds of 'M' records
 constexpr int kStatusFaultInterval = 10;   // seconds between 'F' records without faults
+constexpr std::uint64_t kReserveStandSeconds = 60;
 
 GenerationSummary writeLog(const GeneratorOptions& o, RecordSink& sink, TruthRecorder* truth) {
     RandomSource rng(o.seed);
@@ -91,11 +92,16 @@ GenerationSummary writeLog(const GeneratorOptions& o, RecordSink& sink, TruthRec
         return d;
     };
     const auto currentOf = [&](Payload b) { return o.odd.reversedCurrent ? reversedCurrent(std::move(b)) : b; };
+    // A ride on reserve ends a minute after the rider stopped.
+    std::optional<std::uint64_t> endsAt;
     for (std::uint64_t second = 0;; ++second) {
         if (o.targetBytes != 0 ? sink.offset() >= o.targetBytes : second >= seconds) break;
+        if (endsAt && second >= *endsAt) break;
+        if (!endsAt && sim.stoppedOnReserve()) endsAt = second + kReserveStandSeconds;
         const auto s = static_cast<int>(second);
         episodes.advanceTo(s);
         const ActiveFaults& faults = episodes.active();
+        if (truth != nullptr) truth->faults(faults);
         const bool faultDue = faults.any() || s % kStatusFaultInterval == 0;
         const bool chargerDue = chargerEvery != 0 && s % chargerEvery == 0;
         const bool monitorsDue = o.moduleMonitors > 0 && s % kModuleMonitorInterval == 2;

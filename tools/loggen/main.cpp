@@ -64,6 +64,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0, 0.49));
     app.add_option("--resistance-rise", stick.resistanceRise, "Stick: fraction of the resistance gained per year")
         ->check(CLI::Range(0.0, 4.9));
+    app.add_option("--current-limit-fade", stick.currentLimitFade,
+                   "Stick: fraction of the discharge current limit lost per year")
+        ->check(CLI::Range(0.0, 0.3));
     app.add_option("--charges-per-month", stick.chargesPerMonth, "Stick: charges a month")->check(CLI::Range(1, 30));
     app.add_option("--damaged-charge", stick.damagedCharge, "Stick: cut this charge (counted from 0) at half");
     out->excludes(samples, times, stickOpt);

@@ -118,6 +118,8 @@ Payload dmcPayload(const CapabilityChoice& caps, const VehicleSim& sim, std::uin
     return p;
 }
 
+double newDischargeLimitA(int model) { return model == 0 ? 240.0 : model == 1 ? 330.0 : 400.0; }
+
 Payload bmsPayload(const CapabilityChoice& caps, const VehicleSim& sim, const ActiveFaults& faults,
                    std::uint32_t second) {
     const bool model0 = caps.model == 0;
@@ -155,7 +157,7 @@ Payload bmsPayload(const CapabilityChoice& caps, const VehicleSim& sim, const Ac
     // contactors; the regeneration limit is split around the contactor byte.
     const double derate = std::clamp((55.0 - ex.highTemp) / 15.0, 0.3, 1.0);
     const int model = caps.model;
-    const double maxDischarge = charging ? 0.0 : (model == 0 ? 240.0 : model == 1 ? 330.0 : 400.0) * derate;
+    const double maxDischarge = charging ? 0.0 : newDischargeLimitA(model) * derate * sim.dischargeLimitFactor();
     const double maxRegen = charging ? 0.0 : (model == 0 ? 80.0 : model == 1 ? 100.0 : 120.0) * derate;
     const std::uint16_t regen = u16Of(maxRegen);
     std::uint8_t contactors = 0;  // battery contactor bit clear: closed

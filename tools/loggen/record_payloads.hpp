@@ -45,6 +45,8 @@ Payload vinPayload(std::string_view vin);
 Payload firmwarePayload(int model);
 
 Payload dmcPayload(const CapabilityChoice& caps, const VehicleSim& sim, std::uint8_t faultCode);
+// The discharge current limit a new, cool battery of the model grants (A).
+double newDischargeLimitA(int model);
 Payload bmsPayload(const CapabilityChoice& caps, const VehicleSim& sim, const ActiveFaults& faults,
                    std::uint32_t second);
 Payload faultPayload(const VehicleSim& sim, const ActiveFaults& faults, RandomSource& rng);

@@ -1,9 +1,10 @@
 #pragma once
 // A USB stick of an ageing motorcycle: rides and charges over months, one
 // pack carried from log to log (its charge, its odometer) while its capacity
-// falls and its resistance rises, one module weaker than the rest. Beside
-// the logs, truth.json holds what was simulated, for the health figures to
-// be checked against.
+// falls, its resistance rises and its current limit falls, one module
+// weaker than the rest, with now and then a use that ages it. Beside the
+// logs, truth.json holds what was simulated, for the health and usage
+// figures to be checked against.
 
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,12 @@ struct StickOptions {
     int firstYear = 2024;
     // When 0 or more: that charge (in order, from 0) is cut at half its length.
     int damagedCharge = -1;
+    // Fraction of the new discharge current limit lost per year.
+    double currentLimitFade = 0.06;
+    // The uses that age a pack, now and then: a ride down to a nearly empty
+    // pack, hot rides, a charge in the frost and one in the heat, and (on
+    // the model that measures it) a dip of the insulation resistance.
+    bool usageEvents = true;
 };
 
 // The capacity a pack's weakest module keeps against the others': the

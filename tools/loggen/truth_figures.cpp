@@ -55,6 +55,7 @@ void TruthRecorder::step(const VehicleSim& sim, double dt) {
     if (kws > 0.0) figures_.energyUsedKwh += kws / kSecondsPerHour;
     if (kws < 0.0) figures_.energyTakenKwh -= kws / kSecondsPerHour;
     secondAmps_ += pack.packAmps * dt;
+    if (pack.packAmps < 0.0) figures_.dischargeAh -= pack.packAmps * dt / kSecondsPerHour;
     const double mph = sim.motor().speedMph;
     if (mph > 0.0) {
         figures_.movingSeconds += dt;
@@ -90,15 +91,21 @@ void TruthRecorder::bms(const VehicleSim& sim, bool voltsInTwos) {
     const PackLayout& l = sim.layout();
     BatteryReading r;
     r.soc = whole(sim.minSoc() * 100.0);
-    double high = 0.0, low = 1e9, hot = -1e9;
+    double high = 0.0, low = 1e9, hot = -1e9, cold = 1e9;
     for (int c = 0; c < l.modules * l.cellsPerModule; ++c) {
         high = std::max(high, pack.cellVolts[static_cast<std::size_t>(c)]);
         low = std::min(low, pack.cellVolts[static_cast<std::size_t>(c)]);
     }
-    for (int m = 0; m < l.modules; ++m) hot = std::max(hot, pack.moduleTempC[static_cast<std::size_t>(m)]);
+    for (int m = 0; m < l.modules; ++m) {
+        hot = std::max(hot, pack.moduleTempC[static_cast<std::size_t>(m)]);
+        cold = std::min(cold, pack.moduleTempC[static_cast<std::size_t>(m)]);
+    }
     r.highMv = whole(high * 1000.0);
     r.lowMv = whole(low * 1000.0);
     r.hotC = whole(hot + 40.0) - 40;
+    r.coldC = whole(cold + 40.0) - 40;
+    r.amps = whole(pack.packAmps);
+    if (sim.model() == 0) r.insulationKohm = whole(pack.insulationKohm);
     // The power a row shows: whole amperes times the volts the record holds.
     const double volts = voltsInTwos ? 2.0 * whole(pack.packVolts / 2.0) : whole(pack.packVolts);
     r.kw = -static_cast<double>(whole(pack.packAmps)) * volts / 1000.0;
@@ -114,6 +121,19 @@ void TruthRecorder::shown(const BatteryReading& r) {
     figures_.endImbalanceMillivolts = r.highMv - r.lowMv;
     figures_.endMinCellMillivolts = r.lowMv;
     if (r.kw < 0.0) keepMax(figures_.peakChargeKw, -r.kw);
+    if (r.hotC > 45) ++figures_.secondsAbove45;
+    if (r.hotC > 55) ++figures_.secondsAbove55;
+    if (figures_.kind == RideKind::Charge && r.amps > 0) {
+        if (r.coldC < 0) ++figures_.coldChargingSeconds;
+        if (r.hotC > 45) ++figures_.hotChargingSeconds;
+    }
+    if (r.insulationKohm) keepMin(figures_.lowestInsulationKohm, *r.insulationKohm);
+}
+
+void TruthRecorder::faults(const ActiveFaults& active) {
+    const bool alarm = (active.faultBytes[2] & 0x80) != 0;
+    if (alarm && !alarmBefore_) ++figures_.overTemperatureAlarms;
+    alarmBefore_ = alarm;
 }
 
 void TruthRecorder::aim(const VehicleSim& sim) {

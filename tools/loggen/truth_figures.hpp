@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "fault_episodes.hpp"
 #include "vehicle_sim.hpp"
 
 namespace strovik::loggen {
@@ -36,6 +37,14 @@ struct TruthFigures {
     std::optional<int> maxBatteryTempC, maxMotorTempC, maxControllerTempC, maxChargerTempC;
     std::optional<int> minCellMillivolts, maxImbalanceMillivolts, endImbalanceMillivolts, endMinCellMillivolts;
     std::optional<double> peakChargeKw;
+    // How the pack was used, beside: the charge drawn out step by step, and
+    // seconds by the battery readings the rows showed (one a second).
+    double dischargeAh = 0.0;
+    std::uint64_t secondsAbove45 = 0, secondsAbove55 = 0;  // the hottest module
+    std::uint64_t coldChargingSeconds = 0;                 // charging current, the coldest module below 0 C
+    std::uint64_t hotChargingSeconds = 0;                  // charging current, the hottest above 45 C
+    std::optional<int> lowestInsulationKohm;               // model 0
+    std::uint32_t overTemperatureAlarms = 0;               // episodes of the battery's alarm (fault byte 2, bit 7)
 
     std::optional<double> averageSpeedMph() const;
     std::optional<double> efficiencyWhPerMile() const;  // from 0.1 mile on
@@ -56,6 +65,8 @@ public:
     void dmc(const VehicleSim& sim);
     void bms(const VehicleSim& sim, bool voltsInTwos);
     void aim(const VehicleSim& sim);
+    // The faults of a whole second, as the fault records carry them.
+    void faults(const ActiveFaults& active);
 
     const TruthFigures& figures() const { return figures_; }
 
@@ -66,6 +77,9 @@ private:
         int highMv = 0;
         int lowMv = 0;
         int hotC = 0;
+        int coldC = 0;
+        int amps = 0;
+        std::optional<int> insulationKohm;
         double kw = 0.0;
     };
     void shown(const BatteryReading& reading);
@@ -75,6 +89,7 @@ private:
     // Of the second under way: ampere-seconds.
     double secondAmps_ = 0.0;
     std::optional<float> tripStart_;
+    bool alarmBefore_ = false;
 };
 
 // The figures as a JSON object (one line per figure, null for none).

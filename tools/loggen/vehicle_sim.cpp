@@ -14,7 +14,6 @@ constexpr double kRollingResistance = 0.018;
 constexpr double kAuxiliaryWatts = 250.0;  // lights, dash, controllers
 constexpr double kCellOhms = 0.0009;
 constexpr double kRpmPerMph = 76.0;
-constexpr double kCutoffVolts = 2.8;  // a cell under load never below this
 
 double clampTo(double v, double lo, double hi) { return std::min(std::max(v, lo), hi); }
 
@@ -75,6 +74,26 @@ VehicleSim::VehicleSim(int model, RideKind kind, double startSoc, RandomSource& 
         motor_.odometerMiles = ageing->odometerMiles;
     }
     pack_.insulationKohm = rng_.uniform(3500.0, 6500.0);
+    if (ageing != nullptr) {
+        limitFactor_ = ageing->dischargeLimitFactor;
+        onReserve_ = ageing->onReserve;
+        cellFloorVolts_ = ageing->cellFloorVolts;
+        // Each temperature keeps its distance to the air, or to the pack.
+        const double drawnAmbient = ambientC_;
+        if (ageing->ambientC) ambientC_ = *ageing->ambientC;
+        const double packShift = ageing->packTempC ? *ageing->packTempC - drawnAmbient : ambientC_ - drawnAmbient;
+        for (int m = 0; m < layout_.modules; ++m) {
+            const auto i = static_cast<std::size_t>(m);
+            pack_.moduleTempC[i] += packShift;
+            pack_.pcbaTempC[i] += packShift;
+        }
+        motor_.controllerTempC += ambientC_ - drawnAmbient;
+        motor_.motorTempC += ambientC_ - drawnAmbient;
+        if (ageing->insulationKohm) {
+            pack_.insulationKohm = *ageing->insulationKohm;
+            insulationFloorKohm_ = std::min(insulationFloorKohm_, *ageing->insulationKohm / 2.0);
+        }
+    }
     if (kind_ == RideKind::Drive) {
         // A few seconds standing before the rider sets off.
         segmentEnds_ = rng_.uniform(3.0, 7.0);
@@ -135,6 +154,7 @@ void VehicleSim::stepDrive(double dt) {
             segmentEnds_ = elapsed_ + rng_.uniform(12.0, 25.0);
         } else {
             targetSpeedMph_ = rng_.uniform(15.0, model_ == 0 ? 62.0 : 75.0);
+            if (onReserve_) targetSpeedMph_ = std::min(targetSpeedMph_, 30.0);
             segmentEnds_ = elapsed_ + rng_.uniform(10.0, 40.0);
         }
     }
@@ -168,7 +188,7 @@ void VehicleSim::stepDrive(double dt) {
     // An empty module ends the drive: the pack gives nothing more (its
     // BMS opens), else the others would go on being drawn below it and
     // lose the top balance every charge after relies on.
-    if (minSoc() <= 0.0) {
+    if (minSoc() <= 0.0 || stoppedOnReserve()) {
         batteryWatts = std::min(batteryWatts, 0.0);
         targetSpeedMph_ = 0.0;
     }
@@ -183,7 +203,7 @@ void VehicleSim::stepDrive(double dt) {
             lowestOpenVolts, openCircuitVolts(pack_.moduleSoc[ci / static_cast<std::size_t>(layout_.cellsPerModule)] +
                                               cellSocSpread_[ci]));
     }
-    const double mostAmps = std::max(0.0, (lowestOpenVolts - kCutoffVolts) / cellOhms_);
+    const double mostAmps = std::max(0.0, (lowestOpenVolts - cellFloorVolts_) / cellOhms_);
     pack_.packAmps = std::max(-batteryWatts / std::max(pack_.packVolts, 40.0), -mostAmps);
 
     motor_.rpm = motor_.speedMph * kRpmPerMph;
@@ -272,7 +292,7 @@ void VehicleSim::stepTemperatures(double dt) {
                                       (pack_.moduleTempC[i] - ambientC_) * 0.0008);
         pack_.pcbaTempC[i] += dt * ((pack_.moduleTempC[i] + 3.0 - pack_.pcbaTempC[i]) * 0.01);
     }
-    pack_.insulationKohm = clampTo(pack_.insulationKohm + rng_.jitter(5.0) * dt, 1000.0, 9000.0);
+    pack_.insulationKohm = clampTo(pack_.insulationKohm + rng_.jitter(5.0) * dt, insulationFloorKohm_, 9000.0);
 }
 
 }  // namespace strovik::loggen

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "random_source.hpp"
 
@@ -27,6 +28,9 @@ inline constexpr std::uint8_t kStageMain = 0;
 inline constexpr std::uint8_t kStageEqualize = 4;
 inline constexpr std::uint8_t kStageFloat = 8;
 
+// A cell under load never below this, unless a pack says otherwise.
+inline constexpr double kCutoffCellVolts = 2.8;
+
 // A pack that has aged, and its state carried from the log before: when
 // given, it replaces the fresh pack drawn from the seed. The modules are
 // top-balanced (all full together), so after drawing the same charge each
@@ -37,7 +41,25 @@ struct PackAgeing {
     std::array<double, 8> moduleFactors{1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
     double depthAh = 0.0;  // charge drawn since the pack was last full
     double odometerMiles = 0.0;
+    // Of the discharge current limit the battery grants when new.
+    double dischargeLimitFactor = 1.0;
+    // The day's weather and where the pack starts from, in place of those
+    // drawn from the seed: a hot ride, a charge in the frost.
+    std::optional<double> ambientC;
+    std::optional<double> packTempC;
+    // The insulation resistance the pack starts from, in place of the
+    // drawn one (a dip: water in a connector).
+    std::optional<double> insulationKohm;
+    // The rider rides on reserve: slower, and on until the weakest module
+    // is down to kReserveStopSoc (a deep discharge), then stops.
+    bool onReserve = false;
+    // No cell under load below this: the controller draws no more (the
+    // battery lowers its limit as the cells sag).
+    double cellFloorVolts = kCutoffCellVolts;
 };
+
+// On reserve the rider stops once the weakest module is this full.
+inline constexpr double kReserveStopSoc = 0.04;
 
 // Ohms of one cell of a new pack.
 double newCellOhms();
@@ -99,6 +121,9 @@ public:
     // Charge drawn since full, as the weakest module counts it.
     double depthAh() const;
     double packOhms() const { return cellOhms_ * layout_.modules * layout_.cellsPerModule; }
+    double dischargeLimitFactor() const { return limitFactor_; }
+    // On reserve and down to its stop.
+    bool stoppedOnReserve() const { return onReserve_ && minSoc() <= kReserveStopSoc; }
 
 private:
     void stepDrive(double dt);
@@ -127,6 +152,10 @@ private:
     std::array<double, 8> moduleCapacityFactor_{};
     std::array<double, 8> moduleHeatFactor_{};
     double cellOhms_;
+    double limitFactor_ = 1.0;
+    double insulationFloorKohm_ = 1000.0;
+    bool onReserve_ = false;
+    double cellFloorVolts_ = kCutoffCellVolts;
 };
 
 }  // namespace strovik::loggen

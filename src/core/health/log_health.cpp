@@ -44,6 +44,7 @@ void HealthBuilder::begin(std::span<const columns::Column> table) {
     odometer_ = find(ColumnId::Odometer);
     tripMiles_ = find(ColumnId::TripMiles);
     batteryNeeds_ = current_ == kNoColumn ? RecordsHeld{0} : table[current_].needs;
+    usage_.begin(table);
     moduleSoc_.clear();
     cells_.clear();
     // In table order: modules in turn, and each module's cells in turn.
@@ -80,6 +81,7 @@ void HealthBuilder::row(const ride::RideRow& row) {
     }
     if (seconds_.row(second_)) close(seconds_.finished());
     take(row);
+    usage_.row(row);
 }
 
 void HealthBuilder::checkOdometer(double miles) {
@@ -168,6 +170,8 @@ void HealthBuilder::lastRow(const ride::RideRow& row) {
 
 void HealthBuilder::end(LogOutcome how) {
     if (seconds_.finish()) close(seconds_.finished());
+    usage_.end(how);
+    health_.usage = usage_.result();
     health_.end = how;
     if (!anyRow_) return;
     LogHealth& h = health_;

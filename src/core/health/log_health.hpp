@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/health/line_fit.hpp"
+#include "core/health/usage_history.hpp"
 #include "core/ride/ride_rows.hpp"
 #include "core/ride/second_means.hpp"
 
@@ -67,6 +68,8 @@ struct LogHealth {
 
     // Both: the module lowest at the end of the log, where one is lower.
     std::optional<WeakestModule> weakest;
+    // How the log used the pack.
+    LogUsage usage;
 
     // Why figures are missing or doubtful, for a person to read ("" when
     // nothing is); each reason once, "; " between them.
@@ -79,7 +82,7 @@ struct LogHealth {
 
 class HealthBuilder final : public ride::RideConsumer {
 public:
-    explicit HealthBuilder(HealthKind kind) { health_.kind = kind; }
+    explicit HealthBuilder(HealthKind kind) : usage_(kind == HealthKind::Charge) { health_.kind = kind; }
 
     void begin(std::span<const columns::Column> columns) override;
     void row(const ride::RideRow& row) override;
@@ -100,6 +103,7 @@ private:
     void endRide();
 
     LogHealth health_;
+    UsageBuilder usage_;  // in the same reading
     std::size_t current_ = kNoColumn;
     std::size_t volts_ = kNoColumn;
     std::size_t power_ = kNoColumn;

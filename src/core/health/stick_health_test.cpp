@@ -9,6 +9,7 @@
 #include <fstream>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ struct Truth {
     double rise = 0.0;
     int weakModule = 0;
     std::map<std::string, std::pair<double, double>> logs;  // capacity Ah, resistance mOhm
+    std::set<std::string> drained;                          // rides down to a nearly empty module
 };
 
 // The number that follows `key` in the truth file's text (0 when absent):
@@ -54,6 +56,7 @@ Truth readTruth(const std::filesystem::path& file) {
         const std::size_t nameStart = json.rfind('"', at - 1) + 1;
         const std::string name = json.substr(nameStart, at - nameStart);
         t.logs[name] = {numberAfter(json, entry, at), numberAfter(json, "\"resistance_mohm\": ", at)};
+        if (json.compare(json.find("\"drained\": ", at) + 11, 4, "true") == 0) t.drained.insert(name);
     }
     return t;
 }
@@ -132,7 +135,9 @@ TEST_P(AgeingStick, FiguresMatchTheSimulatedPack) {
             EXPECT_GT(*h.energyChargedKWh, 0.0);
         } else {
             ASSERT_TRUE(h.resistanceMohm);
-            EXPECT_NEAR(*h.resistanceMohm, resistance, 0.02 * resistance);
+            // As the guide states it: 2 %, or 3.5 % for a ride that drains its weakest module.
+            EXPECT_NEAR(*h.resistanceMohm, resistance,
+                        (truth.drained.contains(log.fileName) ? 0.035 : 0.02) * resistance);
             EXPECT_NEAR(*h.sagAt100AVolts, *h.resistanceMohm / 10.0, 1e-9);
             // A ride uses what a bike like this uses.
             ASSERT_TRUE(h.efficiencyWhPerMile);

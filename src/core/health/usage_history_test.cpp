@@ -36,7 +36,7 @@ TEST(UsageHistory, ThroughputMatchesTheSimulation) {
                     std::ofstream out(folder.path() / "LOG.DRV", std::ios::binary);
                     ASSERT_TRUE(loggen::generateLog(o, out, &truth).ok);
                 }
-                UsageBuilder usage;
+                UsageBuilder usage(!ride);
                 ride::RideConsumer* consumers[] = {&usage};
                 ASSERT_EQ(ride::readRideRows({folder.path() / "LOG.DRV", model, 0}, consumers), LogOutcome::Ok);
                 const LogUsage& u = usage.result();

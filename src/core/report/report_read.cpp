@@ -16,8 +16,7 @@ void readReportLogs(std::span<const ride::BookLog> logs, unsigned jobs, ReadToke
         health::HealthBuilder builder(logs[i].kind == LogKind::Drive ? health::HealthKind::Ride
                                                                      : health::HealthKind::Charge);
         FaultsSeen faults;
-        health::UsageBuilder usage;
-        ride::RideConsumer* consumers[] = {&builder, &faults, &usage};
+        ride::RideConsumer* consumers[] = {&builder, &faults};
         ReportLog log;
         LogOutcome end = LogOutcome::CannotOpen;
         // Opened as the reading of the rows alone opens it: only a plain file.
@@ -34,7 +33,7 @@ void readReportLogs(std::span<const ride::BookLog> logs, unsigned jobs, ReadToke
         reading.finish();
         log.health = builder.result();
         log.faults = faults.texts();
-        log.usage = usage.result();
+        log.usage = log.health.usage;
         const std::scoped_lock lock(handing);
         done(i, std::move(log));
         return end;
