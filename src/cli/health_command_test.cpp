@@ -75,7 +75,11 @@ const std::string kHeader =
     "File,Kind,Start,Odometer (mi),Capacity Estimate (Ah),Internal Resistance (mOhm),Sag at 100 A (V),"
     "End Imbalance (mV),Max Imbalance (mV),Weakest Module,Efficiency (Wh/mi),Weakest Module Below Others (%),"
     "Charge (Ah),Energy Charged (kWh),SOC Start (%),SOC End (%),Max Battery Temp Charging (C),"
-    "Min Battery Temp Charging (C),Distance (mi),Result,Note\r\n";
+    "Min Battery Temp Charging (C),Distance (mi),Result,Note,"
+    // Appended after the columns tables already read, in this order.
+    "Energy Out (kWh),Energy In (kWh),Charge Out (Ah),Charge In (Ah),Minutes Above 45 C,Minutes Above 55 C,"
+    "Cold Charging (min),Hot Charging (min),Deep Discharges,Lowest SOC (%),Lowest Cell (V),Current Limit (A),"
+    "Lowest Insulation (kOhm),Battery Faults\r\n";
 
 TEST_F(HealthCommandTest, OneLinePerLogAndTheVerdictOnStandardError) {
     const auto good = stick("good", 3);
@@ -91,12 +95,16 @@ TEST_F(HealthCommandTest, OneLinePerLogAndTheVerdictOnStandardError) {
     for (std::size_t i = 1; i < table.rows.size(); ++i) {
         const auto& cells = table.rows[i];
         SCOPED_TRACE(cells[0]);
-        ASSERT_EQ(cells.size(), 21u);
+        ASSERT_EQ(cells.size(), 35u);
         EXPECT_EQ(cells[19], "ok");
         EXPECT_EQ(cells[20], "");  // nothing to note
         // A charge has a capacity and no resistance, a ride the other way round.
         EXPECT_EQ(cells[1] == "CHG", !cells[4].empty());
         EXPECT_EQ(cells[1] == "DRV", !cells[5].empty());
+        // Usage: energy and charge of every log; charging temperatures only of a charge.
+        for (const std::size_t c : {21u, 22u, 23u, 24u, 25u, 29u, 30u}) EXPECT_FALSE(cells[c].empty()) << c;
+        EXPECT_EQ(cells[1] == "CHG", !cells[27].empty());
+        EXPECT_GT(std::stod(cells[cells[1] == "DRV" ? 21 : 24]), 0.0);
     }
     EXPECT_NE(r.err.find("Capacity now"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("From 4 charges"), std::string::npos) << r.err;
@@ -249,11 +257,13 @@ TEST_F(HealthCommandTest, EveryLogOfAFleetHasItsLineAndEveryStickOneLineOfText) 
     ASSERT_EQ(table.error, "");
     ASSERT_GE(table.rows.size(), 2u);
     const auto& last = table.rows.back();
-    ASSERT_EQ(last.size(), 22u);
+    ASSERT_EQ(last.size(), 36u);
     EXPECT_EQ(last[0], shown);
     EXPECT_EQ(last[1], "99999999.DRV");
     EXPECT_EQ(last[2], "");
     EXPECT_EQ(last[20], "unreadable");
+    // No usage figure of a log that held no reading: not even a 0.
+    for (std::size_t c = 22; c < last.size(); ++c) EXPECT_EQ(last[c], "") << c;
     EXPECT_NE(r.err.find(shown + ": Error opening file 99999999.DRV\n"), std::string::npos) << r.err;
     // Every line of standard error (the verdicts among them) is said of a
     // stick: a newline in a name would start a line of its own.

@@ -49,27 +49,15 @@ std::string fixed(const std::optional<double>& value, int decimals) { return val
 }  // namespace
 
 std::string healthHeaderLine(bool withStick) {
-    std::vector<std::string> titles = {"File",
-                                       "Kind",
-                                       "Start",
-                                       "Odometer (mi)",
-                                       "Capacity Estimate (Ah)",
-                                       "Internal Resistance (mOhm)",
-                                       "Sag at 100 A (V)",
-                                       "End Imbalance (mV)",
-                                       "Max Imbalance (mV)",
-                                       "Weakest Module",
-                                       "Efficiency (Wh/mi)",
-                                       "Weakest Module Below Others (%)",
-                                       "Charge (Ah)",
-                                       "Energy Charged (kWh)",
-                                       "SOC Start (%)",
-                                       "SOC End (%)",
-                                       "Max Battery Temp Charging (C)",
-                                       "Min Battery Temp Charging (C)",
-                                       "Distance (mi)",
-                                       "Result",
-                                       "Note"};
+    std::vector<std::string> titles = {
+        "File", "Kind", "Start", "Odometer (mi)", "Capacity Estimate (Ah)", "Internal Resistance (mOhm)",
+        "Sag at 100 A (V)", "End Imbalance (mV)", "Max Imbalance (mV)", "Weakest Module", "Efficiency (Wh/mi)",
+        "Weakest Module Below Others (%)", "Charge (Ah)", "Energy Charged (kWh)", "SOC Start (%)", "SOC End (%)",
+        "Max Battery Temp Charging (C)", "Min Battery Temp Charging (C)", "Distance (mi)", "Result", "Note",
+        // How the log used the pack, after the columns tables already read.
+        "Energy Out (kWh)", "Energy In (kWh)", "Charge Out (Ah)", "Charge In (Ah)", "Minutes Above 45 C",
+        "Minutes Above 55 C", "Cold Charging (min)", "Hot Charging (min)", "Deep Discharges", "Lowest SOC (%)",
+        "Lowest Cell (V)", "Current Limit (A)", "Lowest Insulation (kOhm)", "Battery Faults"};
     if (withStick) titles.insert(titles.begin(), "Stick");
     std::string line;
     ride::appendCsvLine(line, titles);
@@ -78,8 +66,40 @@ std::string healthHeaderLine(bool withStick) {
 
 namespace {
 
+std::string minutes(std::uint64_t seconds) { return fixedText(static_cast<double>(seconds) / 60.0, 1); }
+
+// Each battery fault with its episodes: "TEXT (N)", "; " between them.
+std::string batteryFaultsText(const LogUsage& u) {
+    std::string text;
+    for (const BatteryFaultEpisodes& f : u.batteryFaults)
+        text += (text.empty() ? "" : "; ") + f.name + " (" + std::to_string(f.episodes) + ")";
+    return text;
+}
+
+// The usage columns; empty where the log held no battery reading to make them of.
+void appendUsageCells(std::vector<std::string>& cells, const LogHealth& h) {
+    const LogUsage& u = h.usage;
+    const bool read = h.batterySeconds > 0;
+    const bool charge = h.kind == HealthKind::Charge;
+    const auto when = [](bool held, std::string text) { return held ? std::move(text) : std::string(); };
+    cells.push_back(when(read, fixedText(u.kWhOut, 3)));
+    cells.push_back(when(read, fixedText(u.kWhIn, 3)));
+    cells.push_back(when(read, fixedText(u.ahOut, 2)));
+    cells.push_back(when(read, fixedText(u.ahIn, 2)));
+    cells.push_back(when(read, minutes(u.secondsAbove45)));
+    cells.push_back(when(read, minutes(u.secondsAbove55)));
+    cells.push_back(when(read && charge, minutes(u.coldChargingSeconds)));
+    cells.push_back(when(read && charge, minutes(u.hotChargingSeconds)));
+    cells.push_back(when(read, std::to_string(u.deepDischarges)));
+    cells.push_back(fixed(u.lowestSoc, 0));
+    cells.push_back(fixed(u.lowestCellVolts, 3));
+    cells.push_back(fixed(u.currentLimitA, 0));
+    cells.push_back(fixed(u.lowestInsulationKohm, 0));
+    cells.push_back(batteryFaultsText(u));
+}
+
 std::vector<std::string> healthCells(const ride::BookLog& log, const LogHealth& h) {
-    return {
+    std::vector<std::string> cells = {
         log.fileName,
         h.kind == HealthKind::Ride ? "DRV" : "CHG",
         h.start,
@@ -102,6 +122,8 @@ std::vector<std::string> healthCells(const ride::BookLog& log, const LogHealth& 
         std::string(ride::resultText(h.end)),
         h.note,
     };
+    appendUsageCells(cells, h);
+    return cells;
 }
 
 std::string lineOf(std::vector<std::string> cells, std::string_view stick, bool withStick) {

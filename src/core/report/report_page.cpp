@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "core/health/stick_usage.hpp"
 #include "core/log/model_layout.hpp"
 #include "core/report/html_text.hpp"
 #include "core/text/windows_1252.hpp"
@@ -44,6 +45,17 @@ struct Span {
     std::optional<std::int64_t> last;
 };
 
+health::StickUsage usageOf(const ReportInput& in) {
+    std::vector<health::NamedHealth> named;
+    for (std::size_t i = 0; i < in.logs.size() && i < in.read.size(); ++i)
+        named.push_back({in.logs[i].fileName, in.read[i].health, {}});
+    return health::stickUsage(named, in.stick);
+}
+
+std::string percentOf(const std::optional<double>& share) {
+    return share ? fixed(*share * 100.0, 0) + " %" : std::string("not known");
+}
+
 Span spanOf(std::span<const ReportLog> read) {
     Span s;
     for (const ReportLog& log : read) {
@@ -57,7 +69,7 @@ Span spanOf(std::span<const ReportLog> read) {
 
 class Page {
 public:
-    explicit Page(const ReportInput& in) : in_(in), span_(spanOf(in.read)) {}
+    explicit Page(const ReportInput& in) : in_(in), span_(spanOf(in.read)), usage_(usageOf(in)) {}
 
     std::string make() {
         html_ = pageStart(title());
@@ -245,7 +257,24 @@ private:
                                   pointsOf([](const health::LogHealth& h) { return h.efficiencyWhPerMile; }),
                                   std::nullopt,
                                   {}};
-        const PlotData* const all[] = {&capacity, &resistance, &endImbalance, &loadImbalance, &gap, &efficiency};
+        PlotData limit{"Discharge current limit (SOC 50 %+, 15-35 \u00b0C)",
+                       "A",
+                       0,
+                       [&] {
+                           std::vector<TimePoint> points;
+                           for (const ReportLog& log : in_.read)
+                               if (log.health.startSeconds && log.health.usage.currentLimitA)
+                                   points.push_back({*log.health.startSeconds, *log.health.usage.currentLimitA});
+                           std::stable_sort(points.begin(), points.end(), [](const TimePoint& a, const TimePoint& b) {
+                               return a.seconds < b.seconds;
+                           });
+                           return points;
+                       }(),
+                       std::nullopt,
+                       {}};
+        if (usage_.currentLimit && span_.first) limit.trend = trendOf(*usage_.currentLimit);
+        const PlotData* const all[] = {&capacity,      &resistance, &limit,     &endImbalance,
+                                       &loadImbalance, &gap,        &efficiency};
         for (const PlotData* p : all) html_ += svgPlot(*p) + "\n";
         html_ += "</div>\n";
     }
@@ -333,62 +362,71 @@ private:
 
     // Rides and charges apart, and together.
     void usage() {
-        struct Sum {
-            double kWhOut = 0.0, kWhIn = 0.0, ahOut = 0.0, ahIn = 0.0;
-            std::uint64_t above45 = 0, above55 = 0;
-            std::uint64_t deep = 0;
-            std::optional<double> lowestSoc, lowestCell;
-            void add(const health::LogUsage& u) {
-                kWhOut += u.kWhOut;
-                kWhIn += u.kWhIn;
-                ahOut += u.ahOut;
-                ahIn += u.ahIn;
-                above45 += u.secondsAbove45;
-                above55 += u.secondsAbove55;
-                deep += u.deepDischarges;
-                if (u.lowestSoc) lowestSoc = std::min(lowestSoc.value_or(*u.lowestSoc), *u.lowestSoc);
-                if (u.lowestCellVolts)
-                    lowestCell = std::min(lowestCell.value_or(*u.lowestCellVolts), *u.lowestCellVolts);
-            }
-        };
-        Sum rides, charges, all;
-        std::optional<double> cycles;
-        const health::StickHealth& s = in_.stick;
-        for (const ReportLog& log : in_.read) {
-            (log.health.kind == health::HealthKind::Charge ? charges : rides).add(log.usage);
-            all.add(log.usage);
-            // Each log's charge drawn over the capacity the pack had then.
-            if (s.capacity && span_.first && log.health.startSeconds) {
-                const double years = static_cast<double>(*log.health.startSeconds - *span_.first) / kSecondsPerYear;
-                const double capacity = s.capacity->at(years);
-                if (capacity > 0.0) cycles = cycles.value_or(0.0) + log.usage.ahOut / capacity;
-            }
-        }
+        const health::StickUsage& u = usage_;
         html_ +=
             "<h2>Usage</h2>\n<table class=\"small\">\n<thead><tr><th></th><th class=\"n\">Rides</th>"
             "<th class=\"n\">Charges</th><th class=\"n\">All</th></tr></thead>\n<tbody>\n";
         auto line = [&](std::string_view label, auto value) {
             html_ += "<tr><td>";
             html_ += label;
-            html_ += "</td><td class=\"n\">" + value(rides) + "</td><td class=\"n\">" + value(charges) +
-                     "</td><td class=\"n\">" + value(all) + "</td></tr>\n";
+            html_ += "</td><td class=\"n\">" + value(u.rides) + "</td><td class=\"n\">" + value(u.charges) +
+                     "</td><td class=\"n\">" + value(u.all) + "</td></tr>\n";
         };
-        line("Energy out of the battery (kWh)", [](const Sum& x) { return fixed(x.kWhOut, 1); });
-        line("Energy into the battery (kWh)", [](const Sum& x) { return fixed(x.kWhIn, 1); });
-        line("Charge out (Ah)", [](const Sum& x) { return fixed(x.ahOut, 0); });
-        line("Charge in (Ah)", [](const Sum& x) { return fixed(x.ahIn, 0); });
+        using Totals = health::UsageTotals;
+        line("Energy out of the battery (kWh)", [](const Totals& x) { return fixed(x.kWhOut, 1); });
+        line("Energy into the battery (kWh)", [](const Totals& x) { return fixed(x.kWhIn, 1); });
+        line("Charge out (Ah)", [](const Totals& x) { return fixed(x.ahOut, 0); });
+        line("Charge in (Ah)", [](const Totals& x) { return fixed(x.ahIn, 0); });
         line("Minutes with the battery above 45 &deg;C",
-             [](const Sum& x) { return fixed(static_cast<double>(x.above45) / 60.0, 0); });
+             [](const Totals& x) { return fixed(static_cast<double>(x.secondsAbove45) / 60.0, 0); });
         line("Minutes with the battery above 55 &deg;C",
-             [](const Sum& x) { return fixed(static_cast<double>(x.above55) / 60.0, 0); });
-        line("Deep discharges (state of charge 5 % or less, or a cell below 3.0 V)",
-             [](const Sum& x) { return std::to_string(x.deep); });
-        line("Lowest state of charge (%)", [](const Sum& x) { return fixedOr(x.lowestSoc, 0); });
-        line("Lowest cell (V)", [](const Sum& x) { return fixedOr(x.lowestCell, 3); });
+             [](const Totals& x) { return fixed(static_cast<double>(x.secondsAbove55) / 60.0, 0); });
+        const auto stickWide = [&](std::string_view label, const std::string& value) {
+            html_ += "<tr><td>";
+            html_ += label;
+            html_ += "</td><td></td><td></td><td class=\"n\">" + value + "</td></tr>\n";
+        };
+        const auto minutes = [](std::uint64_t seconds) { return fixed(static_cast<double>(seconds) / 60.0, 0); };
+        stickWide("Charges with charging current below 0 &deg;C (minutes)",
+                  std::to_string(u.coldCharges) + " (" + minutes(u.coldChargingSeconds) + ")");
+        stickWide("Charges with charging current above 45 &deg;C (minutes)",
+                  std::to_string(u.hotCharges) + " (" + minutes(u.hotChargingSeconds) + ")");
+        stickWide("Deep discharges (state of charge 5 % or less, or a cell below 3.0 V)",
+                  std::to_string(u.deepDischarges));
+        stickWide("Lowest state of charge (%)", fixedOr(u.lowestSoc, 0));
+        stickWide("Lowest cell (V)", fixedOr(u.lowestCellVolts, 3));
         html_ += "</tbody>\n</table>\n<p class=\"small\">Full equivalent cycles: " +
-                 (cycles ? fixed(*cycles, 1) + " (the charge drawn out over the capacity the pack had at the time)"
-                         : std::string("not known without a capacity trend")) +
+                 (u.cycles ? fixed(*u.cycles, 1) + " (the charge drawn out over the capacity the pack had at the time)"
+                           : std::string("not known without a capacity trend")) +
                  ".</p>\n";
+        power();
+        habits();
+    }
+
+    void power() {
+        const health::StickUsage& u = usage_;
+        html_ += "<h2>Power and charging habits</h2>\n<p>";
+        if (u.currentLimit && u.limitNowA && u.limitFadePerYear) {
+            html_ += "The battery granted " + fixed(u.currentLimit->intercept, 0) + " A in the first months and " +
+                     fixed(*u.limitNowA, 0) + " A now (from " + plural(u.currentLimits.size(), "ride", "rides") +
+                     " at comparable conditions): its discharge current limit falls " +
+                     fixed(*u.limitFadePerYear * 100.0, 1) + " % of the first months' a year.";
+        } else {
+            html_ += "No trend of the discharge current limit: " + plural(u.currentLimits.size(), "ride", "rides") +
+                     " reached comparable conditions (a trend needs 3 over 30 days or more).";
+        }
+        html_ += "</p>\n";
+    }
+
+    void habits() {
+        const health::StickUsage& u = usage_;
+        html_ += "<p>" + percentOf(u.fullChargeShare) + " of " + plural(u.chargesEnded, "charge", "charges") +
+                 " ended at " + fixed(health::kFullChargePercent, 0) +
+                 " % or more; between charges the state of charge fell " +
+                 (u.meanDepthOfDischarge ? fixed(*u.meanDepthOfDischarge, 0) + " points on average"
+                                         : std::string("by an amount not known")) +
+                 "; " + percentOf(u.lowStartRideShare) + " of " + plural(u.ridesStarted, "ride", "rides") +
+                 " started below " + fixed(health::kLowStartPercent, 0) + " %.</p>\n";
     }
 
     void faults() {
@@ -409,6 +447,7 @@ private:
                 }
             }
         }
+        batteryFaults();
         html_ += "<h2>Faults the logs show</h2>\n";
         if (seen.empty()) {
             html_ += "<p>None: no row of any log lists a fault.</p>\n";
@@ -423,6 +462,25 @@ private:
         for (const auto& [text, s] : list)
             html_ += "<tr><td>" + logTextHtml(text) + "</td><td class=\"n\">" + std::to_string(s.logs) +
                      "</td><td class=\"d\">" + dateOf(s.first) + "</td><td class=\"d\">" + dateOf(s.last) +
+                     "</td></tr>\n";
+        html_ += "</tbody>\n</table>\n";
+    }
+
+    void batteryFaults() {
+        const health::StickUsage& u = usage_;
+        html_ += "<h2>Battery faults</h2>\n";
+        if (u.lowestInsulationKohm)
+            html_ += "<p>Lowest insulation resistance the battery measured: " + fixed(*u.lowestInsulationKohm, 0) +
+                     " kOhm.</p>\n";
+        if (u.batteryFaults.empty()) {
+            html_ += "<p>None: no row of any log lists a fault of the battery.</p>\n";
+            return;
+        }
+        html_ +=
+            "<table class=\"small\">\n<thead><tr><th>Battery fault</th><th "
+            "class=\"n\">Episodes</th></tr></thead>\n<tbody>\n";
+        for (const health::BatteryFaultEpisodes& f : u.batteryFaults)
+            html_ += "<tr><td>" + logTextHtml(f.name) + "</td><td class=\"n\">" + std::to_string(f.episodes) +
                      "</td></tr>\n";
         html_ += "</tbody>\n</table>\n";
     }
@@ -451,6 +509,26 @@ private:
             "bike's clock wrote them.",
             "Faults: every entry the logs' fault records and drive-controller codes match, as the CSV's \"Fault "
             "Description\" column lists it.",
+            "Energy and charge out and in: each row's battery power and current, weighing its share of its second "
+            "and split by its own sign; within 1 % of the simulated flow on generated sticks.",
+            "Full equivalent cycles: each log's charge drawn out over the capacity the trend gives for its date; as "
+            "sure as that trend (within 1 % on generated sticks).",
+            "Minutes above 45 and 55 \u00b0C: seconds whose hottest module reading lies above the threshold, in the "
+            "battery's whole degrees; within 2 % of the simulation.",
+            "Charges below 0 \u00b0C or above 45 \u00b0C: charges with a second of charging current while the "
+            "coldest module was below 0 \u00b0C or the hottest above 45 \u00b0C; exact where the readings are.",
+            "Deep discharges: from the first second with the lowest module at 5 % or less or a cell below 3.0 V, "
+            "until a charge has raised the state of charge 10 points; one that runs on into the next log counts "
+            "once.",
+            "Discharge current limit: the mean limit the battery granted over each ride's seconds at 50 % or more "
+            "and 15 to 35 \u00b0C (it grants less when cold, hot or nearly empty), its trend fitted as the "
+            "capacity's; the fade within a fifth of the simulated one.",
+            "Charging habits: a charge ending at 98 % or more counts as full; the depth between charges is the "
+            "state of charge one charge ended at less the next one's start; a ride starting below 20 % started "
+            "low.",
+            "Battery faults: the entries of the fault table that are the battery's (its own and its management "
+            "system's); a fault seen again within 10 seconds is the same episode. Insulation resistance: the "
+            "lowest the battery's records held (one vehicle model measures it).",
         };
         for (const char* s : sentences) html_ += "<li>" + escapeHtml(s) + "</li>\n";
         html_ += "</ul>\n";
@@ -509,6 +587,7 @@ private:
 
     const ReportInput& in_;
     Span span_;
+    health::StickUsage usage_;
     std::string html_;
 };
 
