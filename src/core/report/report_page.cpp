@@ -243,14 +243,6 @@ private:
                                      pointsOf([](const health::LogHealth& h) { return h.maxImbalanceMv; }),
                                      std::nullopt,
                                      {}};
-        const PlotData gap{"Weakest module below the others",
-                           "SOC points",
-                           1,
-                           pointsOf([](const health::LogHealth& h) {
-                               return h.weakest ? std::optional<double>(h.weakest->bySoc) : std::nullopt;
-                           }),
-                           std::nullopt,
-                           {}};
         const PlotData efficiency{"Energy per mile of each ride",
                                   "Wh/mi",
                                   0,
@@ -260,21 +252,12 @@ private:
         PlotData limit{"Discharge current limit (SOC 50 %+, 15-35 \u00b0C)",
                        "A",
                        0,
-                       [&] {
-                           std::vector<TimePoint> points;
-                           for (const ReportLog& log : in_.read)
-                               if (log.health.startSeconds && log.health.usage.currentLimitA)
-                                   points.push_back({*log.health.startSeconds, *log.health.usage.currentLimitA});
-                           std::stable_sort(points.begin(), points.end(), [](const TimePoint& a, const TimePoint& b) {
-                               return a.seconds < b.seconds;
-                           });
-                           return points;
-                       }(),
+                       pointsOf([](const health::LogHealth& h) { return h.usage.currentLimitA; }),
                        std::nullopt,
                        {}};
         if (usage_.currentLimit && span_.first) limit.trend = trendOf(*usage_.currentLimit);
-        const PlotData* const all[] = {&capacity,      &resistance, &limit,     &endImbalance,
-                                       &loadImbalance, &gap,        &efficiency};
+        // Six, two rows in print: the weakest module's gap is told in its own section.
+        const PlotData* const all[] = {&capacity, &resistance, &limit, &endImbalance, &loadImbalance, &efficiency};
         for (const PlotData* p : all) html_ += svgPlot(*p) + "\n";
         html_ += "</div>\n";
     }
@@ -381,21 +364,15 @@ private:
              [](const Totals& x) { return fixed(static_cast<double>(x.secondsAbove45) / 60.0, 0); });
         line("Minutes with the battery above 55 &deg;C",
              [](const Totals& x) { return fixed(static_cast<double>(x.secondsAbove55) / 60.0, 0); });
-        const auto stickWide = [&](std::string_view label, const std::string& value) {
-            html_ += "<tr><td>";
-            html_ += label;
-            html_ += "</td><td></td><td></td><td class=\"n\">" + value + "</td></tr>\n";
-        };
         const auto minutes = [](std::uint64_t seconds) { return fixed(static_cast<double>(seconds) / 60.0, 0); };
-        stickWide("Charges with charging current below 0 &deg;C (minutes)",
-                  std::to_string(u.coldCharges) + " (" + minutes(u.coldChargingSeconds) + ")");
-        stickWide("Charges with charging current above 45 &deg;C (minutes)",
-                  std::to_string(u.hotCharges) + " (" + minutes(u.hotChargingSeconds) + ")");
-        stickWide("Deep discharges (state of charge 5 % or less, or a cell below 3.0 V)",
-                  std::to_string(u.deepDischarges));
-        stickWide("Lowest state of charge (%)", fixedOr(u.lowestSoc, 0));
-        stickWide("Lowest cell (V)", fixedOr(u.lowestCellVolts, 3));
-        html_ += "</tbody>\n</table>\n<p class=\"small\">Full equivalent cycles: " +
+        html_ += "</tbody>\n</table>\n<p class=\"small\">Charges with charging current below 0 &deg;C: " +
+                 std::to_string(u.coldCharges) + " (" + minutes(u.coldChargingSeconds) +
+                 " minutes); above 45 &deg;C: " + std::to_string(u.hotCharges) + " (" + minutes(u.hotChargingSeconds) +
+                 " minutes). Deep discharges (state of charge 5 % or less, or a cell below 3.0 V): " +
+                 std::to_string(u.deepDischarges) + "; lowest state of charge " +
+                 (u.lowestSoc ? fixed(*u.lowestSoc, 0) + " %" : std::string("not read")) + ", lowest cell " +
+                 (u.lowestCellVolts ? fixed(*u.lowestCellVolts, 3) + " V" : std::string("not read")) +
+                 ". Full equivalent cycles: " +
                  (u.cycles ? fixed(*u.cycles, 1) + " (the charge drawn out over the capacity the pack had at the time)"
                            : std::string("not known without a capacity trend")) +
                  ".</p>\n";
@@ -405,14 +382,16 @@ private:
 
     void power() {
         const health::StickUsage& u = usage_;
-        html_ += "<h2>Power and charging habits</h2>\n<p>";
+        html_ += "<p class=\"small\">";
         if (u.currentLimit && u.limitNowA && u.limitFadePerYear) {
-            html_ += "The battery granted " + fixed(u.currentLimit->intercept, 0) + " A in the first months and " +
-                     fixed(*u.limitNowA, 0) + " A now (from " + plural(u.currentLimits.size(), "ride", "rides") +
+            html_ += "Power: the battery granted " + fixed(u.currentLimit->intercept, 0) +
+                     " A in the first months and " + fixed(*u.limitNowA, 0) + " A now (from " +
+                     plural(u.currentLimits.size(), "ride", "rides") +
                      " at comparable conditions): its discharge current limit falls " +
                      fixed(*u.limitFadePerYear * 100.0, 1) + " % of the first months' a year.";
         } else {
-            html_ += "No trend of the discharge current limit: " + plural(u.currentLimits.size(), "ride", "rides") +
+            html_ += "Power: no trend of the discharge current limit; " +
+                     plural(u.currentLimits.size(), "ride", "rides") +
                      " reached comparable conditions (a trend needs 3 over 30 days or more).";
         }
         html_ += "</p>\n";
@@ -420,8 +399,8 @@ private:
 
     void habits() {
         const health::StickUsage& u = usage_;
-        html_ += "<p>" + percentOf(u.fullChargeShare) + " of " + plural(u.chargesEnded, "charge", "charges") +
-                 " ended at " + fixed(health::kFullChargePercent, 0) +
+        html_ += "<p class=\"small\">Charging habits: " + percentOf(u.fullChargeShare) + " of " +
+                 plural(u.chargesEnded, "charge", "charges") + " ended at " + fixed(health::kFullChargePercent, 0) +
                  " % or more; between charges the state of charge fell " +
                  (u.meanDepthOfDischarge ? fixed(*u.meanDepthOfDischarge, 0) + " points on average"
                                          : std::string("by an amount not known")) +
@@ -447,8 +426,8 @@ private:
                 }
             }
         }
-        batteryFaults();
         html_ += "<h2>Faults the logs show</h2>\n";
+        insulation();
         if (seen.empty()) {
             html_ += "<p>None: no row of any log lists a fault.</p>\n";
             return;
@@ -458,31 +437,26 @@ private:
                   [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
         html_ +=
             "<table class=\"small\">\n<thead><tr><th>Fault (as the CSV lists it)</th><th class=\"n\">Logs</th>"
-            "<th>First</th><th>Last</th></tr></thead>\n<tbody>\n";
+            "<th class=\"n\">Battery episodes</th><th>First</th><th>Last</th></tr></thead>\n<tbody>\n";
         for (const auto& [text, s] : list)
             html_ += "<tr><td>" + logTextHtml(text) + "</td><td class=\"n\">" + std::to_string(s.logs) +
-                     "</td><td class=\"d\">" + dateOf(s.first) + "</td><td class=\"d\">" + dateOf(s.last) +
-                     "</td></tr>\n";
+                     "</td><td class=\"n\">" + batteryEpisodes(text) + "</td><td class=\"d\">" + dateOf(s.first) +
+                     "</td><td class=\"d\">" + dateOf(s.last) + "</td></tr>\n";
         html_ += "</tbody>\n</table>\n";
     }
 
-    void batteryFaults() {
-        const health::StickUsage& u = usage_;
-        html_ += "<h2>Battery faults</h2>\n";
-        if (u.lowestInsulationKohm)
-            html_ += "<p>Lowest insulation resistance the battery measured: " + fixed(*u.lowestInsulationKohm, 0) +
+    // The lowest insulation resistance; the battery's fault episodes are a
+    // column of the faults' table.
+    void insulation() {
+        if (usage_.lowestInsulationKohm)
+            html_ += "<p>Lowest insulation resistance the battery measured: " + fixed(*usage_.lowestInsulationKohm, 0) +
                      " kOhm.</p>\n";
-        if (u.batteryFaults.empty()) {
-            html_ += "<p>None: no row of any log lists a fault of the battery.</p>\n";
-            return;
-        }
-        html_ +=
-            "<table class=\"small\">\n<thead><tr><th>Battery fault</th><th "
-            "class=\"n\">Episodes</th></tr></thead>\n<tbody>\n";
-        for (const health::BatteryFaultEpisodes& f : u.batteryFaults)
-            html_ += "<tr><td>" + logTextHtml(f.name) + "</td><td class=\"n\">" + std::to_string(f.episodes) +
-                     "</td></tr>\n";
-        html_ += "</tbody>\n</table>\n";
+    }
+
+    std::string batteryEpisodes(const std::string& fault) const {
+        for (const health::BatteryFaultEpisodes& f : usage_.batteryFaults)
+            if (f.name == fault) return std::to_string(f.episodes);
+        return {};
     }
 
     void howMeasured() {
@@ -509,26 +483,18 @@ private:
             "bike's clock wrote them.",
             "Faults: every entry the logs' fault records and drive-controller codes match, as the CSV's \"Fault "
             "Description\" column lists it.",
-            "Energy and charge out and in: each row's battery power and current, weighing its share of its second "
-            "and split by its own sign; within 1 % of the simulated flow on generated sticks.",
-            "Full equivalent cycles: each log's charge drawn out over the capacity the trend gives for its date; as "
-            "sure as that trend (within 1 % on generated sticks).",
-            "Minutes above 45 and 55 \u00b0C: seconds whose hottest module reading lies above the threshold, in the "
-            "battery's whole degrees; within 2 % of the simulation.",
-            "Charges below 0 \u00b0C or above 45 \u00b0C: charges with a second of charging current while the "
-            "coldest module was below 0 \u00b0C or the hottest above 45 \u00b0C; exact where the readings are.",
-            "Deep discharges: from the first second with the lowest module at 5 % or less or a cell below 3.0 V, "
-            "until a charge has raised the state of charge 10 points; one that runs on into the next log counts "
-            "once.",
-            "Discharge current limit: the mean limit the battery granted over each ride's seconds at 50 % or more "
-            "and 15 to 35 \u00b0C (it grants less when cold, hot or nearly empty), its trend fitted as the "
-            "capacity's; the fade within a fifth of the simulated one.",
-            "Charging habits: a charge ending at 98 % or more counts as full; the depth between charges is the "
-            "state of charge one charge ended at less the next one's start; a ride starting below 20 % started "
-            "low.",
-            "Battery faults: the entries of the fault table that are the battery's (its own and its management "
-            "system's); a fault seen again within 10 seconds is the same episode. Insulation resistance: the "
-            "lowest the battery's records held (one vehicle model measures it).",
+            "Energy and charge out and in: each row's power and current, weighing its share of its second, split "
+            "by its own sign (within 1 %); full equivalent cycles: each log's charge out over the capacity the "
+            "trend gives for its date.",
+            "Minutes above 45 and 55 \u00b0C: seconds whose hottest module reads above them (within 2 %); charges "
+            "below 0 or above 45 \u00b0C: a second of charging current with the coldest module below 0 or the "
+            "hottest above 45 \u00b0C.",
+            "Deep discharges: from a second at 5 % or less or with a cell below 3.0 V until a charge adds 10 points "
+            "(one running into the next log counts once); battery episodes: a battery fault seen again within 10 "
+            "seconds is one episode.",
+            "Current limit: each ride's mean at 50 % or more and 15 to 35 \u00b0C, trended as the capacity (fade "
+            "within a fifth); habits: a charge ending at 98 % or more is full, the depth is one charge's end less "
+            "the next's start, a ride below 20 % started low.",
         };
         for (const char* s : sentences) html_ += "<li>" + escapeHtml(s) + "</li>\n";
         html_ += "</ul>\n";
