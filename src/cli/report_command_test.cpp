@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,6 +129,47 @@ TEST_F(ReportCommandTest, NeverWritesOverALog) {
     const Made made = make(dir, log, 1);
     EXPECT_TRUE(made.outcome.usageError);
     EXPECT_EQ(fileText(log), before);
+}
+
+// The usage figures the stick simulated on purpose reach the page: a model
+// that measures insulation resistance and one that does not.
+TEST_F(ReportCommandTest, ShowsTheUsageTheStickSimulated) {
+    for (const int model : {0, 1}) {
+        SCOPED_TRACE("model " + std::to_string(model));
+        const auto dir = root.path() / ("usage" + std::to_string(model));
+        std::filesystem::create_directories(dir);
+        loggen::StickOptions o;
+        o.dir = dir;
+        o.model = model;
+        o.months = 6;
+        o.chargesPerMonth = 2;
+        o.seed = 8;
+        ASSERT_EQ(loggen::writeStick(o), "");
+        const std::string truth = fileText(dir / "truth.json");
+        const auto truthOf = [&](const std::string& key) {
+            const std::size_t at = truth.find("\"" + key + "\": ");
+            return truth.substr(at + key.size() + 4, truth.find_first_of(",}", at) - at - key.size() - 4);
+        };
+        const Made made = make(dir, root.path() / ("usage" + std::to_string(model) + ".html"), 2);
+        const std::string said[] = {
+            "Discharge current limit",
+            "Power: the battery granted " + std::string(model == 0 ? "240" : "330") + " A in the first months",
+            "or a cell below 3.0 V): " + truthOf("deep_discharges") + ";",
+            "Charges with charging current below 0 &deg;C: " + truthOf("cold_charges") + " (",
+            "Charging habits: 100 % of",
+        };
+        for (const std::string& s : said) EXPECT_NE(made.page.find(s), std::string::npos) << s;
+        // The battery's alarm with its logs and its episodes; the kickstand, not the battery's, without.
+        EXPECT_TRUE(std::regex_search(
+            made.page, std::regex(R"(Over Temperature Alarm</td><td class="n">\d+</td><td class="n">\d+</td>)")));
+        EXPECT_TRUE(std::regex_search(
+            made.page, std::regex(R"(Kickstand is down in Drive Mode</td><td class="n">\d+</td><td class="n"></td>)")));
+        const std::string insulation = "Lowest insulation resistance the battery measured: ";
+        if (model == 0)
+            EXPECT_NE(made.page.find(insulation + truthOf("lowest_insulation_kohm") + " kOhm"), std::string::npos);
+        else
+            EXPECT_EQ(made.page.find(insulation), std::string::npos);
+    }
 }
 
 TEST_F(ReportCommandTest, ListsTheFaultsTheRideBookLists) {
