@@ -40,7 +40,7 @@ TEST(SharedReading, GivesTheBookAndTheHealthOfTheirOwnReadings) {
                         [&](std::size_t i, ride::RideSummary&& s) { book[i] = ride::bookLine(logs[i], s); });
     readHealth(logs, 1, nullptr, [&](std::size_t i, LogHealth&& h) { health[i] = healthLine(logs[i], h, {}, false); });
     ASSERT_NE(std::find_if(health.begin(), health.end(),
-                           [](const std::string& line) { return line.ends_with(",damaged,\r\n"); }),
+                           [](const std::string& line) { return line.find(",damaged,,") != std::string::npos; }),
               health.end());
 
     for (const unsigned jobs : {1u, 3u}) {
