@@ -64,16 +64,16 @@ def main():
             "charge_minutes_above_45": number_after(usage, "above 45 °C", 1),
             "ride_minutes_above_55": number_after(usage, "above 55 °C", 0),
             "charge_minutes_above_55": number_after(usage, "above 55 °C", 1),
-            "cold_charges": number_after(usage, "below 0 °C (minutes)", 0),
-            "cold_charging_minutes": number_after(usage, "below 0 °C (minutes)", 1),
-            "hot_charges": number_after(usage, "above 45 °C (minutes)", 0),
-            "hot_charging_minutes": number_after(usage, "above 45 °C (minutes)", 1),
-            "deep_discharges": number_after(usage, "or a cell below 3.0 V)", 0),
+            "cold_charges": number_after(usage, "charging current below 0 °C:", 0),
+            "cold_charging_minutes": number_after(usage, "charging current below 0 °C:", 1),
+            "hot_charges": number_after(usage, "minutes); above 45 °C:", 0),
+            "hot_charging_minutes": number_after(usage, "minutes); above 45 °C:", 1),
+            "deep_discharges": number_after(usage, "or a cell below 3.0 V):", 0),
             "full_equivalent_cycles": number_after(usage, "Full equivalent cycles:", 0),
             "current_limit_fade_per_year": number_after(usage, "discharge current limit falls", 0) / 100.0,
-            "full_charge_share": number_after(usage, "Power and charging habits", 4) / 100.0,
+            "full_charge_share": number_after(usage, "Charging habits:", 0) / 100.0,
             "mean_depth_between_charges": number_after(usage, "state of charge fell", 0),
-            "over_temperature_alarms": number_after(usage, "Battery Fault: Over Temperature Alarm", 0),
+            "over_temperature_alarms": number_after(usage, "Battery Fault: Over Temperature Alarm", 1),
         }
         if model == 0:
             got["lowest_insulation_kohm"] = number_after(usage, "insulation resistance the battery measured:", 0)
