@@ -86,7 +86,7 @@ def main():
                 for row in rows:
                     logs += 1
                     for title, cell in row.items():
-                        if title in ("File", "Kind", "Start", "Result", "Note") or cell == "":
+                        if title in ("File", "Kind", "Start", "Result", "Note", "Battery Faults") or cell == "":
                             continue
                         v = float(cell)
                         if not math.isfinite(v) or (v < 0 and title not in SIGNED):
