@@ -1,6 +1,6 @@
 // A log's energy and charge throughput against the generator's simulation
-// of it, every model, at 1, 4 and 10 rows a second; and the deep-discharge
-// episodes and hot minutes of rows made by hand.
+// of it, every model, at 1, 4 and 10 rows a second (the other usage figures
+// are checked over whole sticks, in stick_usage_test).
 
 #include "core/health/usage_history.hpp"
 
