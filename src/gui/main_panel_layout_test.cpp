@@ -212,6 +212,11 @@ private slots:
         // Each plot keeps a readable data area, and its own times.
         QCustomPlot* plot = panel_->rideView()->plotWidget();
         plot->replot();
+        QApplication::processEvents();
+        // Nothing of the plots (their heading, their right ends) beyond the
+        // page's right edge, with or without its scroll bar.
+        QVERIFY2(plot->width() <= viewport->width(),
+                 qPrintable(QStringLiteral("plots %1 wide in %2").arg(plot->width()).arg(viewport->width())));
         QVERIFY(!panel_->rideView()->ridePlot()->rects().empty());
         for (QCPAxisRect* rect : panel_->rideView()->ridePlot()->rects()) {
             QVERIFY2(rect->height() >= 110, qPrintable(QString::number(rect->height())));
@@ -339,7 +344,7 @@ private slots:
                 (mnemonic(label->text()).isNull() ? without : lettered) << label->buddy()->objectName();
         QVERIFY2(without.isEmpty(), qPrintable("no Alt letter: " + without.join(", ")));
         for (const char* name : {"RIDE_ADD", "RIDE_REMOVE", "RIDE_SHOW_ALL", "RIDE_SAVE_IMAGE", "RIDE_COLUMN_FILTER",
-                                 "RIDE_FAULTS", "PANEL_CANCEL"})
+                                 "RIDE_FAULTS", "PANEL_CANCEL", "PANEL_FOLDER", "PANEL_MESSAGES_TOGGLE"})
             QVERIFY2(lettered.contains(QLatin1String(name)), name);
 
         // The letter takes the keyboard there.
@@ -349,6 +354,12 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), panel_->rideView()->columnFilter());
         QTest::keyClick(window(), Qt::Key_U, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), panel_->rideView()->faultList());
+        QTest::keyClick(window(), Qt::Key_K, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), widget<QLineEdit>("PANEL_FOLDER"));
+        auto* messages = widget<QPlainTextEdit>("PANEL_MESSAGES");
+        const bool open = messages->isVisible();
+        QTest::keyClick(window(), Qt::Key_X, Qt::AltModifier);
+        QTRY_COMPARE(messages->isVisible(), !open);
     }
 
     // The plots take the keyboard, and their keys work there.

@@ -101,6 +101,8 @@ protected:
 private:
     // A plot's data area keeps at least this height; below it the plots scroll.
     static constexpr int kLeastDataHeight = 120;
+    // Narrower, the heading and the time ticks no longer read.
+    static constexpr int kLeastPlotWidth = 120;
 
     void buildControls();
     void buildSidePane(QWidget& side);

@@ -152,6 +152,10 @@ void RideView::buildPlotPane(QWidget& pane) {
     plot_->setFocusPolicy(Qt::StrongFocus);
     plot_->setMouseTracking(true);
     plot_->installEventFilter(this);
+    // As wide as the page, never wider: without a width of its own the
+    // page keeps it as wide as its heading was before it was wrapped, and
+    // a scroll bar that comes hides its right end.
+    plot_->setMinimumWidth(kLeastPlotWidth);
     // The plots share the height; each keeps a readable one, and what does
     // not fit scrolls.
     plotArea_ = new QScrollArea(&pane);
