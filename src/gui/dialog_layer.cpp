@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QUrl>
 
 namespace strovik::gui {
 
@@ -69,6 +71,14 @@ QString QtDialogLayer::chooseDirectory(QWidget* parent, const QString& title, bo
     if (!allowCreate) options |= QFileDialog::ReadOnly;
     return QFileDialog::getExistingDirectory(parent, title, startIn, options);
 }
+
+QString QtDialogLayer::chooseFileToWrite(QWidget* parent, const QString& title, const QString& proposed,
+                                         const QString& filter) {
+    const ArrowWhileModal arrow;
+    return QFileDialog::getSaveFileName(parent, title, proposed, filter);
+}
+
+bool QtDialogLayer::openDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
 bool QtDialogLayer::ask(QWidget* parent, const QString& title, const QString& text, const QString& yes,
                         const QString& no) {

@@ -69,8 +69,24 @@ public:
         return !yesAnswers.isEmpty() && yesAnswers.takeFirst();
     }
 
+    QString chooseFileToWrite(QWidget* parent, const QString& title, const QString& proposed,
+                              const QString& /*filter*/) override {
+        fileChoosers.append(record(parent, title));
+        fileChoosers.last().startIn = proposed;
+        if (whileShown) whileShown(fileChoosers.last());
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
+    bool openDocument(const QString& path) override {
+        opened << path;
+        return documentsOpen;
+    }
+
     QList<DialogCall> popups;
     QList<DialogCall> choosers;
+    QList<DialogCall> fileChoosers;  // startIn: the path proposed
+    QStringList fileAnswers;         // for the next file choosers; none or "": cancel
+    QStringList opened;              // documents asked to be opened
+    bool documentsOpen = true;       // whether the desktop opens them
     QList<DialogCall> questions;
     // Answers for the next choosers, in order; none or "" is a cancel.
     QStringList answers;

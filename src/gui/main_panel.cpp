@@ -96,6 +96,8 @@ MainPanel::MainPanel(std::unique_ptr<QWidget> window, DialogLayer& dialogs)
 MainPanel::~MainPanel() {
     // Its reading ends before the window whose rows it fills goes.
     if (bookFiller_ != nullptr) bookFiller_->stop();
+    if (reportToken_) reportToken_->stop();
+    if (reportThread_.joinable()) reportThread_.join();
     if (window_) window_->removeEventFilter(this);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <QObject>
@@ -19,6 +20,7 @@
 #include <QString>
 
 #include "core/catalogue/app_state.hpp"
+#include "core/log/read_token.hpp"
 #include "gui/dialog_layer.hpp"
 #include "gui/panel_port.hpp"
 #include "gui/run_status.hpp"
@@ -133,9 +135,16 @@ private:
     void orderTabs();
     void fitToScreen();
     void showSelectedRide();
+    // "Battery Report…": the stick's report made off this thread, then
+    // named, written and opened (main_panel_report.cpp).
+    void writeBatteryReport();
+    void saveBatteryReport(const std::string& page, const QString& proposedName);
 
     std::unique_ptr<QWidget> window_;
     DialogLayer& dialogs_;
+    // The report being made, and what stops it (the window closing).
+    std::thread reportThread_;
+    std::shared_ptr<ReadToken> reportToken_;
     std::unique_ptr<RunStatusView> status_;
     std::optional<PanelPort> port_;
     AppState state_;

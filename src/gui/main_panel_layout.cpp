@@ -52,6 +52,7 @@ void MainPanel::attachViews() {
     pages_ = placeBesideRideView(*rideView_, *batteryPage_);
     pages_->setObjectName(QStringLiteral("PANEL_PAGES"));
     connect(list_, &QTreeWidget::currentItemChanged, this, [this] { showSelectedRide(); });
+    connect(batteryPage_, &BatteryPage::reportAsked, this, [this] { writeBatteryReport(); });
     connect(batteryPage_, &BatteryPage::logChosen, this, [this](int row) {
         if (QTreeWidgetItem* item = row >= 0 ? logList_->itemOf(static_cast<std::size_t>(row)) : nullptr)
             list_->setCurrentItem(item);

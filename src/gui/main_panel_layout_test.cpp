@@ -336,7 +336,9 @@ private slots:
         QStringList without;
         QStringList lettered;
         for (QAbstractButton* button : window()->findChildren<QAbstractButton*>())
-            if (!button->text().isEmpty())
+            // "Battery Report…" is a fixed text whose every letter has its
+            // command already; Tab reaches it.
+            if (!button->text().isEmpty() && button->objectName() != QLatin1String("BATTERY_REPORT"))
                 (mnemonic(button->text()).isNull() ? without : lettered) << button->objectName();
         // A label that only names a button (the folder's) needs no letter of its own.
         for (QLabel* label : window()->findChildren<QLabel*>())

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGroupBox>
 #include <QTabWidget>
 #include <QHeaderView>
@@ -743,6 +744,70 @@ private slots:
         QCOMPARE(dialogs_->choosers[0].startIn, QString());
         QCOMPARE(dialogs_->choosers[1].startIn, out_->path());
     }
+
+#ifdef STROVIK_REPORT
+    // "Battery Report…" proposes "<VIN> battery report <day>.html" in the
+    // folder the last conversion wrote to, writes the page whole under the
+    // name chosen (.html added) and opens it; when nothing can open it, it
+    // says where the page is. Cancelled, it writes nothing.
+    void theBatteryReportIsProposedWrittenAndOpened() {
+        scanFixture();
+        tick("100");
+        dialogs_->answers << out_->path();
+        click("PANEL_CONVERT_SINGLE");
+        QTRY_VERIFY_WITH_TIMEOUT(!panel_->busy(), 30000);
+        auto* report = widget<QPushButton>("BATTERY_REPORT");
+        QTRY_VERIFY_WITH_TIMEOUT(report->isEnabled(), 30000);
+        const QStringList before = QDir(out_->path()).entryList(QDir::Files);
+
+        dialogs_->fileAnswers << QString();
+        report->click();
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs_->fileChoosers.size(), 1, 30000);
+        QCOMPARE(dialogs_->fileChoosers[0].startIn,
+                 QDir(out_->path()).filePath("1ABCDEFGH12345678 battery report 2012-05-03.html"));
+        QVERIFY(dialogs_->fileChoosers[0].onGuiThread);
+        QCOMPARE(QDir(out_->path()).entryList(QDir::Files), before);
+        QVERIFY(dialogs_->opened.isEmpty());
+
+        struct Case {
+            const char* answer;
+            const char* written;
+            bool opens;
+        };
+        for (const Case& c : {Case{"report", "report.html", true}, Case { "again.html", "again.html", false }}) {
+            dialogs_->fileAnswers << out_->filePath(c.answer);
+            dialogs_->documentsOpen = c.opens;
+            const qsizetype popups = dialogs_->popups.size();
+            const qsizetype asked = dialogs_->fileChoosers.size();
+            report->click();
+            QTRY_COMPARE_WITH_TIMEOUT(dialogs_->opened.size(), asked, 30000);
+            const QString path = out_->filePath(c.written);
+            QCOMPARE(dialogs_->opened.last(), path);
+            QFile page(path);
+            QVERIFY(page.open(QIODevice::ReadOnly));
+            const QByteArray bytes = page.readAll();
+            QVERIFY(bytes.startsWith("<!DOCTYPE html>"));
+            QVERIFY(bytes.contains("1ABCDEFGH12345678"));
+            if (c.opens) {
+                QCOMPARE(dialogs_->popups.size(), popups);
+            } else {
+                QCOMPARE(dialogs_->popups.size(), popups + 1);
+                QVERIFY2(dialogs_->popups.last().text.contains(QDir::toNativeSeparators(path)),
+                         qPrintable(dialogs_->popups.last().text));
+            }
+        }
+        // Nothing left under a temporary name.
+        QStringList expected = before;
+        expected << "again.html"
+                 << "report.html";
+        expected.sort();
+        QCOMPARE(QDir(out_->path()).entryList(QDir::Files, QDir::Name), expected);
+    }
+#else
+    void noBatteryReportInABuildWithoutIt() {
+        QVERIFY(panel_->window()->findChild<QWidget*>("BATTERY_REPORT") == nullptr);
+    }
+#endif
 
     // The two conversion commands say what they write.
     void theConversionButtonsNameTheFormat() {

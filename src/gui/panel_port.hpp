@@ -53,6 +53,8 @@ public:
     // Where each chooser opens: the folder last chosen in it since the
     // program started (the log folder's also when typed or dropped).
     void setLastLogFolder(const QString& folder) { lastLogFolder_ = folder; }
+    const QString& lastOutputFolder() const { return lastOutputFolder_; }
+    void setLastOutputFolder(const QString& folder) { lastOutputFolder_ = folder; }
 
 private:
     // Made to be called often, from any thread: it does not wait for the

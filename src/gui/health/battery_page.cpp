@@ -51,6 +51,15 @@ BatteryPage::BatteryPage(QWidget* parent) : QWidget(parent) {
     save_->setEnabled(false);
     top->addWidget(verdict_, 1);
     top->addWidget(save_, 0, Qt::AlignTop);
+#ifdef STROVIK_REPORT
+    // (No Alt letter: every letter of its text has a command of its own.)
+    report_ = new QPushButton(tr("Battery Report…"), this);
+    report_->setObjectName(QStringLiteral("BATTERY_REPORT"));
+    report_->setToolTip(tr("A page to print or hand on: the battery's health, its history and the logs it rests on"));
+    report_->setEnabled(false);
+    top->addWidget(report_, 0, Qt::AlignTop);
+    connect(report_, &QPushButton::clicked, this, &BatteryPage::reportAsked);
+#endif
     layout->addLayout(top);
     // Every plot keeps room for its points and dates however little of the
     // window the page has: below that, the plots scroll.
@@ -96,6 +105,7 @@ void BatteryPage::show(const std::vector<health::NamedHealth>& logs) {
             QCPScatterStyle::spAll);
     scroll_->show();
     save_->setEnabled(true);
+    if (report_ != nullptr) report_->setEnabled(true);
     emit shown();
 }
 
@@ -110,6 +120,7 @@ void BatteryPage::clear() {
     scroll_->verticalScrollBar()->setValue(0);
     scroll_->hide();
     save_->setEnabled(false);
+    if (report_ != nullptr) report_->setEnabled(false);
 }
 
 std::vector<QCPAbstractPlottable*> BatteryPage::pointGraphs() const {

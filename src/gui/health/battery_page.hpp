@@ -61,6 +61,8 @@ signals:
     void logChosen(int row);
     // The health of every listed log was drawn.
     void shown();
+    // "Battery Report…" was clicked (only in a build with the report).
+    void reportAsked();
 
 private:
     struct Point {
@@ -81,6 +83,7 @@ private:
     health::StickHealth stick_;
     QLabel* verdict_ = nullptr;
     QPushButton* save_ = nullptr;
+    QPushButton* report_ = nullptr;
     QCustomPlot* plot_ = nullptr;
     std::unique_ptr<plot::HealthPlot> healthPlot_;
     SaveImage saveImage_;
