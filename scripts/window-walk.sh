@@ -95,10 +95,11 @@ xvfb-run -a -s "-screen 0 ${screen}x24" bash -c '
   xdotool mousemove $((X + W * 2 / 3)) $((Y + H / 3))
   shot 09-battery-hover 2
 
-  # Back to the ride (Alt+T takes the filter on the Ride page), a plot added
-  # by its name: it is scrolled to and marked.
-  key alt+k Tab Tab Down Up
-  sleep 3
+  # Back to the Ride page (Alt+Y puts the keyboard on the page tabs, Left
+  # goes to Ride), a plot added by its name (Alt+T takes the filter): it is
+  # scrolled to and marked.
+  key alt+y Left
+  sleep 1
   key alt+t
   type_ "Battery Temp"
   key alt+p
