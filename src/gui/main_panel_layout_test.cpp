@@ -253,8 +253,8 @@ private slots:
         // Down the page, or into the ride (the whole ride cannot be zoomed out of).
         const auto wheel = [&](Qt::KeyboardModifiers modifiers) {
             const int delta = modifiers == Qt::NoModifier ? -120 : 120;
-            const QPointF at = plot->mapFromGlobal(
-                plotArea()->viewport()->mapToGlobal(plotArea()->viewport()->rect().center()));
+            // Over the first plot's data, wherever the heading's lines put it.
+            const QPointF at = panel_->rideView()->ridePlot()->rects().front()->rect().center();
             QWheelEvent event(at, plot->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
                               Qt::NoScrollPhase, false);
             QApplication::sendEvent(plot, &event);
