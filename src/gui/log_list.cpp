@@ -77,6 +77,7 @@ LogList::LogList(QTreeWidget& tree) : QObject(&tree), tree_(tree) {
     // figure wider than its column widens it (giveRoom).
     const QFontMetrics metrics(tree_.font());
     const int check = tree_.style()->pixelMetric(QStyle::PM_IndicatorWidth) + 16;
+    labelIndent_ = check + kCellPadding;
     tree_.setColumnWidth(
         0, check + metrics.horizontalAdvance(QStringLiteral("DRV  2000-01-01 00:00:00   0000000000 bytes")));
     const auto fit = [&](int column, const QString& widest) {
@@ -90,6 +91,9 @@ LogList::LogList(QTreeWidget& tree) : QObject(&tree), tree_(tree) {
     fit(kDurationColumn, QStringLiteral("00:00:00"));
     fit(kDistanceColumn, QStringLiteral("000.0"));
     fit(kEnergyColumn, QStringLiteral("00.000"));
+    // The figures right beside the label; the file's name, which the label
+    // mostly tells, last.
+    tree_.header()->moveSection(tree_.header()->visualIndex(kFileColumn), kColumnCount - 1);
     tree_.header()->setStretchLastSection(true);
     tree_.setTextElideMode(Qt::ElideNone);
     tree_.setSortingEnabled(true);
@@ -121,6 +125,12 @@ void LogList::showCatalogue(const AppState& state) {
         items.push_back(item);
     }
     tree_.addTopLevelItems(items);
+    // The label column as wide as this stick's longest label (sizes of
+    // seven digits, not ten): room for the figures beside it.
+    QString longest;
+    for (const QTreeWidgetItem* item : items)
+        if (item->text(0).size() > longest.size()) longest = item->text(0);
+    if (!longest.isEmpty()) tree_.setColumnWidth(0, labelIndent_ + tree_.fontMetrics().horizontalAdvance(longest));
     // A new folder begins at its first log and its tick boxes.
     tree_.horizontalScrollBar()->setValue(0);
     tree_.verticalScrollBar()->setValue(0);

@@ -58,6 +58,7 @@ private:
     void giveRoom(int column, const QString& text);
 
     QTreeWidget& tree_;
+    int labelIndent_ = 0;  // the tick box's room and the cell's padding
     // The rows by catalogue index (owned by the list).
     std::vector<QTreeWidgetItem*> items_;
 };

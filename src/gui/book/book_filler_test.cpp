@@ -110,6 +110,13 @@ private slots:
         QCOMPARE(read.count(), 8);
         QCOMPARE(progressText(), QStringLiteral("Rides read: 8 log(s)"));
 
+        // Each figure under its own title.
+        QTreeWidgetItem* header = list()->headerItem();
+        QCOMPARE(header->text(LogList::kStartColumn), QStringLiteral("Start"));
+        QCOMPARE(header->text(LogList::kDurationColumn), QStringLiteral("Duration"));
+        QCOMPARE(header->text(LogList::kDistanceColumn), QStringLiteral("Distance (mi)"));
+        QCOMPARE(header->text(LogList::kEnergyColumn), QStringLiteral("Energy (kWh)"));
+        QCOMPARE(header->text(LogList::kFaultsColumn), QStringLiteral("Faults"));
         const std::vector<ride::RideSummary> expected = bookOf(panel_->state());
         std::set<int> rows;
         for (const QList<QVariant>& signal : read) rows.insert(signal.at(0).toInt());
