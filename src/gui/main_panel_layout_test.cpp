@@ -229,7 +229,20 @@ private slots:
         layOut(QSize(1366, 768 - kTitleBar));
         BatteryPage* page = panel_->batteryPage();
         QTRY_VERIFY_WITH_TIMEOUT(!page->logs().empty(), 30000);
+        // As long as a year-old stick's verdict, with its ranges and projections.
+        auto* verdict = page->findChild<QLabel*>("BATTERY_VERDICT");
+        QVERIFY(verdict != nullptr);
+        verdict->setText(QString(
+            "Capacity now 92.0 % of the first months' (37.5 Ah then, 34.5 Ah now; the reference is the pack as this "
+            "stick's first logs found it, not a new pack), fading 8.1 % a year (95 % range 7.8 to 8.4 %): worth a "
+            "dealer's look (above 8 % a year). On this trend the capacity reaches 80 % about 2026-06-25 (95 % range "
+            "2026-05-16 to 2026-07-31) near 4871 miles; reaches 70 % about 2027-09-21 (95 % range 2027-07-23 to "
+            "2027-11-14) near 7143 miles. Internal resistance 28.0 mOhm now, rising 30.1 % a year (95 % range 30.0 to "
+            "30.2 %). Module 2 is the weakest most often (lowest at the end of 247 of 247 logs). From 96 charges and "
+            "227 rides over 11.9 months and 1815 miles: 323 of 323 logs listed gave a trend point."));
         panel_->pages()->setCurrentWidget(page);
+        QApplication::processEvents();
+        window()->layout()->activate();
         QApplication::processEvents();
         QCustomPlot* plot = page->plotWidget();
         plot->replot();

@@ -28,6 +28,8 @@ namespace {
 
 // Pixels: a data area of about 120 and the dates under it.
 constexpr int kLeastPlotHeight = 150;
+// Lines of the verdict shown at once; the rest scrolls.
+constexpr int kVerdictLines = 4;
 // How near the mouse a point must be to be the one it points at.
 constexpr double kPointReach = 8.0;
 
@@ -47,9 +49,20 @@ BatteryPage::BatteryPage(QWidget* parent) : QWidget(parent) {
     verdict_ = new QLabel(waitingText(), this);
     verdict_->setWordWrap(true);
     verdict_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    verdict_->setObjectName(QStringLiteral("BATTERY_VERDICT"));
+    verdict_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A long verdict (a trend, its range, the projections) scrolls within a
+    // few lines: the plots keep their room.
+    auto* verdictArea = new QScrollArea(this);
+    verdictArea->setObjectName(QStringLiteral("BATTERY_VERDICT_AREA"));
+    verdictArea->setWidget(verdict_);
+    verdictArea->setWidgetResizable(true);
+    verdictArea->setFrameShape(QFrame::NoFrame);
+    verdictArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verdictArea->setMaximumHeight(verdict_->fontMetrics().lineSpacing() * kVerdictLines + 4);
     save_ = new QPushButton(tr("Save Ima&ge"), this);
     save_->setEnabled(false);
-    top->addWidget(verdict_, 1);
+    top->addWidget(verdictArea, 1);
     top->addWidget(save_, 0, Qt::AlignTop);
 #ifdef STROVIK_REPORT
     // (No Alt letter: every letter of its text has a command of its own.)
