@@ -8,8 +8,8 @@
 #   STROVIK_BUILD_DIR=build-x STROVIK_WALK_OUT=/tmp/walk scripts/window-walk.sh 1024x640
 #
 # The steps: a generated stick listed by typing its path into the folder
-# field, a ride and then a charge looked at, the Battery page read (a point
-# hovered), a plot added, a conversion started and cancelled, then Tab
+# field, a ride looked at and a plot added to it, a charge looked at, the
+# Battery page read (a point hovered), a conversion started and cancelled, then Tab
 # through every control (a picture a step, gathered in tab.png). Prints
 # whether the window, frame included, lies inside the screen.
 # Needs Xvfb, openbox, xdotool, xwininfo, xprop and ImageMagick; it builds
@@ -85,25 +85,22 @@ xvfb-run -a -s "-screen 0 ${screen}x24" bash -c '
   key plus plus
   shot 06-ride-zoomed 1
 
+  # A plot added by its name (Alt+T takes the filter, Alt+P adds): it is
+  # scrolled to and marked.
+  key alt+t
+  type_ "Temp"
+  key alt+p
+  shot 07-plot-added 0.5
+
   # A charge: back to the list (Alt+K, Tab, Tab), two logs down.
   key alt+k Tab Tab Down Down
-  shot 07-charge 4
+  shot 08-charge 4
 
   # The Battery page (Alt+Y), a point hovered, then read with the keys.
   key alt+y
-  shot 08-battery 3
+  shot 09-battery 3
   xdotool mousemove $((X + W * 2 / 3)) $((Y + H / 3))
-  shot 09-battery-hover 2
-
-  # Back to the Ride page (Alt+Y puts the keyboard on the page tabs, Left
-  # goes to Ride), a plot added by its name (Alt+T takes the filter): it is
-  # scrolled to and marked.
-  key alt+y Left
-  sleep 1
-  key alt+t
-  type_ "Battery Temp"
-  key alt+p
-  shot 10-plot-added 0.5
+  shot 10-battery-hover 2
 
   # A conversion of every log into its own file: its chooser gets the
   # folder typed, then Cancel (Alt+L) stops it.
