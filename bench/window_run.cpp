@@ -44,6 +44,9 @@ public:
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
     bool ask(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return false; }
+    // The benchmark writes no report: the chooser is always cancelled.
+    QString chooseFileToWrite(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    bool openDocument(const QString&) override { return false; }
 
     QStringList answers;
     bool popups = false;
