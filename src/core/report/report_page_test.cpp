@@ -56,8 +56,12 @@ struct Stick {
         stick = health::stickHealth(named);
     }
 
-    std::string page(std::optional<std::string> date = std::nullopt) const {
-        return reportPage({logs, read, stick, bike, print, date});
+    // The date as a plain pointer: GCC's sanitizer build takes a defaulted
+    // optional text argument for one read before it is set.
+    std::string page(const char* date = nullptr) const {
+        std::optional<std::string> dated;
+        if (date != nullptr) dated = date;
+        return reportPage({logs, read, stick, bike, print, dated});
     }
 };
 
