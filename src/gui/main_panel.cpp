@@ -333,7 +333,7 @@ void MainPanel::setUpBook() {
             [this](const QString& why) { bookProgress_->setText(tr("The rides could not be read: %1").arg(why)); });
     // The Battery page is filled from the same reading of every log.
     connect(bookFiller_, &BookFiller::healthRead, this, [this](const std::vector<health::NamedHealth>& logs) {
-        if (batteryPage_ != nullptr) batteryPage_->show(logs);
+        if (batteryPage_ != nullptr) batteryPage_->show(logs, state_.logsBeyondLimit);
     });
 }
 

@@ -13,6 +13,7 @@
 #include "core/text/messages.hpp"
 #include "plot/picture_file.hpp"
 #include "plot/png_encoder.hpp"
+#include "plot/series_points.hpp"
 
 namespace strovik::plot {
 
@@ -36,6 +37,8 @@ constexpr int kPlotFrameHeight = 24;
 constexpr int kTimeLabelsHeight = 36;
 constexpr int kMinPlotHeight = 90;
 
+QFont smallFont() { return QFont(QStringLiteral("DejaVu Sans"), 8); }
+
 // The heading in lines no wider than `width`, broken where its parts are
 // set apart by three blanks: a narrow plot shows all of it.
 QString wrappedHeading(const QString& heading, const QFont& font, int width) {
@@ -55,49 +58,6 @@ QString wrappedHeading(const QString& heading, const QFont& font, int width) {
     }
     lines << line;
     return lines.join(QLatin1Char('\n'));
-}
-
-void appendBuckets(QVector<QCPGraphData>& out, const ride::Series& s, double from, double to) {
-    for (const ride::Bucket& b : s.buckets) {
-        if (b.lastTime < from || b.firstTime > to) continue;
-        // The bucket's range as an upright stroke at its middle: the line
-        // through all of them covers every value of the log.
-        const double t = (b.firstTime + b.lastTime) / 2.0 + kAxisEpochOffset;
-        // Rows without a value (their record not come, or cleared) break the line.
-        if (b.afterGap && !out.isEmpty()) out.append(QCPGraphData(t, qQNaN()));
-        out.append(QCPGraphData(t, b.min));
-        if (b.max != b.min) out.append(QCPGraphData(t, b.max));
-    }
-}
-
-void appendSeries(QVector<QCPGraphData>& out, const ride::Series& s, double from, double to) {
-    if (!s.exact) {
-        appendBuckets(out, s, from, to);
-        return;
-    }
-    for (const ride::SeriesPoint& p : *s.exact) {
-        if (p.time < from || p.time > to) continue;
-        if (p.afterGap && !out.isEmpty()) out.append(QCPGraphData(p.time + kAxisEpochOffset, qQNaN()));
-        out.append(QCPGraphData(p.time + kAxisEpochOffset, p.value));
-    }
-}
-
-// The value text of a series at a log-clock time.
-std::string valueText(const ride::Series& s, double t) {
-    if (s.exact) {
-        const auto& points = *s.exact;
-        if (points.empty()) return {};
-        auto it = std::lower_bound(points.begin(), points.end(), t,
-                                   [](const ride::SeriesPoint& p, double time) { return p.time < time; });
-        if (it == points.end() || (it != points.begin() && t - std::prev(it)->time < it->time - t)) --it;
-        return fixedText(it->value, s.decimals);
-    }
-    if (s.buckets.empty()) return {};
-    auto it = std::lower_bound(s.buckets.begin(), s.buckets.end(), t,
-                               [](const ride::Bucket& b, double time) { return b.lastTime + 1.0 <= time; });
-    if (it == s.buckets.end()) --it;
-    if (it->min == it->max) return fixedText(it->min, s.decimals);
-    return fixedText(it->min, s.decimals) + " – " + fixedText(it->max, s.decimals);
 }
 
 }  // namespace
@@ -160,7 +120,36 @@ void RidePlot::show(const ride::PlotStack& plots, const std::vector<ride::Series
     drawn_.clear();
     window_.reset();
     full_ = fullRange();
+    addHeading(heading);
+    mergeShadedSpans();
+    shades_.clear();
 
+    QCPLayoutGrid* layout = plot_.plotLayout();
+    if (!full_) {
+        // Empty axes over a made-up second would say nothing true.
+        auto* sentence = new QCPTextElement(&plot_, QString::fromUtf8(kNoRowsSentence),
+                                            QFont(QStringLiteral("DejaVu Sans"), 10));
+        layout->addElement(1, 0, sentence);
+        return;
+    }
+    auto* margins = new QCPMarginGroup(&plot_);
+    int row = 1;
+    for (const std::vector<std::string>& titles : plots) {
+        QCPLegend* legend = addLegendRow(row++, margins);
+        QCPAxisRect* rect = addPlotRect(row++, margins);
+        addSeriesGraphs(rect, legend, titles);
+        QObject::connect(rect->axis(QCPAxis::atBottom), qOverload<const QCPRange&>(&QCPAxis::rangeChanged), &plot_,
+                         [this, rect](const QCPRange&) { syncTimeAxes(rect); });
+        rects_.push_back(rect);
+    }
+    // In a picture only the lowest plot writes the times under its axis.
+    if (!timesUnderEvery_)
+        for (std::size_t i = 0; i + 1 < rects_.size(); ++i) rects_[i]->axis(QCPAxis::atBottom)->setTickLabels(false);
+    fitValueTicks();
+    showAll();
+}
+
+void RidePlot::addHeading(const QString& heading) {
     QCPLayoutGrid* layout = plot_.plotLayout();
     layout->setRowSpacing(0);
     heading_ = heading;
@@ -170,104 +159,93 @@ void RidePlot::show(const ride::PlotStack& plots, const std::vector<ride::Series
     title->setMargins(QMargins(6, 6, 6, 4));
     layout->addElement(0, 0, title);
     layout->setRowStretchFactor(0, kFixedRow);
+}
 
-    mergeShadedSpans();
-    shades_.clear();
+// The titles in a row of their own above the plot, beginning where the
+// plot does: none of the curves is hidden behind them.
+QCPLegend* RidePlot::addLegendRow(int row, QCPMarginGroup* margins) {
+    QCPLayoutGrid* layout = plot_.plotLayout();
+    auto* legendRow = new QCPLayoutGrid;
+    layout->addElement(row, 0, legendRow);
+    layout->setRowStretchFactor(row, kFixedRow);
+    auto* legend = new QCPLegend;
+    legendRow->addElement(0, 0, legend);
+    legendRow->expandTo(1, 2);
+    legendRow->setColumnStretchFactor(0, kFixedRow);
+    legendRow->setColumnStretchFactor(1, 1);
+    legendRow->setAutoMargins(QCP::msLeft);
+    legendRow->setMarginGroup(QCP::msLeft, margins);
+    legend->setLayer(QStringLiteral("legend"));
+    legend->setFont(smallFont());
+    legend->setBrush(Qt::NoBrush);
+    legend->setBorderPen(Qt::NoPen);
+    legend->setIconSize(14, 6);
+    legend->setMargins(QMargins(0, 2, 3, 0));
+    legend->setRowSpacing(0);
+    legend->setColumnSpacing(10);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    legend->setWrap(0);
+    return legend;
+}
 
-    if (!full_) {
-        // Empty axes over a made-up second would say nothing true.
-        auto* sentence = new QCPTextElement(&plot_, QString::fromUtf8(kNoRowsSentence),
-                                            QFont(QStringLiteral("DejaVu Sans"), 10));
-        layout->addElement(1, 0, sentence);
-        return;
+// A plot's frame with its time axis, and the graph that shades its faults
+// on a hidden axis of its own.
+QCPAxisRect* RidePlot::addPlotRect(int row, QCPMarginGroup* margins) {
+    auto* rect = new QCPAxisRect(&plot_);
+    // In a picture too low for every plot the plots give way, not the
+    // heading or the legends.
+    rect->setMinimumSize(QSize(50, 12));
+    plot_.plotLayout()->addElement(row, 0, rect);
+    rect->setRangeDrag(Qt::Horizontal);
+    rect->setRangeZoom(Qt::Horizontal);
+    rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+    QCPAxis* time = rect->axis(QCPAxis::atBottom);
+    time->setTicker(timeTicker_);
+    time->setTickLabelFont(smallFont());
+    rect->axis(QCPAxis::atLeft)->setTickLabelFont(smallFont());
+    QCPAxis* band = rect->axis(QCPAxis::atRight);
+    band->setRange(0, 1);
+    band->setVisible(false);
+    for (QCPAxis* axis : rect->axes()) axis->setLayer(QStringLiteral("axes"));
+
+    QCPGraph* faults = plot_.addGraph(time, band);
+    faults->setName(QString());  // no column's
+    QPen shadePen(kFaultShade, 1);
+    shadePen.setCosmetic(true);
+    faults->setPen(shadePen);
+    faults->setLineStyle(QCPGraph::lsImpulse);
+    faults->setAntialiased(false);
+    faults->setSelectable(QCP::stNone);
+    shades_.push_back(faults);
+    return rect;
+}
+
+// A graph per title, in the legend even when the log has no such column;
+// the value axis padded so that no curve runs along the frame.
+void RidePlot::addSeriesGraphs(QCPAxisRect* rect, QCPLegend* legend, const std::vector<std::string>& titles) {
+    std::vector<QColor> taken;
+    for (const std::string& name : titles) {
+        const auto found = std::find_if(series_.begin(), series_.end(),
+                                        [&](const ride::Series& s) { return s.title == name; });
+        QCPGraph* graph = plot_.addGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
+        graph->setName(QString::fromStdString(name));
+        // A one-pixel cosmetic pen takes the rasteriser's fast path; a
+        // wider one strokes every upright of the bucket strokes as a shape.
+        const QColor colour = colourOf(name, taken);
+        taken.push_back(colour);
+        QPen pen(colour, 1);
+        pen.setCosmetic(true);
+        graph->setPen(pen);
+        graph->addToLegend(legend);
+        if (found == series_.end()) continue;
+        drawn_.push_back({graph, &*found, std::nullopt});
+        draw(drawn_.back());
     }
-
-    auto* margins = new QCPMarginGroup(&plot_);
-    const QFont small(QStringLiteral("DejaVu Sans"), 8);
-
-    int row = 1;
-    for (const std::vector<std::string>& titles : plots) {
-        // The titles in a row of their own above the plot, beginning where
-        // the plot does: none of the curves is hidden behind them.
-        auto* legendRow = new QCPLayoutGrid;
-        layout->addElement(row, 0, legendRow);
-        layout->setRowStretchFactor(row++, kFixedRow);
-        auto* legend = new QCPLegend;
-        legendRow->addElement(0, 0, legend);
-        legendRow->expandTo(1, 2);
-        legendRow->setColumnStretchFactor(0, kFixedRow);
-        legendRow->setColumnStretchFactor(1, 1);
-        legendRow->setAutoMargins(QCP::msLeft);
-        legendRow->setMarginGroup(QCP::msLeft, margins);
-        legend->setLayer(QStringLiteral("legend"));
-        legend->setFont(small);
-        legend->setBrush(Qt::NoBrush);
-        legend->setBorderPen(Qt::NoPen);
-        legend->setIconSize(14, 6);
-        legend->setMargins(QMargins(0, 2, 3, 0));
-        legend->setRowSpacing(0);
-        legend->setColumnSpacing(10);
-        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-        legend->setWrap(0);
-
-        auto* rect = new QCPAxisRect(&plot_);
-        // In a picture too low for every plot the plots give way, not the
-        // heading or the legends.
-        rect->setMinimumSize(QSize(50, 12));
-        layout->addElement(row++, 0, rect);
-        rect->setRangeDrag(Qt::Horizontal);
-        rect->setRangeZoom(Qt::Horizontal);
-        rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
-        QCPAxis* time = rect->axis(QCPAxis::atBottom);
-        time->setTicker(timeTicker_);
-        time->setTickLabelFont(small);
-        rect->axis(QCPAxis::atLeft)->setTickLabelFont(small);
-        QCPAxis* band = rect->axis(QCPAxis::atRight);
-        band->setRange(0, 1);
-        band->setVisible(false);
-        for (QCPAxis* axis : rect->axes()) axis->setLayer(QStringLiteral("axes"));
-
-        QCPGraph* faults = plot_.addGraph(time, band);
-        faults->setName(QString());  // no column's
-        QPen shadePen(kFaultShade, 1);
-        shadePen.setCosmetic(true);
-        faults->setPen(shadePen);
-        faults->setLineStyle(QCPGraph::lsImpulse);
-        faults->setAntialiased(false);
-        faults->setSelectable(QCP::stNone);
-        shades_.push_back(faults);
-
-        std::vector<QColor> taken;
-        for (const std::string& name : titles) {
-            const auto found = std::find_if(series_.begin(), series_.end(),
-                                            [&](const ride::Series& s) { return s.title == name; });
-            QCPGraph* graph = plot_.addGraph(time, rect->axis(QCPAxis::atLeft));
-            graph->setName(QString::fromStdString(name));
-            // A one-pixel cosmetic pen takes the rasteriser's fast path; a
-            // wider one strokes every upright of the bucket strokes as a shape.
-            const QColor colour = colourOf(name, taken);
-            taken.push_back(colour);
-            QPen pen(colour, 1);
-            pen.setCosmetic(true);
-            graph->setPen(pen);
-            graph->addToLegend(legend);
-            if (found == series_.end()) continue;
-            drawn_.push_back({graph, &*found, std::nullopt});
-            draw(drawn_.back());
-        }
-        rect->axis(QCPAxis::atLeft)->rescale();
-        const QCPRange values = rect->axis(QCPAxis::atLeft)->range();
-        const double pad = values.size() > 0 ? values.size() * 0.08 : 1.0;
-        rect->axis(QCPAxis::atLeft)->setRange(values.lower - pad, values.upper + pad);
-        QObject::connect(time, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), &plot_,
-                         [this, rect](const QCPRange&) { syncTimeAxes(rect); });
-        rects_.push_back(rect);
-    }
-    // In a picture only the lowest plot writes the times under its axis.
-    if (!timesUnderEvery_)
-        for (std::size_t i = 0; i + 1 < rects_.size(); ++i) rects_[i]->axis(QCPAxis::atBottom)->setTickLabels(false);
-    fitValueTicks();
-    showAll();
+    QCPAxis* values = rect->axis(QCPAxis::atLeft);
+    values->rescale();
+    const QCPRange range = values->range();
+    const double pad = range.size() > 0 ? range.size() * 0.08 : 1.0;
+    values->setRange(range.lower - pad, range.upper + pad);
 }
 
 // A short plot gets fewer value ticks, so that their labels never touch.

@@ -23,6 +23,8 @@ class QCPAxisRect;
 class QCPGraph;
 class QCPAxisTickerDateTime;
 class QCPTextElement;
+class QCPLegend;
+class QCPMarginGroup;
 class QColor;
 
 namespace strovik::plot {
@@ -92,6 +94,10 @@ private:
         const ride::Series* whole = nullptr;  // in series_
         std::optional<ride::Series> finer;
     };
+    void addHeading(const QString& heading);
+    QCPLegend* addLegendRow(int row, QCPMarginGroup* margins);
+    QCPAxisRect* addPlotRect(int row, QCPMarginGroup* margins);
+    void addSeriesGraphs(QCPAxisRect* rect, QCPLegend* legend, const std::vector<std::string>& titles);
     void draw(Drawn& d);
     void syncTimeAxes(QCPAxisRect* source);
     void shadeVisibleFaults();

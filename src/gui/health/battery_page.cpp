@@ -106,9 +106,9 @@ BatteryPage::BatteryPage(QWidget* parent) : QWidget(parent) {
 
 BatteryPage::~BatteryPage() = default;
 
-void BatteryPage::show(const std::vector<health::NamedHealth>& logs) {
+void BatteryPage::show(const std::vector<health::NamedHealth>& logs, const std::vector<std::string>& beyondLimit) {
     logs_ = logs;
-    stick_ = health::stickHealth(logs_);
+    stick_ = health::stickHealth(logs_, beyondLimit);
     verdict_->setText(QString::fromStdString(stick_.verdict));
     pointed_.reset();
     healthPlot_->show(logs_, stick_, plot::HealthPlot::Heading::None);

@@ -36,8 +36,9 @@ public:
     explicit BatteryPage(QWidget* parent = nullptr);
     ~BatteryPage() override;
 
-    // The health of every listed log, in list order.
-    void show(const std::vector<health::NamedHealth>& logs);
+    // The health of every listed log, in list order; `beyondLimit`, the
+    // logs the folder listed no more of, which the verdict names.
+    void show(const std::vector<health::NamedHealth>& logs, const std::vector<std::string>& beyondLimit = {});
     // A folder is being read: nothing to show yet.
     void clear();
 
