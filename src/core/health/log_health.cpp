@@ -4,15 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/format/fixed_text.hpp"
+
 namespace strovik::health {
 
 namespace {
-
-std::string fixedText(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
 
 // An odometer no bike can show, as a person reads it.
 std::string odometerText(double miles) {

@@ -4,18 +4,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/format/fixed_text.hpp"
 #include "core/report/html_text.hpp"
 #include "core/report/report_page.hpp"
 
 namespace strovik::report {
 
 namespace {
-
-std::string fixed(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
 
 std::string count(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -46,7 +41,7 @@ std::string bikeHtml(const StickReport& r) {
 std::string projectedHtml(const health::StickHealth& s) {
     if (s.projections.empty()) return "-";
     const health::Projection& p = s.projections.front();
-    if (!p.at) return "not within " + fixed(health::kFarthestProjectionYears, 0) + " years";
+    if (!p.at) return "not within " + fixedText(health::kFarthestProjectionYears, 0) + " years";
     return std::string(p.passed ? "passed " : "") + health::logDate(*p.at);
 }
 
@@ -58,9 +53,9 @@ std::vector<std::string> fleetWarnings(const StickReport& r) {
     if (!s.capacityNowPercent) {
         said.push_back("no state of health (its verdict says why)");
     } else if (*s.capacityNowPercent < health::kWarrantyLowPercent) {
-        said.push_back("below " + fixed(health::kWarrantyLowPercent, 0) + " % of its first months' capacity");
+        said.push_back("below " + fixedText(health::kWarrantyLowPercent, 0) + " % of its first months' capacity");
     } else if (*s.capacityNowPercent < health::kWarrantyHighPercent) {
-        said.push_back("below " + fixed(health::kWarrantyHighPercent, 0) + " % of its first months' capacity");
+        said.push_back("below " + fixedText(health::kWarrantyHighPercent, 0) + " % of its first months' capacity");
     }
     if (s.fadePerYear && *s.fadePerYear >= health::kUsualFadePerYear)
         said.push_back("fading " + health::fadeJudgement(*s.fadePerYear));
@@ -90,10 +85,11 @@ std::string fleetPage(std::span<const FleetStick> sticks, const std::optional<st
         for (const std::string& w : fleetWarnings(r)) warnings += (warnings.empty() ? "" : "; ") + escapeHtml(w);
         html += "<tr><td class=\"n\">" + std::to_string(rank + 1) + "</td><td class=\"d\">" + bikeHtml(r) +
                 "</td><td><a href=\"#stick-" + std::to_string(i + 1) + "\">" + escapeHtml(sticks[i].name) +
-                "</a></td><td class=\"n\">" + (s.capacityNowPercent ? fixed(*s.capacityNowPercent, 1) + " %" : "-") +
-                "</td><td class=\"n\">" + (s.fadePerYear ? fixed(*s.fadePerYear * 100.0, 1) + " %" : "-") +
-                "</td><td class=\"d\">" + projectedHtml(s) + "</td><td class=\"n\">" + std::to_string(r.logs.size()) +
-                "</td><td" + (warnings.empty() ? ">" : " class=\"warn\">") + warnings + "</td></tr>\n";
+                "</a></td><td class=\"n\">" +
+                (s.capacityNowPercent ? fixedText(*s.capacityNowPercent, 1) + " %" : "-") + "</td><td class=\"n\">" +
+                (s.fadePerYear ? fixedText(*s.fadePerYear * 100.0, 1) + " %" : "-") + "</td><td class=\"d\">" +
+                projectedHtml(s) + "</td><td class=\"n\">" + std::to_string(r.logs.size()) + "</td><td" +
+                (warnings.empty() ? ">" : " class=\"warn\">") + warnings + "</td></tr>\n";
     }
     html += "</tbody>\n</table>\n";
     html +=

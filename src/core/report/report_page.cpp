@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "core/format/fixed_text.hpp"
 #include "core/health/stick_usage.hpp"
 #include "core/log/model_layout.hpp"
 #include "core/report/html_text.hpp"
@@ -18,14 +19,8 @@ namespace {
 
 constexpr double kSecondsPerYear = 365.25 * 86400.0;
 
-std::string fixed(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 std::string fixedOr(const std::optional<double>& value, int decimals) {
-    return value ? fixed(*value, decimals) : std::string();
+    return value ? fixedText(*value, decimals) : std::string();
 }
 
 std::string plural(std::size_t n, const char* one, const char* many) {
@@ -53,7 +48,7 @@ health::StickUsage usageOf(const ReportInput& in) {
 }
 
 std::string percentOf(const std::optional<double>& share) {
-    return share ? fixed(*share * 100.0, 0) + " %" : std::string("not known");
+    return share ? fixedText(*share * 100.0, 0) + " %" : std::string("not known");
 }
 
 Span spanOf(std::span<const ReportLog> read) {
@@ -151,11 +146,11 @@ private:
         row("Firmware", firmware.empty() ? std::string("no firmware record") : firmware);
         std::string odometer = "not in the logs";
         if (b.firstOdometerMiles && b.lastOdometerMiles)
-            odometer = fixed(*b.firstOdometerMiles, 1) + " mi at the first log, " + fixed(*b.lastOdometerMiles, 1) +
-                       " mi at the end of the last (" + fixed(*b.lastOdometerMiles - *b.firstOdometerMiles, 0) +
-                       " mi on this stick)";
+            odometer = fixedText(*b.firstOdometerMiles, 1) + " mi at the first log, " +
+                       fixedText(*b.lastOdometerMiles, 1) + " mi at the end of the last (" +
+                       fixedText(*b.lastOdometerMiles - *b.firstOdometerMiles, 0) + " mi on this stick)";
         row("Odometer", odometer);
-        row("Period", dateOf(span_.first) + " to " + dateOf(span_.last) + " (" + fixed(months(), 1) + " months)");
+        row("Period", dateOf(span_.first) + " to " + dateOf(span_.last) + " (" + fixedText(months(), 1) + " months)");
         std::size_t charges = 0;
         for (const ride::BookLog& log : in_.logs) charges += log.kind == LogKind::Charge ? 1 : 0;
         row("Logs", plural(in_.logs.size(), "log", "logs") + " listed: " + plural(charges, "charge", "charges") + ", " +
@@ -172,20 +167,20 @@ private:
         html_ += "<h2>Verdict</h2>\n<div class=\"verdict\">\n";
         if (s.capacityNowPercent) {
             const double now = *s.capacityNowPercent;
-            html_ += "<p>State of health: <span class=\"soh\">" + fixed(now, 1) +
-                     " %</span> of the capacity this stick's first months show (" + fixed(s.capacity->intercept, 1) +
-                     " Ah then, " + fixed(s.capacity->at(s.lastYears), 1) +
+            html_ += "<p>State of health: <span class=\"soh\">" + fixedText(now, 1) +
+                     " %</span> of the capacity this stick's first months show (" +
+                     fixedText(s.capacity->intercept, 1) + " Ah then, " + fixedText(s.capacity->at(s.lastYears), 1) +
                      " Ah now). The reference is the pack as the first logs found it, not a new pack.</p>\n";
             if (now < health::kWarrantyLowPercent)
-                html_ += "<p class=\"warn\">Below " + fixed(health::kWarrantyLowPercent, 0) +
+                html_ += "<p class=\"warn\">Below " + fixedText(health::kWarrantyLowPercent, 0) +
                          " % of the first months' capacity: past the threshold warranties are commonly written "
                          "against.</p>\n";
             else if (now < health::kWarrantyHighPercent)
-                html_ += "<p class=\"warn\">Below " + fixed(health::kWarrantyHighPercent, 0) +
+                html_ += "<p class=\"warn\">Below " + fixedText(health::kWarrantyHighPercent, 0) +
                          " % of the first months' capacity: past the higher of the thresholds warranties are commonly "
                          "written against (" +
-                         fixed(health::kWarrantyHighPercent, 0) + " % and " + fixed(health::kWarrantyLowPercent, 0) +
-                         " %).</p>\n";
+                         fixedText(health::kWarrantyHighPercent, 0) + " % and " +
+                         fixedText(health::kWarrantyLowPercent, 0) + " %).</p>\n";
         } else {
             html_ += "<p>State of health: <span class=\"soh\">not measured</span></p>\n";
         }
@@ -310,10 +305,10 @@ private:
                  "<th class=\"n\">End imbalance (mV)</th><th class=\"n\">Wh/mi</th></tr></thead>\n<tbody>\n";
         for (const auto& [key, p] : table) {
             html_ += "<tr><td>" + key + "</td><td class=\"n\">" + std::to_string(p.charges) + "</td><td class=\"n\">" +
-                     std::to_string(p.rides) + "</td><td class=\"n\">" + fixed(p.miles, 0) + "</td><td class=\"n\">" +
-                     fixedOr(median(p.capacity), 1) + "</td><td class=\"n\">" + fixedOr(median(p.resistance), 1) +
-                     "</td><td class=\"n\">" + fixedOr(median(p.endImbalance), 0) + "</td><td class=\"n\">" +
-                     fixedOr(median(p.efficiency), 0) + "</td></tr>\n";
+                     std::to_string(p.rides) + "</td><td class=\"n\">" + fixedText(p.miles, 0) +
+                     "</td><td class=\"n\">" + fixedOr(median(p.capacity), 1) + "</td><td class=\"n\">" +
+                     fixedOr(median(p.resistance), 1) + "</td><td class=\"n\">" + fixedOr(median(p.endImbalance), 0) +
+                     "</td><td class=\"n\">" + fixedOr(median(p.efficiency), 0) + "</td></tr>\n";
         }
         html_ +=
             "</tbody>\n</table>\n<p class=\"small\">Each figure is the median of the period's logs that "
@@ -356,25 +351,26 @@ private:
                      "</td><td class=\"n\">" + value(u.all) + "</td></tr>\n";
         };
         using Totals = health::UsageTotals;
-        line("Energy out of the battery (kWh)", [](const Totals& x) { return fixed(x.kWhOut, 1); });
-        line("Energy into the battery (kWh)", [](const Totals& x) { return fixed(x.kWhIn, 1); });
-        line("Charge out (Ah)", [](const Totals& x) { return fixed(x.ahOut, 0); });
-        line("Charge in (Ah)", [](const Totals& x) { return fixed(x.ahIn, 0); });
+        line("Energy out of the battery (kWh)", [](const Totals& x) { return fixedText(x.kWhOut, 1); });
+        line("Energy into the battery (kWh)", [](const Totals& x) { return fixedText(x.kWhIn, 1); });
+        line("Charge out (Ah)", [](const Totals& x) { return fixedText(x.ahOut, 0); });
+        line("Charge in (Ah)", [](const Totals& x) { return fixedText(x.ahIn, 0); });
         line("Minutes with the battery above 45 &deg;C",
-             [](const Totals& x) { return fixed(static_cast<double>(x.secondsAbove45) / 60.0, 0); });
+             [](const Totals& x) { return fixedText(static_cast<double>(x.secondsAbove45) / 60.0, 0); });
         line("Minutes with the battery above 55 &deg;C",
-             [](const Totals& x) { return fixed(static_cast<double>(x.secondsAbove55) / 60.0, 0); });
-        const auto minutes = [](std::uint64_t seconds) { return fixed(static_cast<double>(seconds) / 60.0, 0); };
+             [](const Totals& x) { return fixedText(static_cast<double>(x.secondsAbove55) / 60.0, 0); });
+        const auto minutes = [](std::uint64_t seconds) { return fixedText(static_cast<double>(seconds) / 60.0, 0); };
         html_ += "</tbody>\n</table>\n<p class=\"small\">Charges with charging current below 0 &deg;C: " +
                  std::to_string(u.coldCharges) + " (" + minutes(u.coldChargingSeconds) +
                  " minutes); above 45 &deg;C: " + std::to_string(u.hotCharges) + " (" + minutes(u.hotChargingSeconds) +
                  " minutes). Deep discharges (state of charge 5 % or less, or a cell below 3.0 V): " +
                  std::to_string(u.deepDischarges) + "; lowest state of charge " +
-                 (u.lowestSoc ? fixed(*u.lowestSoc, 0) + " %" : std::string("not read")) + ", lowest cell " +
-                 (u.lowestCellVolts ? fixed(*u.lowestCellVolts, 3) + " V" : std::string("not read")) +
+                 (u.lowestSoc ? fixedText(*u.lowestSoc, 0) + " %" : std::string("not read")) + ", lowest cell " +
+                 (u.lowestCellVolts ? fixedText(*u.lowestCellVolts, 3) + " V" : std::string("not read")) +
                  ". Full equivalent cycles: " +
-                 (u.cycles ? fixed(*u.cycles, 1) + " (the charge drawn out over the capacity the pack had at the time)"
-                           : std::string("not known without a capacity trend")) +
+                 (u.cycles
+                      ? fixedText(*u.cycles, 1) + " (the charge drawn out over the capacity the pack had at the time)"
+                      : std::string("not known without a capacity trend")) +
                  ".</p>\n";
         power();
         habits();
@@ -384,11 +380,11 @@ private:
         const health::StickUsage& u = usage_;
         html_ += "<p class=\"small\">";
         if (u.currentLimit && u.limitNowA && u.limitFadePerYear) {
-            html_ += "Power: the battery granted " + fixed(u.currentLimit->intercept, 0) +
-                     " A in the first months and " + fixed(*u.limitNowA, 0) + " A now (from " +
+            html_ += "Power: the battery granted " + fixedText(u.currentLimit->intercept, 0) +
+                     " A in the first months and " + fixedText(*u.limitNowA, 0) + " A now (from " +
                      plural(u.currentLimits.size(), "ride", "rides") +
                      " at comparable conditions): its discharge current limit falls " +
-                     fixed(*u.limitFadePerYear * 100.0, 1) + " % of the first months' a year.";
+                     fixedText(*u.limitFadePerYear * 100.0, 1) + " % of the first months' a year.";
         } else {
             html_ += "Power: no trend of the discharge current limit; " +
                      plural(u.currentLimits.size(), "ride", "rides") +
@@ -400,12 +396,12 @@ private:
     void habits() {
         const health::StickUsage& u = usage_;
         html_ += "<p class=\"small\">Charging habits: " + percentOf(u.fullChargeShare) + " of " +
-                 plural(u.chargesEnded, "charge", "charges") + " ended at " + fixed(health::kFullChargePercent, 0) +
+                 plural(u.chargesEnded, "charge", "charges") + " ended at " + fixedText(health::kFullChargePercent, 0) +
                  " % or more; between charges the state of charge fell " +
-                 (u.meanDepthOfDischarge ? fixed(*u.meanDepthOfDischarge, 0) + " points on average"
+                 (u.meanDepthOfDischarge ? fixedText(*u.meanDepthOfDischarge, 0) + " points on average"
                                          : std::string("by an amount not known")) +
                  "; " + percentOf(u.lowStartRideShare) + " of " + plural(u.ridesStarted, "ride", "rides") +
-                 " started below " + fixed(health::kLowStartPercent, 0) + " %.</p>\n";
+                 " started below " + fixedText(health::kLowStartPercent, 0) + " %.</p>\n";
     }
 
     void faults() {
@@ -449,8 +445,8 @@ private:
     // column of the faults' table.
     void insulation() {
         if (usage_.lowestInsulationKohm)
-            html_ += "<p>Lowest insulation resistance the battery measured: " + fixed(*usage_.lowestInsulationKohm, 0) +
-                     " kOhm.</p>\n";
+            html_ += "<p>Lowest insulation resistance the battery measured: " +
+                     fixedText(*usage_.lowestInsulationKohm, 0) + " kOhm.</p>\n";
     }
 
     std::string batteryEpisodes(const std::string& fault) const {
@@ -532,7 +528,7 @@ private:
         for (std::size_t i = 0; i < in_.logs.size() && i < in_.read.size(); ++i) {
             const health::LogHealth& h = in_.read[i].health;
             std::string weak;
-            if (h.weakest) weak = std::to_string(h.weakest->module) + " (" + fixed(h.weakest->bySoc, 1) + ")";
+            if (h.weakest) weak = std::to_string(h.weakest->module) + " (" + fixedText(h.weakest->bySoc, 1) + ")";
             html_ += "<tr><td>" + escapeHtml(in_.logs[i].fileName) + "</td><td>" + logTextHtml(h.start) +
                      "</td><td class=\"n\">" + fixedOr(h.odometerMiles, 1) + "</td><td class=\"n\">" +
                      fixedOr(h.capacityAh, 2) + "</td><td class=\"n\">" + fixedOr(h.resistanceMohm, 1) +
