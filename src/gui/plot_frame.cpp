@@ -45,16 +45,27 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // Only these events touch the page. The others come too while the
+        // page is being destroyed around the plot, when even asking whether
+        // the page is still there would take a half-destroyed widget for a
+        // whole scroll area.
+        // A plot that loses its focus (as it does when it goes) only hides
+        // the mark.
+        const QEvent::Type type = event->type();
+        if (type == QEvent::FocusOut) {
+            if (watched == plot_ && mark_ != nullptr) mark_->hide();
+            return false;
+        }
+        if (type != QEvent::Wheel && type != QEvent::FocusIn && type != QEvent::Resize) return false;
         if (plot_ == nullptr || page_ == nullptr || mark_ == nullptr) return false;
-        switch (event->type()) {
+        switch (type) {
             case QEvent::Wheel:
                 if (watched != plot_) return false;
                 if (plot_->hasFocus() || static_cast<QWheelEvent*>(event)->modifiers() != Qt::NoModifier) return false;
                 QApplication::sendEvent(page_->verticalScrollBar(), event);
                 return true;
             case QEvent::FocusIn:
-            case QEvent::FocusOut:
-                if (watched == plot_) showMark(event->type() == QEvent::FocusIn);
+                if (watched == plot_) showMark();
                 return false;
             case QEvent::Resize:
                 if (watched == page_->viewport()) mark_->setGeometry(page_->viewport()->rect());
@@ -65,10 +76,10 @@ protected:
     }
 
 private:
-    void showMark(bool on) {
+    void showMark() {
         mark_->setGeometry(page_->viewport()->rect());
         mark_->raise();
-        mark_->setVisible(on);
+        mark_->show();
     }
 
     QPointer<QWidget> plot_;

@@ -1,5 +1,7 @@
 #include "gui/ride/ride_loader.hpp"
 
+#include <memory>
+
 #include <QMetaObject>
 #include <QPointer>
 
@@ -19,12 +21,15 @@ void RideLoader::start(Work work, std::function<void(int permille)> onProgress) 
     auto token = token_;
     auto done = running_;
     // Runs `call` on the window's thread unless this job was stopped or
-    // another one started meanwhile.
-    auto post = [this, receiver, token, job](std::function<void()> call) {
+    // another one started meanwhile. The token is held weakly: its watcher
+    // holds this, and a strong hold would keep both alive for ever.
+    const std::weak_ptr<ReadToken> weakToken = token_;
+    auto post = [this, receiver, weakToken, job](std::function<void()> call) {
         QMetaObject::invokeMethod(
             receiver.data(),
-            [this, token, job, call = std::move(call)] {
-                if (!token->stopped() && job == job_) call();
+            [this, weakToken, job, call = std::move(call)] {
+                const std::shared_ptr<ReadToken> token = weakToken.lock();
+                if (token && !token->stopped() && job == job_) call();
             },
             Qt::QueuedConnection);
     };
